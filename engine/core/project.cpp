@@ -1,0 +1,89 @@
+#include "engine/core/project.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace recess {
+
+int LayerTable::index_of(std::string_view name) const {
+    for (int i = 0; i < 32; ++i)
+        if (!names[i].empty() && names[i] == name) return i;
+    return -1;
+}
+
+const std::string& LayerTable::name_of(int index) const {
+    static const std::string none;
+    return index >= 0 && index < 32 ? names[index] : none;
+}
+
+unsigned LayerTable::mask(std::initializer_list<std::string_view> layer_names) const {
+    unsigned m = 0;
+    for (auto n : layer_names) {
+        int i = index_of(n);
+        if (i >= 0) m |= 1u << i;
+    }
+    return m;
+}
+
+ProjectSettings ProjectSettings::defaults() {
+    ProjectSettings p;
+    const char* builtin[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+    for (int i = 0; i < 6; ++i) p.layers.names[i] = builtin[i];
+    p.layers.names[8] = "Player";
+    p.layers.names[9] = "Enemy";
+    p.layers.names[10] = "DestroyableObject";
+    p.layers.names[11] = "Environment";
+    return p;
+}
+
+ProjectSettings ProjectSettings::load(const std::string& path, Log& log) {
+    ProjectSettings p = defaults();
+    std::ifstream in(path);
+    if (!in) return p;
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        log.error(path + ": not valid JSON; using the default layers and gravity");
+        return p;
+    }
+    if (j.contains("layers")) {
+        const auto& layers = j["layers"];
+        if (!layers.is_object()) {
+            log.error(path + ": field 'layers': expected an object of \"index\": \"name\"");
+        } else {
+            p.layers.names = {};
+            for (auto it = layers.begin(); it != layers.end(); ++it) {
+                int idx = -1;
+                try {
+                    idx = std::stoi(it.key());
+                } catch (...) {
+                }
+                if (idx < 0 || idx > 31 || !it.value().is_string()) {
+                    log.error(path + ": field 'layers': entry '" + it.key() +
+                              "' must map 0..31 to a name");
+                    continue;
+                }
+                p.layers.names[idx] = it.value().get<std::string>();
+            }
+        }
+    }
+    if (j.contains("gravity")) {
+        const auto& g = j["gravity"];
+        if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number())
+            p.gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
+        else log.error(path + ": field 'gravity': expected [x, y, z]");
+    }
+    if (j.contains("reference_resolution")) {
+        const auto& r = j["reference_resolution"];
+        if (r.is_array() && r.size() == 2 && r[0].is_number() && r[1].is_number()) {
+            p.reference_width = r[0].get<float>();
+            p.reference_height = r[1].get<float>();
+        } else {
+            log.error(path + ": field 'reference_resolution': expected [width, height]");
+        }
+    }
+    return p;
+}
+
+}  // namespace recess

@@ -1,0 +1,18 @@
+#pragma once
+// A runtime layer that the World calls at fixed points of its frame (physics, audio, input,
+// animation, drawing). Added to a World with World::add_service.
+namespace recess {
+
+class World;
+
+class Service {
+public:
+    virtual ~Service() = default;
+    virtual void on_input(World&) {}                     // frame step 1
+    virtual void on_physics_step(World&, float /*dt*/) {}  // step 2, after fixed updates
+    virtual void on_animate(World&, float /*dt*/) {}       // step 5
+    virtual void on_frame_end(World&) {}                 // after removals and scene loads
+    virtual void on_scene_unloaded(World&) {}            // after a scene's objects are gone
+};
+
+}  // namespace recess

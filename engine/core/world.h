@@ -1,0 +1,233 @@
+#pragma once
+// One running game: clock, random streams, progress store, services, objects, scenes, log.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/core/project.h"
+#include "engine/core/random.h"
+#include "engine/core/resource_refs.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/service.h"
+#include "engine/core/value.h"
+
+namespace recess {
+
+class ProgressStore;
+class Resources;
+
+struct WorldOptions {
+    std::string content_dir = RECESS_CONTENT_DIR;
+    std::string store_path = ":memory:";
+    uint64_t seed = 1;
+    bool log_to_stderr = true;
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Runs one frame of `dt` real seconds, in the documented order.
+    void frame(float dt);
+
+    // Time.
+    const Clock& clock() const { return clock_; }
+    double time() const { return clock_.time; }
+    double real_time() const { return clock_.real_time; }
+    float delta_time() const {
+        return clock_.in_physics_step ? clock_.fixed_delta_time : clock_.delta_time;
+    }
+    float time_scale() const { return clock_.time_scale; }
+    void set_time_scale(float s) { clock_.time_scale = s < 0 ? 0 : s; }
+    void set_target_frame_rate(int fps) { clock_.target_frame_rate = fps; }
+    uint64_t frame_count() const { return clock_.frame_count; }
+
+    Random& random() { return random_; }
+    Random& cosmetic_random() { return cosmetic_random_; }
+    uint64_t seed() const { return options_.seed; }
+
+    Log& log() { return log_; }
+    ProgressStore& store() { return *store_; }
+    Resources& resources() { return *resources_; }
+    const ProjectSettings& project() const { return project_; }
+    const std::string& content_dir() const { return options_.content_dir; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // Objects.
+    Entity& create(std::string name, Entity* parent = nullptr);
+    Entity* get(EntityId id) const;
+    void remove(Entity& e, float delay = 0);  // at the end of the frame, or after `delay` s
+    void keep_alive(Entity& e);               // survives scene loads (its root does)
+    template <class F>
+    void each_entity(F&& f) const;
+    size_t entity_count() const { return live_count_; }
+    Entity* find(std::string_view name) const;  // active objects only
+    Entity* find_with_tag(std::string_view tag) const;
+    std::vector<Entity*> find_all_with_tag(std::string_view tag) const;
+    template <class T>
+    T* find_first() const;  // active components on active objects
+    template <class T>
+    std::vector<T*> find_all() const;
+
+    // Copies. A resource template by name, or a live object (references inside it remapped).
+    // Awake and on_enable of the copy run before these return. nullptr and one error line on
+    // an unknown name.
+    Entity* spawn(const std::string& template_name, Vec3 position = {}, Quat rotation = {});
+    Entity* spawn(const TemplateRef& t, Vec3 position, Quat rotation);
+    Entity* spawn_copy(Entity& original, Vec3 position, Quat rotation);
+    // Keeps the template's own rotation.
+    Entity* spawn_at(const TemplateRef& t, Vec3 position);
+
+    // Scenes: the load happens at the end of the frame; every object not kept alive goes.
+    void load_scene(std::string name);
+    bool load_scene_now(const std::string& name);  // outside a frame: tests and start-up
+    const std::string& scene_name() const { return scene_name_; }
+    const std::string& pending_scene() const { return pending_scene_; }
+
+    // Messages: every component of the object that answers the name; none required.
+    int send(Entity& e, std::string_view message, const Arg& arg = {});
+
+    // Services.
+    template <class S, class... A>
+    S& add_service(A&&... args);
+    template <class S>
+    S* service() const;
+
+    // Process-wide game records: created on first use, kept across scene loads, gone with
+    // the World.
+    template <class T>
+    T& global();
+
+    // Physics services report contacts and triggers here; both sides hear of it.
+    void deliver_contact(Entity& a, Entity& b);
+    void deliver_trigger(Entity& trigger, Entity& other);
+
+    // Internal: the lifecycle of components (used by Entity and the loaders).
+    void activate_new(Entity& root);  // awake + on_enable for a created hierarchy
+    void component_added(Behaviour& b);
+    void update_activity(Entity& root);
+    void schedule_call(Behaviour& b, const std::string& op, float delay, Arg arg);
+    void cancel_calls(Behaviour* b, const std::string* op);
+    bool has_call(const Behaviour* b, const std::string& op) const;
+
+private:
+    struct Slot {
+        std::unique_ptr<Entity> entity;
+        uint32_t generation = 1;
+    };
+    struct ScheduledCall {
+        Behaviour* owner;
+        EntityId entity;
+        std::string op;
+        double due;
+        uint64_t order;
+        Arg arg;
+    };
+    struct DelayedRemoval {
+        EntityId entity;
+        double due;
+    };
+
+    void run_starts();
+    void physics_steps();
+    void run_scheduled_calls();
+    void process_removals();
+    void destroy_now(Entity& e);
+    void unload_scene();
+    void set_live(Behaviour& b, bool live);
+    void compact_behaviours();
+
+    WorldOptions options_;
+    Log log_;
+    Clock clock_;
+    Random random_;
+    Random cosmetic_random_;
+    ProjectSettings project_;
+    std::unique_ptr<ProgressStore> store_;
+    std::unique_ptr<Resources> resources_;
+    RoutineScheduler routines_;
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_slots_;
+    size_t live_count_ = 0;
+    std::vector<Behaviour*> behaviours_;  // creation order; null once removed
+    bool behaviours_dirty_ = false;
+    std::vector<Behaviour*> pending_start_;
+    std::vector<EntityId> removals_;
+    std::vector<DelayedRemoval> delayed_removals_;
+    std::vector<ScheduledCall> calls_;
+    uint64_t call_order_ = 0;
+    double physics_accumulator_ = 0;
+
+    std::string scene_name_;
+    std::string pending_scene_;
+
+    std::vector<std::unique_ptr<Service>> services_;
+    std::unordered_map<std::type_index, Service*> service_index_;
+    struct GlobalSlot {
+        std::shared_ptr<void> value;
+    };
+    std::unordered_map<std::type_index, GlobalSlot> globals_;
+    std::vector<std::type_index> global_order_;
+};
+
+template <class F>
+void World::each_entity(F&& f) const {
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].entity) f(*slots_[i].entity);
+}
+
+template <class T>
+T* World::find_first() const {
+    for (Behaviour* b : behaviours_)
+        if (b && b->is_active_and_enabled())
+            if (auto* t = dynamic_cast<T*>(b)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::find_all() const {
+    std::vector<T*> out;
+    for (Behaviour* b : behaviours_)
+        if (b && b->is_active_and_enabled())
+            if (auto* t = dynamic_cast<T*>(b)) out.push_back(t);
+    return out;
+}
+
+template <class S, class... A>
+S& World::add_service(A&&... args) {
+    auto s = std::make_unique<S>(std::forward<A>(args)...);
+    S& ref = *s;
+    service_index_[std::type_index(typeid(S))] = s.get();
+    services_.push_back(std::move(s));
+    return ref;
+}
+
+template <class S>
+S* World::service() const {
+    auto it = service_index_.find(std::type_index(typeid(S)));
+    return it == service_index_.end() ? nullptr : static_cast<S*>(it->second);
+}
+
+template <class T>
+T& World::global() {
+    auto key = std::type_index(typeid(T));
+    auto it = globals_.find(key);
+    if (it == globals_.end()) {
+        it = globals_.emplace(key, GlobalSlot{std::make_shared<T>()}).first;
+        global_order_.push_back(key);
+    }
+    return *static_cast<T*>(it->second.value.get());
+}
+
+}  // namespace recess

@@ -1,0 +1,393 @@
+#include "engine/scene/resources.h"
+
+#include <stb/stb_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/core/schema_codecs.h"
+#include "engine/core/world.h"
+
+namespace recess {
+
+namespace {
+
+// Line and column of a byte offset, for parse errors a designer can find.
+std::string where(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(col);
+}
+
+const std::set<std::string> kObjectKeys = {"id",       "name",     "tag",       "layer",
+                                           "active",   "position", "rotation",  "scale",
+                                           "components", "children", "parent", "template",
+                                           "overrides", "keep_alive"};
+
+struct PendingFields {
+    Behaviour* component;
+    const nlohmann::json* fields;
+    std::string object;
+};
+
+struct PendingOverride {
+    Entity* root;
+    const nlohmann::json* overrides;
+    std::string object;
+};
+
+}  // namespace
+
+Resources::Resources(World& world, std::string content_dir)
+    : world_(world), dir_(std::move(content_dir)) {}
+
+Resources::~Resources() = default;
+
+bool Resources::safe_name(const std::string& name) {
+    if (name.empty() || name.size() > 200 || name.front() == '/' || name.front() == '\\')
+        return false;
+    std::stringstream parts(name);
+    std::string part;
+    while (std::getline(parts, part, '/'))
+        if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string::npos)
+            return false;
+    return name.find('\0') == std::string::npos;
+}
+
+const nlohmann::json* Resources::json(const std::string& rel) {
+    auto it = json_cache_.find(rel);
+    if (it != json_cache_.end()) return it->second.get();
+    std::ifstream in(path(rel), std::ios::binary);
+    if (!in) return nullptr;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::unique_ptr<nlohmann::json> doc;
+    try {
+        doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(text));
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string msg = e.what();
+        if (auto p = msg.find("syntax error"); p != std::string::npos) msg = msg.substr(p);
+        world_.log().error(path(rel) + ":" + where(text, e.byte ? e.byte - 1 : 0) +
+                           ": malformed JSON: " + msg);
+        json_cache_[rel] = nullptr;
+        return nullptr;
+    }
+    auto* raw = doc.get();
+    json_cache_[rel] = std::move(doc);
+    return raw;
+}
+
+bool Resources::has_scene(const std::string& name) const {
+    return safe_name(name) && std::filesystem::exists(dir_ + "/scenes/" + name + ".json");
+}
+
+bool Resources::has_template(const std::string& name) const {
+    return safe_name(name) && std::filesystem::exists(dir_ + "/resources/" + name + ".json");
+}
+
+std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::string& file,
+                                      int& errors) {
+    std::vector<Entity*> roots;
+    LoadContext ctx;
+    ctx.world = &world_;
+    ctx.log = &world_.log();
+    ctx.file = file;
+    ctx.template_exists = [this](const std::string& n) { return has_template(n); };
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        ctx.error("", "expected an object with a list \"objects\"");
+        errors += ctx.errors;
+        return roots;
+    }
+    if (++depth_ > 16) {
+        ctx.error("", "templates nest too deep (a template that contains itself?)");
+        --depth_;
+        errors += ctx.errors;
+        return roots;
+    }
+
+    std::unordered_map<long long, EntityId> ids;
+    ctx.ids = &ids;
+    std::vector<PendingFields> fields;
+    std::vector<PendingOverride> overrides;
+    std::vector<std::pair<EntityId, long long>> parent_links;
+    std::vector<EntityId> created_roots;
+    const LayerTable& layers = world_.project().layers;
+
+    std::function<void(const nlohmann::json&, Entity*)> make = [&](const nlohmann::json& o,
+                                                                   Entity* parent) {
+        if (!o.is_object()) {
+            ctx.object.clear();
+            ctx.component.clear();
+            ctx.error("", "each entry of \"objects\" must be an object, got " + json_kind(o));
+            return;
+        }
+        std::string name = o.value("name", std::string());
+        if (o.contains("name") && !o["name"].is_string()) ctx.error("name", "expected a string");
+        ctx.object = name;
+        ctx.component.clear();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!kObjectKeys.count(it.key())) ctx.error(it.key(), "unknown key on an object");
+
+        Entity* e = nullptr;
+        if (o.contains("template")) {
+            if (!o["template"].is_string() || !safe_name(o["template"].get<std::string>())) {
+                ctx.error("template", "expected a template name");
+                return;
+            }
+            std::string tname = o["template"].get<std::string>();
+            const nlohmann::json* tdoc =
+                has_template(tname) ? json("resources/" + tname + ".json") : nullptr;
+            if (!tdoc) {
+                ctx.error("template", "no template named \"" + tname + "\"");
+                return;
+            }
+            int terr = 0;
+            auto troots = build(*tdoc, path("resources/" + tname + ".json"), terr);
+            ctx.errors += terr;
+            if (troots.empty()) return;
+            e = troots.front();
+            for (size_t i = 1; i < troots.size(); ++i) troots[i]->set_parent(e, false);
+            if (parent) e->set_parent(parent, false);
+            if (!name.empty()) e->set_name(name);
+            if (o.contains("overrides")) overrides.push_back({e, &o["overrides"], e->name()});
+        } else {
+            e = &world_.create(name, parent);
+        }
+        ctx.object = e->name();
+        if (o.contains("id")) {
+            if (!o["id"].is_number_integer()) {
+                ctx.error("id", "expected a whole number");
+            } else {
+                long long id = o["id"].get<long long>();
+                if (ids.count(id)) ctx.error("id", "the id " + std::to_string(id) + " is used twice");
+                else ids[id] = e->id();
+            }
+        }
+        if (o.contains("tag")) {
+            if (o["tag"].is_string()) e->set_tag(o["tag"].get<std::string>());
+            else ctx.error("tag", "expected a string");
+        }
+        if (o.contains("layer")) {
+            const auto& l = o["layer"];
+            int idx = l.is_string() ? layers.index_of(l.get<std::string>())
+                                    : (l.is_number_integer() ? l.get<int>() : -1);
+            if (idx < 0 || idx > 31) ctx.error("layer", "unknown layer " + l.dump());
+            else e->set_layer(idx);
+        }
+        if (o.contains("active")) {
+            if (o["active"].is_boolean()) e->active_self_ = o["active"].get<bool>();
+            else ctx.error("active", "expected true or false");
+        }
+        if (o.contains("keep_alive") && o["keep_alive"].is_boolean() && o["keep_alive"].get<bool>())
+            e->keep_alive_ = true;
+        if (o.contains("position")) {
+            Vec3 p = e->local_position();
+            Codec<Vec3>::read(p, o["position"], ctx, "position");
+            e->set_local_position(p);
+        }
+        if (o.contains("rotation")) {
+            Quat q = e->local_rotation();
+            Codec<Quat>::read(q, o["rotation"], ctx, "rotation");
+            e->set_local_rotation(q);
+        }
+        if (o.contains("scale")) {
+            Vec3 s = e->local_scale();
+            Codec<Vec3>::read(s, o["scale"], ctx, "scale");
+            e->set_local_scale(s);
+        }
+        if (o.contains("components")) {
+            const auto& comps = o["components"];
+            if (!comps.is_array()) ctx.error("components", "expected a list");
+            for (size_t i = 0; comps.is_array() && i < comps.size(); ++i) {
+                const auto& c = comps[i];
+                ctx.component.clear();
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                    ctx.error("components[" + std::to_string(i) + "]",
+                              "expected {\"type\": \"Name\", \"fields\": {...}}");
+                    continue;
+                }
+                std::string type = c["type"].get<std::string>();
+                const TypeInfo* info = TypeRegistry::global().find(type);
+                if (!info || !info->create) {
+                    ctx.error("components[" + std::to_string(i) + "]",
+                              "unknown component '" + type + "'");
+                    continue;
+                }
+                for (auto it = c.begin(); it != c.end(); ++it)
+                    if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled") {
+                        ctx.component = type;
+                        ctx.error(it.key(), "unknown key on a component (fields go in \"fields\")");
+                    }
+                auto comp = info->create();
+                if (c.contains("enabled") && c["enabled"].is_boolean())
+                    comp->enabled_ = c["enabled"].get<bool>();
+                Behaviour& b = e->add(std::move(comp));
+                if (c.contains("fields")) fields.push_back({&b, &c["fields"], e->name()});
+            }
+        }
+        if (o.contains("parent") && !parent) {
+            if (o["parent"].is_number_integer()) parent_links.push_back({e->id(), o["parent"].get<long long>()});
+            else if (!o["parent"].is_null()) ctx.error("parent", "expected an object id");
+        }
+        if (!parent) created_roots.push_back(e->id());
+        if (o.contains("children")) {
+            const auto& kids = o["children"];
+            if (!kids.is_array()) ctx.error("children", "expected a list of objects");
+            EntityId self = e->id();
+            for (size_t i = 0; kids.is_array() && i < kids.size(); ++i)
+                make(kids[i], world_.get(self));
+        }
+    };
+
+    for (const auto& o : doc["objects"]) make(o, nullptr);
+
+    for (auto [child, pid] : parent_links) {
+        Entity* c = world_.get(child);
+        auto it = ids.find(pid);
+        ctx.object = c ? c->name() : "";
+        ctx.component.clear();
+        if (it == ids.end()) {
+            ctx.error("parent", "refers to object id " + std::to_string(pid) + ", which is not in the file");
+            continue;
+        }
+        if (c) c->set_parent(world_.get(it->second), false);
+    }
+    for (auto& p : fields) {
+        ctx.object = p.object;
+        ctx.component = p.component->type_name();
+        read_fields(p.component->type(), p.component, *p.fields, ctx);
+    }
+    for (auto& ov : overrides) {
+        ctx.object = ov.object;
+        ctx.component.clear();
+        if (!ov.overrides->is_object()) {
+            ctx.error("overrides", "expected {\"Component\": {fields}, \"Child/Path:Component\": {...}}");
+            continue;
+        }
+        for (auto it = ov.overrides->begin(); it != ov.overrides->end(); ++it) {
+            std::string key = it.key();
+            Entity* target = ov.root;
+            std::string type = key;
+            if (auto colon = key.rfind(':'); colon != std::string::npos) {
+                target = ov.root->find_child(key.substr(0, colon));
+                type = key.substr(colon + 1);
+            }
+            Behaviour* b = target ? target->get(type) : nullptr;
+            if (!b) {
+                ctx.error("overrides", "'" + key + "' matches no component of the template");
+                continue;
+            }
+            ctx.component = type;
+            read_fields(b->type(), b, it.value(), ctx);
+            ctx.component.clear();
+        }
+    }
+    for (EntityId id : created_roots)
+        if (Entity* e = world_.get(id); e && !e->parent()) roots.push_back(e);
+    --depth_;
+    errors += ctx.errors;
+    return roots;
+}
+
+bool Resources::load_scene(const std::string& name) {
+    std::string rel = "scenes/" + name + ".json";
+    const nlohmann::json* doc = safe_name(name) ? json(rel) : nullptr;
+    if (!doc) {
+        world_.log().error("scene '" + name + "' could not be read");
+        return false;
+    }
+    int errors = 0;
+    auto roots = build(*doc, path(rel), errors);
+    std::vector<EntityId> ids;
+    for (Entity* r : roots) ids.push_back(r->id());
+    for (EntityId id : ids)
+        if (Entity* r = world_.get(id)) world_.activate_new(*r);
+    return true;
+}
+
+Entity* Resources::instantiate(const std::string& name, Vec3 position, const Quat* rotation) {
+    std::string rel = "resources/" + name + ".json";
+    const nlohmann::json* doc = has_template(name) ? json(rel) : nullptr;
+    if (!doc || !doc->contains("objects")) {
+        world_.log().error("no template named '" + name + "' in " + dir_ + "/resources");
+        return nullptr;
+    }
+    int errors = 0;
+    auto roots = build(*doc, path(rel), errors);
+    if (roots.empty()) return nullptr;
+    Entity* root = roots.front();
+    for (size_t i = 1; i < roots.size(); ++i) roots[i]->set_parent(root, false);
+    root->set_local_position(position);
+    if (rotation) root->set_local_rotation(*rotation);
+    EntityId id = root->id();
+    world_.activate_new(*root);
+    return world_.get(id);
+}
+
+std::shared_ptr<void> Resources::load_asset(const std::string& name, const TypeInfo& type,
+                                            std::function<std::shared_ptr<void>()> make) {
+    auto it = assets_.find(name);
+    if (it != assets_.end()) return it->second;
+    std::shared_ptr<void> out;
+    std::string rel = "resources/" + name + ".json";
+    const nlohmann::json* doc = safe_name(name) ? json(rel) : nullptr;
+    if (doc) {
+        LoadContext ctx;
+        ctx.world = &world_;
+        ctx.log = &world_.log();
+        ctx.file = path(rel);
+        ctx.object = name;
+        if (!doc->is_object() || doc->value("asset", std::string()) != type.name) {
+            ctx.error("asset", "expected {\"asset\": \"" + type.name + "\", \"fields\": {...}}");
+        } else {
+            out = make();
+            ctx.component = type.name;
+            if (doc->contains("fields")) read_fields(type, out.get(), (*doc)["fields"], ctx);
+        }
+    }
+    assets_[name] = out;
+    return out;
+}
+
+std::optional<std::string> Resources::text(const std::string& name) {
+    auto it = texts_.find(name);
+    if (it != texts_.end()) return it->second;
+    if (!safe_name(name)) return std::nullopt;
+    std::ifstream in(path("resources/" + name + ".txt"), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    texts_[name] = t;
+    return t;
+}
+
+const Picture* Resources::picture(const std::string& name) {
+    auto it = pictures_.find(name);
+    if (it != pictures_.end()) return it->second.get();
+    std::unique_ptr<Picture> pic;
+    if (safe_name(name)) {
+        std::string p = path("resources/" + name + ".png");
+        int w = 0, h = 0, n = 0;
+        if (unsigned char* data = stbi_load(p.c_str(), &w, &h, &n, 4)) {
+            pic = std::make_unique<Picture>();
+            pic->width = w;
+            pic->height = h;
+            pic->rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+            stbi_image_free(data);
+        } else if (std::filesystem::exists(p)) {
+            world_.log().error(p + ": not a readable picture: " + stbi_failure_reason());
+        }
+    }
+    auto* raw = pic.get();
+    pictures_[name] = std::move(pic);
+    return raw;
+}
+
+}  // namespace recess

@@ -1,0 +1,73 @@
+#pragma once
+// Everything under content/ that is loaded by name: scenes, templates, settings assets, text,
+// pictures and raw JSON documents (controllers, lists). Parsed files are cached.
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/schema.h"
+
+namespace recess {
+
+class World;
+class Entity;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;  // width * height * 4, top row first
+};
+
+class Resources {
+public:
+    Resources(World& world, std::string content_dir);
+    ~Resources();
+
+    // Names may use '/' for folders; anything that could leave the content folder is refused.
+    static bool safe_name(const std::string& name);
+
+    bool has_scene(const std::string& name) const;
+    bool has_template(const std::string& name) const;
+    // Builds the scene's objects and runs their awake/on_enable. False on errors that stopped it.
+    bool load_scene(const std::string& name);
+    // A copy of the template at `position`; `rotation` null keeps the template's own.
+    Entity* instantiate(const std::string& name, Vec3 position, const Quat* rotation);
+
+    // A settings asset: content/resources/<name>.json holding {"asset": type, "fields": {...}}.
+    template <class T>
+    std::shared_ptr<const T> asset(const std::string& name);
+    std::optional<std::string> text(const std::string& name);  // content/resources/<name>.txt
+    const Picture* picture(const std::string& name);  // content/resources/<name>.png
+    // A parsed JSON file relative to content/, or null (with one error line) when missing/bad.
+    const nlohmann::json* json(const std::string& relative_path);
+    std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
+    const std::string& dir() const { return dir_; }
+
+    // Reads a file of objects (a scene or a template) into the World without running hooks;
+    // returns the root objects. Used by load_scene, instantiate and the content checker.
+    std::vector<Entity*> build(const nlohmann::json& doc, const std::string& file, int& errors);
+
+private:
+    std::shared_ptr<void> load_asset(const std::string& name, const TypeInfo& type,
+                                     std::function<std::shared_ptr<void>()> make);
+
+    World& world_;
+    std::string dir_;
+    std::map<std::string, std::unique_ptr<nlohmann::json>> json_cache_;
+    std::map<std::string, std::shared_ptr<void>> assets_;
+    std::map<std::string, std::unique_ptr<Picture>> pictures_;
+    std::map<std::string, std::string> texts_;
+    int depth_ = 0;  // template nesting, to stop a template that contains itself
+};
+
+template <class T>
+std::shared_ptr<const T> Resources::asset(const std::string& name) {
+    auto p = load_asset(name, T::record_type(),
+                        [] { return std::static_pointer_cast<void>(std::make_shared<T>()); });
+    return std::static_pointer_cast<const T>(p);
+}
+
+}  // namespace recess
