@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace recess {
+
+// Text keys to 32-bit integers. Reads and writes hit an in-memory map; dirty keys are written to
+// SQLite in one transaction by flush().
+class ProgressStore {
+  public:
+    using LogFn = std::function<void(bool is_error, const std::string& line)>;
+
+    // path ":memory:" keeps nothing on disk. A damaged file is moved aside (path + ".damaged-<n>")
+    // with an error line and the store starts clean. A file that can't be opened at all (no
+    // permission, locked) leaves a working store in memory: an error line, and flush() returns
+    // false and tries the file again.
+    static std::unique_ptr<ProgressStore> open(const std::string& path, LogFn log = {});
+    ~ProgressStore();  // flushes
+
+    ProgressStore(const ProgressStore&) = delete;
+    ProgressStore& operator=(const ProgressStore&) = delete;
+
+    int get(const std::string& key) const;  // 0 when absent
+    void set(const std::string& key, int value);
+    // Writes dirty keys in one transaction; false + log on failure (dirty kept).
+    bool flush();
+    // Flushes when >= 1 s of real time passed since the last flush and keys are dirty.
+    void tick(double real_seconds);
+    std::vector<std::pair<std::string, int>> entries() const;  // sorted by key
+    size_t dirty_count() const;
+    const std::string& path() const;
+    // $XDG_DATA_HOME/recess/progress.db, else ~/.local/share/recess/progress.db (creates the
+    // folder).
+    static std::string default_path();
+
+  private:
+    struct Entry {
+        int value = 0;
+        bool dirty = false;
+    };
+    struct Connection;  // the open SQLite file and its prepared statements
+
+    ProgressStore(std::string path, LogFn log);
+
+    bool attach();  // opens the file and loads its rows; false + log when it can't
+    int write_dirty(Connection& c, std::string& error);  // SQLite result, SQLITE_DONE when whole
+    bool move_aside(const std::string& reason, const char* then);
+    void mark_all_dirty();
+    void report_failure(const std::string& line);
+    void log_error(const std::string& line);
+    void log_info(const std::string& line);
+
+    std::string m_path;
+    LogFn m_log;
+    std::unique_ptr<Connection> m_conn;  // empty while the file can't be opened
+    // Node-based, so the key pointers in m_dirty stay valid; nothing is ever erased.
+    std::unordered_map<std::string, Entry> m_values;
+    std::vector<const std::string*> m_dirty;
+    double m_since_flush = 0.0;
+    std::string m_last_error;  // a failure repeated every second is logged once
+};
+
+}  // namespace recess
