@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kMemoryPath = ":memory:";
-// Long enough to ride out a checkpoint by a second reader (a save inspector), short enough
+// Long enough to ride out a checkpoint by a second reader (a save viewer), short enough
 // that a stuck lock never stalls a frame for long.
 constexpr int kBusyTimeoutMs = 100;
 constexpr double kFlushInterval = 1.0;

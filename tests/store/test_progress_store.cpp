@@ -53,7 +53,7 @@ class StoreTest : public ::testing::Test {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    // Runs SQL on the file through a connection of its own, as a save inspector would.
+    // Runs SQL on the file through a connection of its own, as a save viewer would.
     static void exec(const std::string& p, const std::string& sql) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
