@@ -10,6 +10,8 @@
 namespace recess {
 
 struct TypeInfo;
+template <class T>
+class Schema;
 class Entity;
 class World;
 class Log;
