@@ -1,0 +1,28 @@
+#pragma once
+// The `recess` program: command line, the headless and window drivers, the content check.
+#include <functional>
+#include <string>
+
+#include "engine/app/options.h"
+
+namespace recess {
+
+class World;
+
+// What the game plugs into the runtime's program.
+struct GameHooks {
+    std::string boot_scene = "boot";
+    std::function<void()> register_types;
+    std::function<void(World&, const AppOptions&)> install;  // game services, after the engine's
+    std::function<void(World&)> start_autoplay;               // the bot for --autoplay
+};
+
+int run_app(int argc, char** argv, const GameHooks& game);
+
+// Adds the runtime's services (physics, animation, sound, input, UI) to a World.
+void install_engine_services(World& world, const AppOptions& options, bool with_sound);
+
+// Reads every scene, template and asset under `dir`; one line per problem. Returns the count.
+int check_content(const std::string& dir, const GameHooks& game);
+
+}  // namespace recess

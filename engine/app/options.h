@@ -1,0 +1,38 @@
+#pragma once
+// The command line of `recess`.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace recess {
+
+struct AppOptions {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::string scene;  // empty: the game's boot scene
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    float dt = 1.0f / 60.0f;
+    uint64_t seed = 1;
+    std::string store;  // empty: the user's data folder
+    bool dump_store = false;
+    std::string log_file;
+    std::string check_dir;
+    std::string input_script;
+    std::string record_file;
+    std::string replay_file;
+    bool autoplay = false;
+    std::string screenshot;
+    std::optional<double> screenshot_at;
+    int width = 1280;
+    int height = 720;
+    std::string content_dir;  // empty: the built-in content folder
+};
+
+// Fills `out`; on a usage error returns false with a one-line reason.
+bool parse_options(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+std::string usage_text();
+
+}  // namespace recess
