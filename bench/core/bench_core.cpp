@@ -1,0 +1,97 @@
+// The runtime's own overhead: a frame of many idle components, resuming many routines,
+// loading a large scene.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/schema_codecs.h"
+#include "engine/core/world.h"
+
+namespace recess {
+namespace {
+
+class Idle : public Behaviour {
+    RECESS_BEHAVIOUR(Idle, Behaviour)
+public:
+    float speed = 1;
+    EntityRef target;
+    static void describe(Schema<Idle>& s) { s.field("speed", &Idle::speed).field("target", &Idle::target); }
+    void update() override {}
+    void late_update() override {}
+    void fixed_update() override {}
+};
+RECESS_DEFINE_BEHAVIOUR(Idle)
+
+class Waiter : public Behaviour {
+    RECESS_BEHAVIOUR(Waiter, Behaviour)
+public:
+    long long resumed = 0;
+    Routine loop() {
+        for (;;) {
+            co_await next_frame();
+            ++resumed;
+        }
+    }
+};
+RECESS_DEFINE_BEHAVIOUR(Waiter)
+
+WorldOptions quiet() {
+    WorldOptions o;
+    o.log_to_stderr = false;
+    o.content_dir = std::filesystem::temp_directory_path() / "recess_bench_content";
+    return o;
+}
+
+void BM_FrameOf1000ObjectsWith3Behaviours(benchmark::State& state) {
+    World world(quiet());
+    for (int i = 0; i < 1000; ++i) {
+        Entity& e = world.create("o" + std::to_string(i));
+        world.activate_new(e);
+        for (int k = 0; k < 3; ++k) e.add<Idle>();
+    }
+    world.frame(1.0f / 60);
+    for (auto _ : state) world.frame(1.0f / 60);
+}
+BENCHMARK(BM_FrameOf1000ObjectsWith3Behaviours)->Unit(benchmark::kMicrosecond);
+
+void BM_Resume10000Routines(benchmark::State& state) {
+    World world(quiet());
+    Entity& e = world.create("w");
+    world.activate_new(e);
+    auto& w = e.add<Waiter>();
+    for (int i = 0; i < 10000; ++i) w.start_routine("r", w.loop());
+    for (auto _ : state) world.frame(0);
+    state.SetItemsProcessed(state.iterations() * 10000);  // items/s: routines resumed a second
+}
+BENCHMARK(BM_Resume10000Routines)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadSceneOf500Objects(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / "recess_bench_content";
+    std::filesystem::create_directories(dir / "scenes");
+    {
+        nlohmann::json objects = nlohmann::json::array();
+        for (int i = 0; i < 500; ++i)
+            objects.push_back({{"id", i + 1},
+                               {"name", "Obj" + std::to_string(i)},
+                               {"position", {i * 0.5, 0, 0}},
+                               {"components",
+                                {{{"type", "Idle"}, {"fields", {{"speed", 2.5}, {"target", (i + 1) % 500 + 1}}}}}}});
+        std::ofstream(dir / "scenes" / "big.json") << nlohmann::json{{"objects", objects}}.dump();
+        std::ofstream(dir / "scenes" / "none.json") << R"({"objects": []})";
+    }
+    register_type<Idle>();
+    World world(quiet());
+    for (auto _ : state) {
+        world.load_scene_now("big");
+        state.PauseTiming();
+        world.load_scene_now("none");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadSceneOf500Objects)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace recess
+
+BENCHMARK_MAIN();
