@@ -1,0 +1,220 @@
+#include "game/frame/audio_player.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/schema_codecs.h"
+#include "game/frame/game_settings.h"
+
+namespace recess {
+
+RECESS_DEFINE_BEHAVIOUR(AudioPlayer)
+RECESS_DEFINE_BEHAVIOUR(PlaySFXOnStart)
+RECESS_DEFINE_BEHAVIOUR(Sound)
+
+namespace {
+constexpr float kPositionalMinDistance = 4.0f;
+const char* const kNoSfx = "no sfx found with name: ";
+}  // namespace
+
+void AudioItem::describe(Schema<AudioItem>& s) {
+    s.field("name", &AudioItem::name)
+        .field("volume", &AudioItem::volume)
+        .field("MinTimeBetweenCall", &AudioItem::MinTimeBetweenCall)
+        .field("loop", &AudioItem::loop)
+        .field("clip", &AudioItem::clip)
+        .field("lastTimePlayed", &AudioItem::lastTimePlayed);
+}
+
+void AudioPlayer::describe(Schema<AudioPlayer>& s) {
+    s.field("AudioList", &AudioPlayer::AudioList)
+        .field("source", &AudioPlayer::source)
+        .field("musicVolume", &AudioPlayer::musicVolume)
+        .field("sfxVolume", &AudioPlayer::sfxVolume);
+    s.op("playSFX", &AudioPlayer::playSFX).op("playMusic", &AudioPlayer::playMusic);
+}
+
+void AudioPlayer::awake() {
+    world().global<GlobalAudioPlayer>().audioPlayer = this;
+    source = entity().get<AudioSource>();
+    if (auto settings = load_game_settings(world())) {
+        musicVolume = settings->MusicVolume;
+        sfxVolume = settings->SFXVolume;
+    }
+}
+
+int AudioPlayer::pick_clip(const AudioItem& item) {
+    // Which variant sounds is cosmetic: it must not shift the gameplay random stream.
+    return world().cosmetic_random().range_int(0, static_cast<int>(item.clip.size()));
+}
+
+void AudioPlayer::playSFX(const std::string& name) {
+    bool found = false;
+    for (AudioItem& item : AudioList) {
+        if (item.name != name) continue;
+        found = true;
+        if (item.clip.empty()) continue;  // nothing to play
+        AudioSource* src = source.get();
+        if (!src) {
+            log().error("no audio source found on gameObject '" + entity().name() + "'.");
+            return;
+        }
+        src->play_one_shot(item.clip[pick_clip(item)]);
+        src->volume = item.volume * sfxVolume;
+        src->loop = item.loop;
+    }
+    if (!found) log().info(kNoSfx + name);
+}
+
+void AudioPlayer::playSFXAtPosition(const std::string& name, Vec3 worldPosition) {
+    playSFXAtPosition(name, worldPosition, &entity().root());
+}
+
+void AudioPlayer::playSFXAtPosition(const std::string& name, Vec3 worldPosition, Entity* parent) {
+    bool found = false;
+    // By index: creating objects below may run hooks that read the list.
+    for (size_t i = 0; i < AudioList.size(); ++i) {
+        AudioItem& item = AudioList[i];
+        if (item.name != name) continue;
+        found = true;
+        double now = world().time();
+        // A throttled entry ends the whole request, later entries of the name included.
+        if (now - item.lastTimePlayed < item.MinTimeBetweenCall) return;
+        item.lastTimePlayed = static_cast<float>(now);
+        // Without a clip there is nothing to hear, and an object made for it would never go.
+        if (item.clip.empty()) continue;
+        const ResourceRef chosen = item.clip[pick_clip(item)];
+        const float volume = item.volume * sfxVolume;
+        const bool loop = item.loop;
+        const std::string group = source ? source->group : std::string();
+
+        Entity& obj = world().create(name, parent);
+        obj.set_position(worldPosition);
+        auto& src = obj.add<AudioSource>();
+        src.clip = chosen;
+        src.spatial_blend = 1;
+        src.min_distance = kPositionalMinDistance;
+        src.volume = volume;
+        src.group = group;
+        src.loop = loop;
+        src.play_on_awake = false;
+        EntityId id = obj.id();
+        world().activate_new(obj);
+        Entity* live = world().get(id);
+        if (!live) continue;
+        src.play();
+        if (!loop) {
+            // A clip that cannot be read has length 0: the object goes at the end of this frame.
+            float length = src.clip_length();
+            world().remove(*live, length);
+        }
+    }
+    if (!found) log().info(kNoSfx + name);
+}
+
+void AudioPlayer::playMusic(const std::string& name) {
+    Entity& obj = world().create("Music");
+    auto& src = obj.add<AudioSource>();
+    src.play_on_awake = false;
+    src.group = "Music";
+    EntityId id = obj.id();
+    world().activate_new(obj);
+    if (!world().get(id)) return;
+    for (size_t i = 0; i < AudioList.size(); ++i) {
+        const AudioItem& item = AudioList[i];
+        if (item.name != name || item.clip.empty()) continue;
+        src.clip = item.clip.front();
+        src.loop = true;
+        src.volume = item.volume * musicVolume;
+        src.play();
+    }
+}
+
+// ---------------------------------------------------------------- GlobalAudioPlayer
+
+void GlobalAudioPlayer::PlaySFX(const std::string& sfxName) {
+    if (AudioPlayer* p = audioPlayer.get(); p && !sfxName.empty()) p->playSFX(sfxName);
+}
+
+void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, Vec3 position) {
+    if (AudioPlayer* p = audioPlayer.get(); p && !sfxName.empty())
+        p->playSFXAtPosition(sfxName, position);
+}
+
+void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, Vec3 position,
+                                          Entity* parent) {
+    if (AudioPlayer* p = audioPlayer.get(); p && !sfxName.empty())
+        p->playSFXAtPosition(sfxName, position, parent);
+}
+
+void GlobalAudioPlayer::PlayMusic(const std::string& musicName) {
+    if (AudioPlayer* p = audioPlayer.get()) p->playMusic(musicName);
+}
+
+// ---------------------------------------------------------------- PlaySFXOnStart
+
+void PlaySFXOnStart::describe(Schema<PlaySFXOnStart>& s) { s.field("sfx", &PlaySFXOnStart::sfx); }
+
+void PlaySFXOnStart::on_enable() {
+    if (played_) return;
+    played_ = true;
+    world().global<GlobalAudioPlayer>().PlaySFXAtPosition(sfx, entity().position(), &entity());
+}
+
+// ---------------------------------------------------------------- Sound
+
+namespace {
+// The scene's first active LevelInit, found by type name so this file does not need it.
+void tell_level_init(World& world, const char* operation) {
+    Behaviour* found = nullptr;
+    world.each_entity([&](Entity& e) {
+        if (found || !e.live() || !e.active_in_hierarchy()) return;
+        for (auto& c : e.components())
+            if (c->type_name() == "LevelInit" && c->is_active_and_enabled()) {
+                found = c.get();
+                return;
+            }
+    });
+    if (found) found->call(operation);
+}
+
+void show(EntityRef& ref, bool on) {
+    if (Entity* e = ref.get()) e->set_active(on);
+}
+}  // namespace
+
+void Sound::describe(Schema<Sound>& s) {
+    s.field("FarstScren", &Sound::FarstScren).field("On", &Sound::On).field("Off", &Sound::Off);
+    s.op("soundOff", &Sound::soundOff).op("soundOn", &Sound::soundOn).op("Audiotrue", &Sound::Audiotrue);
+}
+
+void Sound::on_enable() {
+    if (first_enable_done_) return;
+    first_enable_done_ = true;
+    Entity* on = On.get();
+    Entity* off = Off.get();
+    if (on && off) on->set_position(off->position());
+    show(On, false);
+}
+
+void Sound::soundOff() {
+    tell_level_init(world(), "Off");
+    show(On, true);
+    show(Off, false);
+    world().global<SoundChoice>().Audio = false;
+}
+
+void Sound::soundOn() {
+    tell_level_init(world(), "On");
+    show(Off, true);
+    show(On, false);
+    world().global<SoundChoice>().Audio = true;
+}
+
+void Sound::Audiotrue() { world().global<SoundChoice>().Audio = true; }
+
+void register_audio_player_types() {
+    register_type<AudioPlayer>();
+    register_type<PlaySFXOnStart>();
+    register_type<Sound>();
+}
+
+}  // namespace recess

@@ -1,0 +1,107 @@
+#pragma once
+// Sounds by name. Game code never handles clips: it asks the scene's AudioPlayer for a name,
+// usually through the per-World access point GlobalAudioPlayer, which drops requests silently
+// while no player exists or when the name is empty (an empty sound field means silence).
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/core/resource_refs.h"
+
+namespace recess {
+
+template <class T>
+class Schema;
+class AudioSource;
+
+// One named sound of the list; several entries may share a name and all of them play.
+struct AudioItem {
+    std::string name;
+    float volume = 1.0f;             // times the effect or music volume
+    float MinTimeBetweenCall = 0;    // game seconds between two positional plays
+    bool loop = false;
+    std::vector<ResourceRef> clip;   // variants, one picked at random (music: the first)
+    float lastTimePlayed = 0;        // game time of the last positional play
+
+    static void describe(Schema<AudioItem>& s);
+};
+
+class AudioPlayer : public Behaviour {
+    RECESS_BEHAVIOUR(AudioPlayer, Behaviour)
+public:
+    std::vector<AudioItem> AudioList;  // searched in order
+    ComponentRef<AudioSource> source;  // looked up on this object at creation
+    float musicVolume = 1.0f;          // replaced by GameSettings.MusicVolume at creation
+    float sfxVolume = 1.0f;            // replaced by GameSettings.SFXVolume at creation
+
+    static void describe(Schema<AudioPlayer>& s);
+    void awake() override;
+
+    // Flat, on this object's source; never throttled.
+    void playSFX(const std::string& name);
+    // On a new object at `worldPosition` under `parent` (null: the scene root), throttled by
+    // MinTimeBetweenCall; it removes itself when its clip has played.
+    void playSFXAtPosition(const std::string& name, Vec3 worldPosition, Entity* parent);
+    // The same under the root of this player's own object.
+    void playSFXAtPosition(const std::string& name, Vec3 worldPosition);
+    // Looping, on a new object "Music" that lives until the scene ends.
+    void playMusic(const std::string& name);
+
+private:
+    int pick_clip(const AudioItem& item);
+};
+
+// The most recently created audio player of the World; empty when none was created or when
+// its object went with its scene.
+struct GlobalAudioPlayer {
+    ComponentRef<AudioPlayer> audioPlayer;
+
+    void PlaySFX(const std::string& sfxName);
+    void PlaySFXAtPosition(const std::string& sfxName, Vec3 position);
+    void PlaySFXAtPosition(const std::string& sfxName, Vec3 position, Entity* parent);
+    void PlayMusic(const std::string& musicName);  // an empty name is not refused
+};
+
+// Plays `sfx` at its own object, as that object's child, when first enabled.
+class PlaySFXOnStart : public Behaviour {
+    RECESS_BEHAVIOUR(PlaySFXOnStart, Behaviour)
+public:
+    std::string sfx;
+
+    static void describe(Schema<PlaySFXOnStart>& s);
+    void on_enable() override;
+
+private:
+    bool played_ = false;
+};
+
+// The sound on/off buttons of a settings screen. The choice goes to the scene's LevelInit
+// (read by the next start-up of that instance only) and to SoundChoice; what plays goes on.
+class Sound : public Behaviour {
+    RECESS_BEHAVIOUR(Sound, Behaviour)
+public:
+    EntityRef FarstScren;  // the scene's LevelInit; carried for the scene
+    EntityRef On;          // turns sound on; shown while sound is off
+    EntityRef Off;         // turns sound off; shown while sound is on
+
+    static void describe(Schema<Sound>& s);
+    void on_enable() override;
+
+    void soundOff();
+    void soundOn();
+    void Audiotrue();
+
+private:
+    bool first_enable_done_ = false;
+};
+
+// The toggle's last choice (Sound.Audio), kept for the World; nothing reads it yet.
+struct SoundChoice {
+    bool Audio = false;
+};
+
+// The audio player's types, for register_frame_types().
+void register_audio_player_types();
+
+}  // namespace recess

@@ -1,0 +1,94 @@
+#include "game/frame/level_init.h"
+
+#include "engine/core/schema_codecs.h"
+#include "game/frame/game_settings.h"
+
+namespace recess {
+
+RECESS_DEFINE_BEHAVIOUR(LevelInit)
+
+void LevelInit::describe(Schema<LevelInit>& s) {
+    s.field("Audioplay", &LevelInit::Audioplay)
+        .field("LevelMusic", &LevelInit::LevelMusic)
+        .field("showMenuAtStart1", &LevelInit::showMenuAtStart1)
+        .field("playMusic", &LevelInit::playMusic)
+        .field("createInputManager", &LevelInit::createInputManager)
+        .field("createUI", &LevelInit::createUI)
+        .field("createAudioPlayer", &LevelInit::createAudioPlayer)
+        .field("createGameCamera", &LevelInit::createGameCamera)
+        .field("LevelName", &LevelInit::LevelName)
+        .field("audioplayer", &LevelInit::audioplayer)
+        .op("createAudio", &LevelInit::createAudio)
+        .op("PlayMusic", &LevelInit::PlayMusic)
+        .op("ShowMenuAtStart", &LevelInit::ShowMenuAtStart)
+        .op("Off", &LevelInit::Off)
+        .op("On", &LevelInit::On)
+        .op("changer", &LevelInit::changer);
+}
+
+namespace {
+
+bool active_in_scene(const Entity& e) {
+    // Objects of a scene still being loaded are not live yet, so their hierarchy flag is not
+    // up to date: walk the parents' own flags instead.
+    for (const Entity* p = &e; p; p = p->parent())
+        if (!p->active_self() || p->removal_pending()) return false;
+    return true;
+}
+
+}  // namespace
+
+Behaviour* find_active_component(World& world, std::string_view type_name) {
+    Behaviour* found = nullptr;
+    world.each_entity([&](Entity& e) {
+        if (found || !active_in_scene(e)) return;
+        Behaviour* b = e.get(type_name);
+        // Entity::get returns the first match, which may be switched off while a later one is on.
+        if (b && !b->enabled()) {
+            b = nullptr;
+            for (auto& c : e.components()) {
+                if (!c->enabled()) continue;
+                for (const TypeInfo* t = &c->type(); t && !b; t = t->base)
+                    if (t->name == type_name) b = c.get();
+                if (b) break;
+            }
+        }
+        found = b;
+    });
+    return found;
+}
+
+void LevelInit::awake() {
+    settings = load_game_settings(world());
+    if (settings) {
+        world().set_time_scale(settings->timeScale);
+        world().set_target_frame_rate(settings->framerate);
+    }
+    createAudio();
+    if (createInputManager && !find_active_component(world(), services::InputManager))
+        world().spawn("InputManager", Vec3{}, Quat::identity());
+    if (createUI && !find_active_component(world(), services::UIManager))
+        world().spawn("UI", Vec3{}, Quat::identity());
+    if (createGameCamera && !find_active_component(world(), services::CameraFollow))
+        world().spawn("GameCamera", Vec3{}, Quat::identity());
+    if (playMusic && createAudioPlayer) schedule("PlayMusic", 1.0f);
+    if (!showMenuAtStart1.empty()) ShowMenuAtStart();
+}
+
+void LevelInit::createAudio() {
+    if (!createAudioPlayer || find_active_component(world(), services::AudioPlayer)) return;
+    if (Entity* e = world().spawn("AudioPlayer", Vec3{}, Quat::identity())) audioplayer = e;
+}
+
+void LevelInit::PlayMusic() {
+    Entity* e = audioplayer.get();
+    if (!e) return;
+    if (Behaviour* player = e->get(services::AudioPlayer)) player->call("playMusic", LevelMusic);
+}
+
+void LevelInit::ShowMenuAtStart() {
+    if (Behaviour* ui = find_active_component(world(), services::UIManager))
+        ui->call("ShowMenu", showMenuAtStart1);
+}
+
+}  // namespace recess
