@@ -1,0 +1,88 @@
+#include "game/camera/camera_follow.h"
+
+#include <algorithm>
+
+#include "engine/core/schema_codecs.h"
+#include "game/frame/unit_model.h"
+
+namespace recess {
+
+RECESS_DEFINE_BEHAVIOUR(CameraFollow)
+
+void CameraFollow::describe(Schema<CameraFollow>& s) {
+    s.field("MiddlePosition", &CameraFollow::MiddlePosition)
+        .field("targets", &CameraFollow::targets)
+        .field("distanceToTarget", &CameraFollow::distanceToTarget)
+        .field("heightOffset", &CameraFollow::heightOffset)
+        .field("viewAngle", &CameraFollow::viewAngle)
+        .field("AdditionalOffset", &CameraFollow::AdditionalOffset)
+        .field("FollowZAxis", &CameraFollow::FollowZAxis)
+        .field("DampX", &CameraFollow::DampX)
+        .field("DampY", &CameraFollow::DampY)
+        .field("DampZ", &CameraFollow::DampZ)
+        .field("MinLeft", &CameraFollow::MinLeft)
+        .field("MaxRight", &CameraFollow::MaxRight)
+        .field("UseWaveAreaCollider", &CameraFollow::UseWaveAreaCollider)
+        .field("CurrentAreaCollider", &CameraFollow::CurrentAreaCollider)
+        .field("AreaColliderViewOffset", &CameraFollow::AreaColliderViewOffset)
+        .field("firstFrameActive", &CameraFollow::firstFrameActive)
+        .op("UpdatePlayerTargets", &CameraFollow::UpdatePlayerTargets);
+}
+
+void CameraFollow::UpdatePlayerTargets() {
+    targets.clear();
+    for (Entity* e : world().find_all_with_tag(tags::Player)) targets.emplace_back(e);
+}
+
+void CameraFollow::start() {
+    UpdatePlayerTargets();
+    firstFrameActive = true;
+}
+
+void CameraFollow::update() {
+    UpdatePlayerTargets();
+    if (targets.empty()) return;  // nothing to follow: stay put
+
+    if (targets.size() == 1) {
+        Entity* t = targets[0].get();
+        MiddlePosition = t ? t->position() : Vec3{};
+    } else {
+        Vec3 sum{};
+        int n = 0;
+        for (auto& ref : targets)
+            if (Entity* t = ref.get()) {
+                sum += t->position();
+                ++n;
+            }
+        MiddlePosition = n > 0 ? sum / static_cast<float>(n) : Vec3{};
+    }
+
+    const float dt = world().delta_time();
+    const Vec3 c = entity().position();
+    const Vec3 goal{MiddlePosition.x, MiddlePosition.y - heightOffset,
+                    FollowZAxis ? MiddlePosition.z + distanceToTarget : distanceToTarget};
+    Vec3 p;
+    if (firstFrameActive) {
+        p = goal;
+        firstFrameActive = false;
+    } else {
+        p.x = c.x + (goal.x - c.x) * std::min(1.0f, DampX * dt);
+        p.y = c.y + (goal.y - c.y) * std::min(1.0f, DampY * dt);
+        p.z = FollowZAxis ? c.z + (goal.z - c.z) * std::min(1.0f, DampZ * dt) : distanceToTarget;
+    }
+
+    // Lower bound first: should the limits cross, x below the lower one takes it and any other
+    // x the upper one.
+    if (!CurrentAreaCollider) UseWaveAreaCollider = false;
+    float lower = MaxRight;
+    if (UseWaveAreaCollider)
+        if (Entity* area = CurrentAreaCollider.get()) lower = area->position().x + AreaColliderViewOffset;
+    if (p.x < lower) p.x = lower;
+    else if (p.x > MinLeft) p.x = MinLeft;
+
+    entity().set_position(p + AdditionalOffset);
+    // A half turn about an axis in the y-z plane: looks along -z, pitched down by the angle.
+    entity().set_rotation(Quat{0, 180.0f, viewAngle, 0}.normalized());
+}
+
+}  // namespace recess
