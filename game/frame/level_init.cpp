@@ -87,8 +87,21 @@ void LevelInit::PlayMusic() {
 }
 
 void LevelInit::ShowMenuAtStart() {
-    if (Behaviour* ui = find_active_component(world(), services::UIManager))
-        ui->call("ShowMenu", showMenuAtStart1);
+    Behaviour* ui = find_active_component(world(), services::UIManager);
+    if (!ui) return;
+    // A UI manager placed later in the scene being loaded has not woken yet, and waking hides
+    // its screens: ask it once everything is awake, before any component's first update.
+    if (!ui->entity().live()) {
+        menu_waits_for_ui_ = true;
+        return;
+    }
+    ui->call("ShowMenu", showMenuAtStart1);
+}
+
+void LevelInit::start() {
+    if (!menu_waits_for_ui_) return;
+    menu_waits_for_ui_ = false;
+    ShowMenuAtStart();
 }
 
 }  // namespace recess

@@ -31,6 +31,7 @@ public:
 
     static void describe(Schema<LevelInit>& s);
     void awake() override;
+    void start() override;
 
     void createAudio();
     void PlayMusic();
@@ -38,6 +39,9 @@ public:
     void Off() { createAudioPlayer = false; }
     void On() { createAudioPlayer = true; }
     void changer() { showMenuAtStart1 = "FarstScren"; }
+
+private:
+    bool menu_waits_for_ui_ = false;
 };
 
 // Type names of the shared services, looked up by name so the start-up does not depend on the

@@ -36,6 +36,8 @@ class UIManager : public Behaviour {
     RECESS_BEHAVIOUR(UIManager, Behaviour)
 public:
     static void describe(Schema<UIManager>& s) { s.op("ShowMenu", &UIManager::ShowMenu); }
+    // Like the real one, waking hides every screen: a menu asked for earlier would be lost.
+    void awake() override { world().global<Journal>().lines.push_back("UI awake"); }
     void ShowMenu(const std::string& name) {
         world().global<Journal>().lines.push_back("ShowMenu " + name);
     }
@@ -153,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     nullptr,
                     {"AudioPlayer", "InputManager", "UI", "GameCamera"},
-                    {"ShowMenu FarstScren", "playMusic Music"},
+                    {"UI awake", "ShowMenu FarstScren", "playMusic Music"},
                     1},
         // Placed in the scene after the start-up: found although not awake yet.
         StartupCase{"PresentServicesAreNotDuplicated",
@@ -166,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     nullptr,
                     {},
-                    {"ShowMenu HUD"},  // the music is scheduled but nobody was spawned to play it
+                    // The menu waits for the UI manager to wake; the music is scheduled but nobody was
+                    // spawned to play it.
+                    {"UI awake", "ShowMenu HUD"},
                     1},
         StartupCase{"SwitchedOffServicesDoNotCount",
                     {{"createAudioPlayer", true}, {"createUI", true}},
@@ -174,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     nullptr,
                     {"AudioPlayer", "UI"},
-                    {"playMusic Music"},
+                    {"UI awake", "playMusic Music"},
                     1},
         StartupCase{"NoAudioPlayerFlagMeansNoMusic",
                     {{"playMusic", true}, {"createUI", true}, {"LevelMusic", "Theme"}},
@@ -182,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     nullptr,
                     {"UI"},
-                    {},
+                    {"UI awake"},
                     1},
         StartupCase{"PlayMusicOffSpawnsThePlayerOnly",
                     {{"playMusic", false}, {"createAudioPlayer", true}},
@@ -222,7 +226,7 @@ TEST(LevelInit, MissingTemplatesAreReportedAndTheRestOfTheStartUpRuns) {
     EXPECT_FALSE(init->audioplayer);
     init->showMenuAtStart1 = "Pause";
     init->ShowMenuAtStart();  // still reaches the scene's UI manager
-    EXPECT_EQ(w.global<Journal>().lines, std::vector<std::string>{"ShowMenu Pause"});
+    EXPECT_EQ(w.global<Journal>().lines, (std::vector<std::string>{"UI awake", "ShowMenu Pause"}));
 }
 
 TEST(LevelInit, ChangerAfterStartUpOpensNothingNow) {
