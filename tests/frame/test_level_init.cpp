@@ -243,7 +243,7 @@ TEST(LevelInit, ChangerAfterStartUpOpensNothingNow) {
     for (int i = 0; i < 90; ++i) w.frame(1.0f / 60);
     EXPECT_EQ(init->showMenuAtStart1, "FarstScren");
     EXPECT_FALSE(init->createAudioPlayer);
-    EXPECT_TRUE(w.global<Journal>().lines.empty());
+    EXPECT_EQ(w.global<Journal>().lines, std::vector<std::string>{"UI awake"});  // no menu
 }
 
 TEST(PlayerSpawnPoint, ChosenCharacterThenDefaultThenALogLine) {
