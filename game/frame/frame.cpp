@@ -1,6 +1,7 @@
 #include "game/frame/frame.h"
 
 #include "engine/core/schema.h"
+#include "game/frame/audio_player.h"
 #include "game/frame/flicker_effect.h"
 #include "game/frame/health_system.h"
 #include "game/frame/level_components.h"
@@ -17,6 +18,7 @@ void register_frame_types() {
     register_type<Level>();
     register_type<HealthSystem>();
     register_type<FlickerEffect>();
+    register_audio_player_types();
 }
 
 }  // namespace recess
