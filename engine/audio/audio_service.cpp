@@ -1,0 +1,128 @@
+#include "engine/audio/audio_service.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/entity.h"
+#include "engine/core/world.h"
+#include "engine/scene/resources.h"
+
+namespace recess {
+
+AudioService::AudioService(World& world, AudioOptions options)
+    : world_(world),
+      dir_(options.sounds_dir.empty() ? world.content_dir() + "/sounds" : options.sounds_dir),
+      output_(AudioOutputOptions{.open_device = options.open_device,
+                                 .sample_rate = options.sample_rate,
+                                 .max_voices = options.max_voices,
+                                 .info = [&world](const std::string& l) { world.log().info(l); }}) {
+}
+
+AudioService::~AudioService() {
+    for (AudioSource* s : sources_) s->attached_ = nullptr;
+    for (AudioListener* l : listeners_) l->attached_ = nullptr;
+}
+
+std::shared_ptr<const AudioClip> AudioService::clip(std::string_view name, const Entity* wanted_by,
+                                                    std::string_view use) {
+    std::string_view stem = name;
+    if (stem.size() > 4 && stem.substr(stem.size() - 4) == ".wav") stem.remove_suffix(4);
+    // Looked up without building a string: sounds are asked for many times a second.
+    auto it = clips_.find(stem);
+    if (it != clips_.end()) return it->second;
+
+    std::string error;
+    std::shared_ptr<const AudioClip> c;
+    std::string key(stem);
+    // The name comes from content; it may only reach files inside the sounds folder.
+    if (!Resources::safe_name(key))
+        error = "'" + std::string(name) + "' is not a clip name (a path inside " + dir_ +
+                ", without ..)";
+    else
+        c = AudioClip::load_wav(dir_ + "/" + key + ".wav", output_.sample_rate(), error);
+    if (!c) {
+        std::string who;
+        if (wanted_by) who = " for '" + wanted_by->name() + "' AudioSource " + std::string(use);
+        world_.log().error("sound clip '" + std::string(name) + "'" + who + ": " + error);
+    }
+    clips_.emplace(std::move(key), c);  // a failure is remembered too: one line per name
+    return c;
+}
+
+int AudioService::group(const std::string& name) {
+    return with_mixer([&](Mixer& m) { return name.empty() ? Mixer::kMaster : m.group(name); });
+}
+
+void AudioService::set_group_volume(const std::string& name, float volume) {
+    with_mixer([&](Mixer& m) {
+        m.set_group_volume(name.empty() ? Mixer::kMaster : m.group(name), volume);
+    });
+}
+
+float AudioService::group_volume(const std::string& name) {
+    return with_mixer([&](Mixer& m) {
+        int g = name.empty() ? Mixer::kMaster : m.find_group(name);
+        return g < 0 ? 1.f : m.group_volume(g);
+    });
+}
+
+void AudioService::attach(AudioSource& s) {
+    if (s.attached_ == this) return;
+    s.attached_ = this;
+    sources_.push_back(&s);
+}
+
+void AudioService::detach(AudioSource& s) {
+    if (s.attached_ != this) return;
+    s.attached_ = nullptr;
+    std::erase(sources_, &s);
+}
+
+void AudioService::attach(AudioListener& l) {
+    if (l.attached_ == this) return;
+    l.attached_ = this;
+    listeners_.push_back(&l);
+}
+
+void AudioService::detach(AudioListener& l) {
+    if (l.attached_ != this) return;
+    l.attached_ = nullptr;
+    std::erase(listeners_, &l);
+}
+
+void AudioService::refresh(Mixer& m, AudioSource& s) {
+    if (!m.playing(s.main_)) s.main_ = {};
+    std::erase_if(s.one_shots_, [&](const AudioSource::OneShot& o) { return !m.playing(o.voice); });
+    if (!s.main_.valid() && s.one_shots_.empty()) return;
+    VoiceSettings now = s.settings_now(m);
+    auto apply = [&](VoiceSettings& v, float volume, bool loop) {
+        v.volume = volume;
+        v.pitch = now.pitch;
+        v.loop = loop;
+        v.spatial_blend = now.spatial_blend;
+        v.min_distance = now.min_distance;
+        v.position = now.position;
+        v.group = now.group;
+    };
+    if (VoiceSettings* v = m.voice(s.main_)) apply(*v, now.volume, now.loop);
+    for (auto& o : s.one_shots_)
+        if (VoiceSettings* v = m.voice(o.voice)) apply(*v, now.volume * o.scale, false);
+}
+
+void AudioService::on_frame_end(World& world) {
+    Vec3 ears{}, right{1, 0, 0};
+    for (AudioListener* l : listeners_)
+        if (l->is_active_and_enabled()) {
+            ears = l->entity().position();
+            right = l->entity().right();
+            break;
+        }
+    output_.with_mixer([&](Mixer& m) {
+        m.set_listener(ears, right);
+        for (AudioSource* s : sources_) refresh(m, *s);
+    });
+    // Sound runs on real time: a paused game still finishes its clicks.
+    output_.pump(world.clock().real_delta_time);
+}
+
+}  // namespace recess

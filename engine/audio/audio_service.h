@@ -1,0 +1,68 @@
+#pragma once
+// The World's sound: owns the mixer and its output, loads clips by name from content/sounds,
+// and each frame moves the voices of every AudioSource with its object and the listener.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/clip.h"
+#include "engine/audio/output.h"
+#include "engine/core/service.h"
+
+namespace recess {
+
+class AudioSource;
+class Entity;
+class AudioListener;
+
+struct AudioOptions {
+    bool open_device = false;  // headless runs and tests stay silent
+    int sample_rate = 44100;
+    int max_voices = 64;
+    std::string sounds_dir;  // "" is <content>/sounds
+};
+
+class AudioService : public Service {
+  public:
+    explicit AudioService(World& world, AudioOptions options = {});
+    ~AudioService() override;
+
+    // "PunchHit1" (or "PunchHit1.wav") from the sounds folder, read once. A missing or bad file
+    // is one error line, naming the source's object and `use` when given, and null from then on.
+    std::shared_ptr<const AudioClip> clip(std::string_view name, const Entity* wanted_by = nullptr,
+                                          std::string_view use = "");
+
+    bool has_device() const { return output_.has_device(); }
+    int group(const std::string& name);
+    void set_group_volume(const std::string& name, float volume);
+    float group_volume(const std::string& name);
+
+    // Runs f(Mixer&) with the mixer locked against the device thread.
+    template <class F>
+    decltype(auto) with_mixer(F&& f) {
+        return output_.with_mixer(std::forward<F>(f));
+    }
+
+    void on_frame_end(World& world) override;
+
+    // Kept up to date by the components themselves.
+    void attach(AudioSource& source);
+    void detach(AudioSource& source);
+    void attach(AudioListener& listener);
+    void detach(AudioListener& listener);
+
+  private:
+    void refresh(Mixer& mixer, AudioSource& source);
+
+    World& world_;
+    std::string dir_;
+    AudioOutput output_;
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+    std::vector<AudioSource*> sources_;
+    std::vector<AudioListener*> listeners_;
+};
+
+}  // namespace recess

@@ -1,0 +1,52 @@
+#pragma once
+// The sound device: SDL feeds it from the mixer in its own thread. When no device opens (no
+// sound card, headless) the mixer runs silently on the game's clock, so sounds still end.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "engine/audio/mixer.h"
+
+namespace recess {
+
+struct AudioOutputOptions {
+    bool open_device = true;  // false: silence without trying a device
+    int sample_rate = 44100;
+    int buffer_frames = 1024;
+    int max_voices = 64;
+    std::function<void(const std::string&)> info;  // one line saying where the sound goes
+};
+
+class AudioOutput {
+  public:
+    explicit AudioOutput(AudioOutputOptions options = {});
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    bool has_device() const { return device_ != 0; }
+    const std::string& driver() const { return driver_; }  // "" when silent
+    int sample_rate() const { return mixer_.sample_rate(); }
+
+    // Runs f(Mixer&) with the mixer locked against the device's thread. Keep f short.
+    template <class F>
+    decltype(auto) with_mixer(F&& f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return f(mixer_);
+    }
+    // Silent output: moves the voices on by `seconds`. With a device the device keeps time.
+    void pump(double seconds);
+    // What the device thread calls: mixes `frames` stereo frames under the lock.
+    void fill(float* out_stereo, int frames);
+
+  private:
+    std::mutex mutex_;
+    Mixer mixer_;
+    uint32_t device_ = 0;
+    bool subsystem_ = false;
+    std::string driver_;
+    double pending_frames_ = 0;
+};
+
+}  // namespace recess

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/audio/clip.h"
+#include "fixtures.h"
+
+namespace recess::test {
+namespace {
+
+TEST(AudioClip, ReadsMonoAndStereoAndResamplesToTheMixerRate) {
+    TempDir dir;
+    std::vector<float> mono(2205, 0.5f), stereo;
+    for (int i = 0; i < 441; ++i) stereo.insert(stereo.end(), {0.25f, -0.25f});
+    write_wav(dir.file("mono.wav"), mono, 22050);
+    write_wav(dir.file("stereo.wav"), stereo, 44100, 2);
+
+    std::string error;
+    auto a = AudioClip::load_wav(dir.file("mono.wav"), 44100, error);
+    ASSERT_TRUE(a) << error;
+    EXPECT_EQ(a->channels, 1);
+    EXPECT_EQ(a->sample_rate, 44100);
+    EXPECT_NEAR(a->length(), 0.1f, 0.002f);
+    EXPECT_NEAR(a->samples[a->frames() / 2], 0.5f, 0.01f);
+
+    auto b = AudioClip::load_wav(dir.file("stereo.wav"), 44100, error);
+    ASSERT_TRUE(b) << error;
+    EXPECT_EQ(b->channels, 2);
+    EXPECT_EQ(b->frames(), 441u);
+    EXPECT_NEAR(b->samples[100], 0.25f, 1e-4f);
+    EXPECT_NEAR(b->samples[101], -0.25f, 1e-4f);
+}
+
+// A 32-bit float WAV, which may hold numbers no sound has.
+std::vector<uint8_t> float_wav(const std::vector<float>& samples) {
+    auto b = soundmaker::wav_bytes(std::vector<int16_t>(samples.size() * 2), 44100);
+    uint16_t format = 3, bits = 32, align = 4;
+    uint32_t rate_bytes = 44100 * 4;
+    std::memcpy(&b[20], &format, 2);
+    std::memcpy(&b[28], &rate_bytes, 4);
+    std::memcpy(&b[32], &align, 2);
+    std::memcpy(&b[34], &bits, 2);
+    std::memcpy(&b[44], samples.data(), samples.size() * 4);
+    return b;
+}
+
+TEST(AudioClip, NonFiniteSamplesBecomeSilence) {
+    TempDir dir;
+    write_bytes(dir.file("f.wav"), float_wav({0.5f, NAN, INFINITY, -1e30f, -0.5f}));
+    std::string error;
+    auto c = AudioClip::load_wav(dir.file("f.wav"), 44100, error);
+    ASSERT_TRUE(c) << error;
+    ASSERT_EQ(c->frames(), 5u);
+    EXPECT_FLOAT_EQ(c->samples[0], 0.5f);
+    EXPECT_EQ(c->samples[1], 0.f);
+    EXPECT_EQ(c->samples[2], 0.f);
+    EXPECT_GE(c->samples[3], -4.f);
+    EXPECT_FLOAT_EQ(c->samples[4], -0.5f);
+}
+
+TEST(AudioClip, BadFilesGiveAnErrorNamingTheFile) {
+    TempDir dir;
+    auto good = soundmaker::wav_bytes(std::vector<int16_t>(1000, 100), 22050);
+    std::vector<uint8_t> wrong_format = good;
+    wrong_format[20] = 0x55;  // a compressed format SDL does not read
+    std::vector<uint8_t> no_channels = good;
+    no_channels[22] = 0;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty.wav", {}},
+        {"text.wav", {'h', 'e', 'l', 'l', 'o', '\n'}},
+        {"header_only.wav", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
+        {"wrong_format.wav", wrong_format},
+        {"no_channels.wav", no_channels},
+    };
+    for (const Case& c : cases) {
+        write_bytes(dir.file(c.name), c.bytes);
+        std::string error;
+        EXPECT_EQ(AudioClip::load_wav(dir.file(c.name), 44100, error), nullptr) << c.name;
+        EXPECT_NE(error.find(c.name), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_EQ(AudioClip::load_wav(dir.file("missing.wav"), 44100, error), nullptr);
+    EXPECT_NE(error.find("missing.wav"), std::string::npos) << error;
+    EXPECT_EQ(AudioClip::load_wav_memory(nullptr, 0, "nothing", 44100, error), nullptr);
+    EXPECT_EQ(AudioClip::load_wav_memory(good.data(), good.size(), "rate", 0, error), nullptr);
+}
+
+}  // namespace
+}  // namespace recess::test

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/audio/output.h"
+#include "fixtures.h"
+
+namespace recess::test {
+namespace {
+
+std::vector<float> read_floats(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> out(bytes.size() / sizeof(float));
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+    return out;
+}
+
+// Waits (without a deadline on the result) until the device has written `bytes`.
+void wait_for_file(const std::string& path, uintmax_t bytes) {
+    for (int i = 0; i < 1000; ++i) {
+        std::error_code ec;
+        if (std::filesystem::file_size(path, ec) >= bytes && !ec) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+TEST(AudioOutput, DiskDeviceWritesTheMixOfAOneShot) {
+    TempDir dir;
+    std::string file = dir.file("out.raw");
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    std::vector<std::string> lines;
+    {
+        AudioOutput out(
+            {.buffer_frames = 512, .info = [&](const std::string& l) { lines.push_back(l); }});
+        ASSERT_TRUE(out.has_device()) << (lines.empty() ? "" : lines[0]);
+        EXPECT_EQ(out.driver(), "disk");
+        out.with_mixer([](Mixer& m) {
+            VoiceSettings s;
+            s.clip = constant_clip(0.25f, 3000);
+            s.pan = 1;
+            m.play(s);
+        });
+        wait_for_file(file, 20000 * 8);
+    }
+    auto samples = read_floats(file);
+    size_t first = 0;
+    while (first + 1 < samples.size() && samples[first + 1] == 0.f) first += 2;
+    ASSERT_GE(samples.size(), first + 2 * 3000 + 2 * 100) << "the device wrote too little";
+    for (size_t f = 0; f < 3000; ++f) {
+        ASSERT_FLOAT_EQ(samples[first + 2 * f], 0.f) << f;  // panned hard right
+        ASSERT_FLOAT_EQ(samples[first + 2 * f + 1], 0.25f) << f;
+    }
+    for (size_t f = 3000; f < 3100; ++f) EXPECT_EQ(samples[first + 2 * f + 1], 0.f) << f;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("disk"), std::string::npos);
+}
+
+TEST(AudioOutput, WithoutADeviceItRunsSilentlyOnTheGamesClock) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::vector<std::string> lines;
+    AudioOutput out({.info = [&](const std::string& l) { lines.push_back(l); }});
+    EXPECT_FALSE(out.has_device());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("silently"), std::string::npos) << lines[0];
+
+    VoiceHandle h = out.with_mixer([](Mixer& m) {
+        VoiceSettings s;
+        s.clip = constant_clip(0.25f, 4410);  // 0.1 s
+        return m.play(s);
+    });
+    for (int frame = 0; frame < 5; ++frame) out.pump(1.0 / 60);
+    EXPECT_TRUE(out.with_mixer([&](Mixer& m) { return m.playing(h); }));
+    out.pump(2.0 / 60);
+    EXPECT_FALSE(out.with_mixer([&](Mixer& m) { return m.playing(h); }));
+}
+
+TEST(AudioOutput, AskedForSilenceItDoesNotTouchTheDevice) {
+    std::vector<std::string> lines;
+    AudioOutput out(
+        {.open_device = false, .info = [&](const std::string& l) { lines.push_back(l); }});
+    EXPECT_FALSE(out.has_device());
+    EXPECT_EQ(out.driver(), "");
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace recess::test

@@ -1,0 +1,36 @@
+#pragma once
+// Every sound the game names, how many variants each has, and how each is made.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tools/soundmaker/synth.h"
+
+namespace recess::soundmaker {
+
+struct Sound {
+    std::string name;  // the name the game asks for, exactly
+    int variants = 1;  // one is chosen at random per play
+    bool loop = false;
+    std::string kind;  // "hit", "move", "voice", "signal", "ui", "music"
+    float peak = 0.9f;
+    synth::Samples (*make)(int variant, synth::Rng& rng) = nullptr;
+};
+
+const std::vector<Sound>& catalogue();
+const Sound* find_sound(const std::string& name);
+
+// "PunchHit2.wav"; a sound with one variant is just "Drop.wav".
+std::string file_name(const Sound& sound, int variant);
+// The finished samples: seeded by name and variant, levelled to the sound's peak.
+synth::Samples render(const Sound& sound, int variant);
+// What index.json holds: every name with its files, loop flag and kind.
+nlohmann::json index();
+
+// Music, in music.cpp.
+synth::Samples street_music(int variant, synth::Rng& rng);
+synth::Samples course_music(int variant, synth::Rng& rng);
+synth::Samples green_long(int variant, synth::Rng& rng);
+
+}  // namespace recess::soundmaker
