@@ -63,6 +63,29 @@ TEST(AudioOutput, DiskDeviceWritesTheMixOfAOneShot) {
     EXPECT_NE(lines[0].find("disk"), std::string::npos);
 }
 
+TEST(AudioOutput, DummyDeviceDrivesTheMixerFromItsOwnThread) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioOutput out;
+    ASSERT_TRUE(out.has_device());
+    EXPECT_EQ(out.driver(), "dummy");
+    auto play = [&](size_t frames) {
+        return out.with_mixer([&](Mixer& m) {
+            VoiceSettings s;
+            s.clip = constant_clip(0.25f, frames);
+            return m.play(s);
+        });
+    };
+    VoiceHandle minute = play(60 * 44100), blip = play(2205);
+    out.pump(120);  // with a device the device keeps time, not the game
+    EXPECT_TRUE(out.with_mixer([&](Mixer& m) { return m.playing(minute); }));
+    bool playing = true;
+    for (int i = 0; i < 500 && playing; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        playing = out.with_mixer([&](Mixer& m) { return m.playing(blip); });
+    }
+    EXPECT_FALSE(playing);
+}
+
 TEST(AudioOutput, WithoutADeviceItRunsSilentlyOnTheGamesClock) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::vector<std::string> lines;

@@ -182,7 +182,7 @@ Samples voice(const VoiceShape& v, Rng& rng) {
     Osc osc;
     OnePole tilt;
     Filter f1, f2, f3;
-    float wobble = 0;
+    float wobble = 0, flutter = 0;  // slow pitch drift, faster loudness roughness
     for (size_t i = 0; i < out.size(); ++i) {
         float t = time_of(i);
         float tv = t - v.h_sound;
@@ -192,6 +192,7 @@ Samples voice(const VoiceShape& v, Rng& rng) {
                 v.from.f2 + (v.to.f2 - v.from.f2) * smooth,
                 v.from.f3 + (v.to.f3 - v.from.f3) * smooth};
         wobble += (rng.noise() - wobble) * 0.02f;
+        flutter += (rng.noise() - flutter) * 0.1f;
         float pitch = v.pitch_start * std::pow(v.pitch_end / v.pitch_start, u);
         pitch *= std::pow(2.f, v.vibrato * std::sin(kTwoPi * 5.5f * tv) / 12.f);
         pitch *= 1.f + v.rasp * 0.25f * wobble;
@@ -203,7 +204,7 @@ Samples voice(const VoiceShape& v, Rng& rng) {
         } else {
             float buzz = tilt.low(osc.saw(pitch), 700.f) * 3.f;
             src = buzz * (1.f - v.breath) + rng.noise() * v.breath;
-            src *= 1.f + v.rasp * 0.6f * rng.noise();
+            src *= 1.f + v.rasp * 2.f * flutter;
             env = tv < v.attack ? tv / v.attack : 1.f;
             if (tv > v.length - v.release) env *= std::max(0.f, (v.length - tv) / v.release);
         }
