@@ -1,11 +1,16 @@
 #include "game/frame/frame.h"
 
+#include "engine/anim/state_behaviour.h"
 #include "engine/core/schema.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/flicker_effect.h"
+#include "game/frame/fps_counter.h"
+#include "game/frame/health_bars.h"
 #include "game/frame/health_system.h"
 #include "game/frame/level_components.h"
 #include "game/frame/level_init.h"
+#include "game/frame/level_name.h"
+#include "game/frame/state_machine_functions.h"
 #include "game/frame/unit_model.h"
 
 namespace recess {
@@ -16,9 +21,14 @@ void register_frame_types() {
     register_type<LevelInit2>();
     register_type<PlayerSpawnPoint>();
     register_type<Level>();
+    register_type<LevelName>();
+    register_type<FPSCounter>();
     register_type<HealthSystem>();
+    register_type<UIHUDHealthBar>();
+    register_type<HelthPlayerAndEnemy>();
     register_type<FlickerEffect>();
     register_audio_player_types();
+    register_state_behaviour<StateMachineFunctions>("StateMachineFunctions");
 }
 
 }  // namespace recess
