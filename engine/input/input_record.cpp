@@ -1,0 +1,159 @@
+#include "engine/input/input_record.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+namespace recess {
+
+namespace {
+constexpr const char* kFormat = "recess input";
+}
+
+std::optional<InputRecording> InputRecording::load(const std::string& path, Log& log) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log.error("input recording '" + path + "' cannot be read");
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path, log);
+}
+
+std::optional<InputRecording> InputRecording::parse(const std::string& text,
+                                                    const std::string& name, Log& log) {
+    InputRecording rec;
+    std::istringstream lines(text);
+    std::string line;
+    size_t number = 0;
+    bool have_header = false;
+    auto fail = [&](const std::string& why) {
+        log.error(name + ":" + std::to_string(number) + ": " + why +
+                  "; the recording cannot be replayed");
+        return std::nullopt;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded() && have_header && lines.peek() == EOF) {
+            log.info(name + ":" + std::to_string(number) +
+                     ": the last line is incomplete and was dropped");
+            continue;
+        }
+        if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+        if (!have_header) {
+            if (!j.contains("format") || j["format"] != kFormat)
+                return fail("not an input recording (no \"format\": \"recess input\" header)");
+            if (!j.contains("version") || !j["version"].is_number_integer())
+                return fail("the header has no version");
+            if (j["version"].get<long long>() > kInputRecordVersion ||
+                j["version"].get<long long>() < 1)
+                return fail("version " + j["version"].dump() + " is not one this build reads (" +
+                            std::to_string(kInputRecordVersion) + ")");
+            rec.header = std::move(j);
+            have_header = true;
+            continue;
+        }
+        RecordedFrame f;
+        if (!j.contains("frame") || !j["frame"].is_number_integer() ||
+            j["frame"].get<long long>() < 1)
+            return fail("\"frame\" must be a whole number from 1");
+        f.frame = j["frame"].get<uint64_t>();
+        if (!rec.frames.empty() && f.frame <= rec.frames.back().frame)
+            return fail("frame " + std::to_string(f.frame) + " comes after frame " +
+                        std::to_string(rec.frames.back().frame));
+        if (!j.contains("dt") || !j["dt"].is_number()) return fail("\"dt\" must be a number");
+        f.dt = j["dt"].get<float>();
+        if (!std::isfinite(f.dt) || f.dt < 0) return fail("\"dt\" must be a length of time");
+        if (j.contains("events")) {
+            const auto& events = j["events"];
+            if (!events.is_array()) return fail("\"events\" must be a list");
+            for (size_t i = 0; i < events.size(); ++i) {
+                InputEvent e;
+                std::string error;
+                if (!event_from_json(events[i], e, error))
+                    return fail("event " + std::to_string(i) + ": " + error);
+                f.events.push_back(e);
+            }
+        }
+        rec.frames.push_back(std::move(f));
+    }
+    if (!have_header) {
+        number = 1;
+        return fail("the file is empty");
+    }
+    return rec;
+}
+
+std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path,
+                                                   const nlohmann::json& extra, Log& log) {
+    std::unique_ptr<InputRecorder> r(new InputRecorder(path, log));
+    r->out_.open(path, std::ios::binary | std::ios::trunc);
+    if (!r->out_) {
+        log.error("input recording '" + path + "' cannot be written");
+        return nullptr;
+    }
+    nlohmann::json header = nlohmann::json::object();
+    if (extra.is_object()) header = extra;
+    header["format"] = kFormat;
+    header["version"] = kInputRecordVersion;
+    r->out_ << header.dump() << '\n';
+    r->out_.flush();
+    if (!r->out_) {
+        log.error("input recording '" + path + "' cannot be written");
+        return nullptr;
+    }
+    return r;
+}
+
+void InputRecorder::write(uint64_t frame, float dt, const std::vector<InputEvent>& events) {
+    if (failed_) return;
+    nlohmann::json line = {{"frame", frame}, {"dt", dt}};
+    if (!events.empty()) {
+        auto& list = line["events"] = nlohmann::json::array();
+        for (const InputEvent& e : events) list.push_back(event_to_json(e));
+    }
+    out_ << line.dump() << '\n';
+    out_.flush();
+    if (!out_) {
+        failed_ = true;
+        log_->error("input recording '" + path_ + "': writing frame " + std::to_string(frame) +
+                    " failed; the recording stops here");
+    }
+}
+
+std::unique_ptr<ReplaySource> ReplaySource::load(const std::string& path, Log& log) {
+    auto rec = InputRecording::load(path, log);
+    if (!rec) return nullptr;
+    return std::make_unique<ReplaySource>(std::move(*rec), &log);
+}
+
+std::optional<float> ReplaySource::dt(uint64_t frame) const {
+    auto& frames = recording_.frames;
+    auto it = std::lower_bound(frames.begin(), frames.end(), frame,
+                               [](const RecordedFrame& f, uint64_t n) { return f.frame < n; });
+    if (it == frames.end() || it->frame != frame) return std::nullopt;
+    return it->dt;
+}
+
+void ReplaySource::poll(const InputFrame& frame, std::vector<InputEvent>& out) {
+    auto& frames = recording_.frames;
+    while (next_ < frames.size() && frames[next_].frame < frame.frame) ++next_;
+    if (next_ >= frames.size() || frames[next_].frame != frame.frame) return;
+    const RecordedFrame& f = frames[next_++];
+    if (f.dt != frame.dt && log_ && !warned_dt_) {
+        warned_dt_ = true;
+        std::ostringstream line;
+        line.precision(9);
+        line << "replay: frame " << f.frame << " runs " << frame.dt << " s but was recorded at "
+             << f.dt << " s; the run will not match the recording";
+        log_->error(line.str());
+    }
+    out.insert(out.end(), f.events.begin(), f.events.end());
+}
+
+}  // namespace recess

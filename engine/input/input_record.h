@@ -1,0 +1,80 @@
+#pragma once
+// Recordings of a run's input: what reached the input state each frame, with the frame's
+// length, so a replay feeds back exactly the same events on the same frames.
+//
+// The file is JSON lines. The first is the header, {"format": "recess input", "version": 1}
+// plus whatever the program adds (its seed); then one line a frame:
+//   {"frame": 12, "dt": 0.016666668, "events": [{"key": "Right", "down": true}]}
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/input_source.h"
+
+namespace recess {
+
+class Log;
+
+inline constexpr int kInputRecordVersion = 1;
+
+struct RecordedFrame {
+    uint64_t frame = 0;
+    float dt = 0;
+    std::vector<InputEvent> events;
+};
+
+struct InputRecording {
+    nlohmann::json header;  // the whole first line, format and version included
+    std::vector<RecordedFrame> frames;
+
+    // Nullopt with an error line naming the file and line when it is not a whole recording
+    // of a version this build reads. A cut-off last line (a crash while writing) is dropped
+    // with an information line.
+    static std::optional<InputRecording> load(const std::string& path, Log& log);
+    static std::optional<InputRecording> parse(const std::string& text, const std::string& name,
+                                               Log& log);
+};
+
+class InputRecorder {
+  public:
+    // Null with an error line when the file cannot be created. `extra` (an object) adds
+    // fields to the header; it cannot change the format or version.
+    static std::unique_ptr<InputRecorder> open(const std::string& path, const nlohmann::json& extra,
+                                               Log& log);
+    // One line a frame, written through at once so a crash keeps every finished frame.
+    void write(uint64_t frame, float dt, const std::vector<InputEvent>& events);
+    bool failed() const { return failed_; }
+    const std::string& path() const { return path_; }
+
+  private:
+    InputRecorder(std::string path, Log& log) : path_(std::move(path)), log_(&log) {}
+    std::string path_;
+    Log* log_;
+    std::ofstream out_;
+    bool failed_ = false;
+};
+
+class ReplaySource : public InputSource {
+  public:
+    explicit ReplaySource(InputRecording recording, Log* log = nullptr)
+        : recording_(std::move(recording)), log_(log) {}
+    static std::unique_ptr<ReplaySource> load(const std::string& path, Log& log);
+
+    void poll(const InputFrame& frame, std::vector<InputEvent>& out) override;
+    bool finished() const override { return next_ >= recording_.frames.size(); }
+    const InputRecording& recording() const { return recording_; }
+    // The recorded length of a frame (counted from 1), for the program to run it again.
+    std::optional<float> dt(uint64_t frame) const;
+
+  private:
+    InputRecording recording_;
+    Log* log_;
+    size_t next_ = 0;
+    bool warned_dt_ = false;
+};
+
+}  // namespace recess

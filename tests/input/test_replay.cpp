@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_record.h"
+#include "engine/input/input_script.h"
+
+namespace recess {
+namespace {
+
+std::string temp_path(const std::string& name) {
+    return (std::filesystem::temp_directory_path() /
+            ("recess_input_" + std::to_string(::getpid()) + "_" + name))
+        .string();
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Uneven frame lengths, overlapping fingers, a tap inside one frame, sticks and the mouse.
+const char* kBusyScript = R"({"frame": 1, "key": "Left Shift", "down": true}
+{"frame": 2, "touch": 0, "phase": "began", "x": 10.5, "y": 700.25}
+{"frame": 3, "touch": 1, "phase": "began", "x": 900, "y": 300}
+{"frame": 3, "touch": 0, "phase": "moved", "x": 14.75, "y": 690}
+{"frame": 4, "key": "J", "down": true}
+{"frame": 4, "key": "J", "down": false}
+{"time": 0.07, "axis": "Joypad Up-Down", "value": 0.333}
+{"frame": 6, "touch": 0, "phase": "ended", "x": 15, "y": 688}
+{"frame": 6, "mouse": [640.5, 360.125]}
+{"frame": 7, "key": "Mouse Left", "down": true}
+{"frame": 8, "mouse": [650, 371]}
+{"frame": 9, "key": "Mouse Left", "down": false}
+{"frame": 9, "touch": 1, "phase": "ended", "x": 905, "y": 310}
+{"frame": 10, "key": "Pad Down", "down": true}
+{"frame": 11, "key": "Left Shift", "down": false}
+)";
+
+float frame_dt(int i) {
+    return i % 3 == 0 ? 0.031f : 1.0f / 60;
+}
+
+std::vector<InputState> run_and_collect(InputService& svc, World& w, int frames) {
+    std::vector<InputState> states;
+    for (int i = 1; i <= frames; ++i) {
+        w.frame(frame_dt(i));
+        states.push_back(svc.state());
+    }
+    return states;
+}
+
+TEST(InputReplay, ReplayGivesTheSameStateEveryFrame) {
+    std::string rec_path = temp_path("busy.rec"), again_path = temp_path("again.rec");
+    std::vector<InputState> original, replayed;
+    {
+        World w(WorldOptions{.log_to_stderr = false});
+        auto& svc = w.add_service<InputService>();
+        svc.set_source(ScriptSource::parse(kBusyScript, "busy", w.log()));
+        ASSERT_TRUE(svc.start_recording(w, rec_path, {{"seed", 42}}));
+        original = run_and_collect(svc, w, 14);
+    }
+    {
+        World w(WorldOptions{.log_to_stderr = false});
+        LogCapture cap(w.log());
+        auto& svc = w.add_service<InputService>();
+        auto replay = ReplaySource::load(rec_path, w.log());
+        ASSERT_TRUE(replay);
+        EXPECT_EQ(replay->recording().header["seed"], 42);
+        EXPECT_EQ(replay->dt(3), 0.031f);
+        svc.set_source(std::move(replay));
+        ASSERT_TRUE(svc.start_recording(w, again_path, {{"seed", 42}}));
+        replayed = run_and_collect(svc, w, 14);
+        EXPECT_TRUE(cap.errors.empty()) << cap.errors.front();
+    }
+    ASSERT_EQ(original.size(), replayed.size());
+    for (size_t i = 0; i < original.size(); ++i)
+        EXPECT_TRUE(original[i] == replayed[i]) << "frame " << i + 1;
+    // Something happened: the run is not trivially equal.
+    EXPECT_NE(original[2], original[1]);
+    // Recording the replay writes the same file.
+    EXPECT_EQ(read_file(rec_path), read_file(again_path));
+    std::remove(rec_path.c_str());
+    std::remove(again_path.c_str());
+}
+
+TEST(InputReplay, ADifferentFrameLengthIsReported) {
+    World w(WorldOptions{.log_to_stderr = false});
+    LogCapture cap(w.log());
+    auto rec = InputRecording::parse(
+        "{\"format\": \"recess input\", \"version\": 1}\n"
+        "{\"frame\": 1, \"dt\": 0.02, \"events\": [{\"key\": \"J\", \"down\": true}]}\n",
+        "r", w.log());
+    ASSERT_TRUE(rec);
+    auto& svc = w.add_service<InputService>();
+    svc.set_source(std::make_unique<ReplaySource>(std::move(*rec), &w.log()));
+    w.frame(1.0f / 60);
+    EXPECT_TRUE(svc.state().key(Key::J));
+    EXPECT_TRUE(cap.contains("will not match the recording"));
+}
+
+struct BadRecording {
+    const char* name;
+    const char* text;
+    const char* message;
+};
+
+class DamagedRecordings : public ::testing::TestWithParam<BadRecording> {};
+
+TEST_P(DamagedRecordings, AreRefusedWithTheLine) {
+    World w(WorldOptions{.log_to_stderr = false});
+    LogCapture cap(w.log());
+    EXPECT_FALSE(InputRecording::parse(GetParam().text, "run.rec", w.log()));
+    ASSERT_EQ(cap.errors.size(), 1u);
+    EXPECT_NE(cap.errors[0].find(GetParam().message), std::string::npos) << cap.errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, DamagedRecordings,
+    ::testing::Values(
+        BadRecording{"Empty", "", "run.rec:1: the file is empty"},
+        BadRecording{"NoHeader", "{\"frame\": 1, \"dt\": 0.02}\n",
+                     "run.rec:1: not an input recording"},
+        BadRecording{"NewerVersion", "{\"format\": \"recess input\", \"version\": 2}\n",
+                     "version 2 is not one this build reads"},
+        BadRecording{"FramesOutOfOrder",
+                     "{\"format\": \"recess input\", \"version\": 1}\n"
+                     "{\"frame\": 2, \"dt\": 0.02}\n{\"frame\": 2, \"dt\": 0.02}\n",
+                     "run.rec:3: frame 2 comes after frame 2"},
+        BadRecording{
+            "BadEvent",
+            "{\"format\": \"recess input\", \"version\": 1}\n"
+            "{\"frame\": 1, \"dt\": 0.02, \"events\": [{\"key\": \"Nope\", \"down\": true}]}\n",
+            "run.rec:2: event 0: unknown key"},
+        BadRecording{"GarbledMiddleLine",
+                     "{\"format\": \"recess input\", \"version\": 1}\n"
+                     "{\"frame\": 1, \"dt\": 0.0\n{\"frame\": 2, \"dt\": 0.02}\n",
+                     "run.rec:2: not a JSON object"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(InputReplay, ACutOffLastLineIsDropped) {
+    World w(WorldOptions{.log_to_stderr = false});
+    LogCapture cap(w.log());
+    auto rec = InputRecording::parse(
+        "{\"format\": \"recess input\", \"version\": 1}\n"
+        "{\"frame\": 1, \"dt\": 0.02}\n{\"frame\": 2, \"dt\": 0.0",
+        "run.rec", w.log());
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->frames.size(), 1u);
+    EXPECT_TRUE(cap.errors.empty());
+    EXPECT_TRUE(cap.contains("run.rec:3: the last line is incomplete"));
+}
+
+TEST(InputService, ChangingSourceReleasesWhatTheOldOneHeld) {
+    World w(WorldOptions{.log_to_stderr = false});
+    auto& svc = w.add_service<InputService>();
+    auto& q = svc.set_source(std::make_unique<QueueSource>());
+    q.push(InputEvent::key_change(Key::Right, true));
+    q.push(InputEvent::touch_change(2, TouchPhase::Began, {5, 5}));
+    q.push(InputEvent::pad_axis(PadAxis::LeftX, 1));
+    w.frame(0.02f);
+    ASSERT_TRUE(svc.state().key(Key::Right));
+    svc.clear_source();
+    w.frame(0.02f);
+    EXPECT_TRUE(svc.state().key_up(Key::Right));
+    EXPECT_FALSE(svc.state().key(Key::Right));
+    EXPECT_EQ(svc.state().touch(2)->phase, TouchPhase::Ended);
+    EXPECT_EQ(svc.state().axis("Joypad Left-Right"), 0);
+}
+
+}  // namespace
+}  // namespace recess
