@@ -1,0 +1,142 @@
+#include "game/input/input_manager.h"
+
+#include <cmath>
+
+#include "engine/core/schema_codecs.h"
+#include "engine/input/input_service.h"
+
+namespace recess {
+
+namespace {
+
+struct InputEvents {
+    DirectionInputEvent direction;
+    ActionInputEvent action;
+    bool defendKeyDown = false;
+};
+
+Vec2 unit_length(Vec2 v) {
+    float len = v.length();
+    if (!(len > 0) || !std::isfinite(len)) return {};
+    return {v.x / len, v.y / len};
+}
+
+bool any_key_went_down(const InputState& in, bool (*is_kind)(Key)) {
+    for (int k = 1; k < kKeyCount; ++k)
+        if (in.went_down.test(k) && is_kind(static_cast<Key>(k))) return true;
+    return false;
+}
+
+}  // namespace
+
+void InputControl::describe(Schema<InputControl>& s) {
+    s.field("Action", &InputControl::Action)
+        .field("inputType", &InputControl::inputType)
+        .field("key", &InputControl::key);
+}
+
+RECESS_DEFINE_BEHAVIOUR(InputManager)
+
+void InputManager::describe(Schema<InputManager>& s) {
+    s.field("inputType", &InputManager::inputType)
+        .field("keyBoardControls", &InputManager::keyBoardControls)
+        .field("joypadControls", &InputManager::joypadControls)
+        .field("doubleTapSpeed", &InputManager::doubleTapSpeed)
+        .field("lastInputTime", &InputManager::lastInputTime)
+        .field("lastInputAction", &InputManager::lastInputAction);
+}
+
+DirectionInputEvent& InputManager::onDirectionInputEvent(World& world) {
+    return world.global<InputEvents>().direction;
+}
+ActionInputEvent& InputManager::onInputEvent(World& world) {
+    return world.global<InputEvents>().action;
+}
+bool& InputManager::defendKeyDown(World& world) { return world.global<InputEvents>().defendKeyDown; }
+
+void InputManager::start() { inputType = INPUTTYPE::TOUCHSCREEN; }
+
+void InputManager::update() {
+    auto* input = world().service<InputService>();
+    if (!input) return;
+    const InputState& in = input->state();
+    follow_last_device(in);
+    if (inputType == INPUTTYPE::KEYBOARD) keyboard_poll(in);
+    if (inputType == INPUTTYPE::JOYPAD) joypad_poll(in);
+}
+
+// The source follows the device the player last used: a key, a controller, or a touch.
+void InputManager::follow_last_device(const InputState& in) {
+    bool touched = false;
+    for (const Touch& t : in.touches) touched |= t.phase == TouchPhase::Began;
+    if (touched || in.key_down(Key::MouseLeft)) {
+        inputType = INPUTTYPE::TOUCHSCREEN;
+    } else if (any_key_went_down(in, is_pad_key)) {
+        inputType = INPUTTYPE::JOYPAD;
+    } else if (any_key_went_down(in, [](Key k) { return !is_pad_key(k) && !is_mouse_key(k); })) {
+        inputType = INPUTTYPE::KEYBOARD;
+    } else if (inputType != INPUTTYPE::JOYPAD &&
+               (in.axis("Joypad Left-Right") != 0 || in.axis("Joypad Up-Down") != 0)) {
+        inputType = INPUTTYPE::JOYPAD;
+    }
+}
+
+void InputManager::keyboard_poll(const InputState& in) {
+    World& w = world();
+    ActionInputEvent& action = onInputEvent(w);
+    float x = 0, y = 0;
+    bool doubleTap = false;
+    for (const InputControl& row : keyBoardControls) {
+        // With nobody listening to actions the whole poll stops, directions included.
+        if (action.subscriber_count() == 0) return;
+        if (in.key_down(row.key)) {
+            doubleTap = DetectDoubleTap(row.Action);
+            action.raise(row.Action, BUTTONSTATE::PRESS);
+        }
+        if (in.key_up(row.key)) action.raise(row.Action, BUTTONSTATE::RELEASE);
+        if (in.key(row.key)) {
+            if (row.Action == actions::Left) x = -1;
+            else if (row.Action == actions::Right) x = 1;
+            else if (row.Action == actions::Up) y = 1;
+            else if (row.Action == actions::Down) y = -1;
+        }
+        if (row.Action == actions::Defend) defendKeyDown(w) = in.key(row.key);
+    }
+    // Every frame, also at rest; not normalised, so a diagonal has length sqrt(2).
+    DirectionEvent(w, {x, y}, doubleTap);
+}
+
+void InputManager::joypad_poll(const InputState& in) {
+    World& w = world();
+    ActionInputEvent& action = onInputEvent(w);
+    if (action.subscriber_count() == 0) return;
+    for (const InputControl& row : joypadControls) {
+        if (in.key_down(row.key)) action.raise(row.Action, BUTTONSTATE::PRESS);
+        if (row.Action == actions::Defend) defendKeyDown(w) = in.key(row.key);
+    }
+    Vec2 dir{in.axis("Joypad Left-Right"), in.axis("Joypad Up-Down")};
+    DirectionEvent(w, unit_length(dir), false);
+}
+
+void InputManager::OnTouchScreenInputEvent(const std::string& action, BUTTONSTATE buttonState) {
+    onInputEvent(world()).raise(action, buttonState);
+    if (action == actions::Defend) defendKeyDown(world()) = buttonState == BUTTONSTATE::PRESS;
+}
+
+void InputManager::OnTouchScreenJoystickEvent(Vec2 dir) {
+    DirectionEvent(world(), unit_length(dir), false);
+}
+
+void InputManager::DirectionEvent(World& world, Vec2 dir, bool doubleTapActive) {
+    onDirectionInputEvent(world).raise(dir, doubleTapActive);
+}
+
+bool InputManager::DetectDoubleTap(const std::string& action) {
+    float now = static_cast<float>(world().time());
+    bool result = now - lastInputTime < doubleTapSpeed && lastInputAction == action;
+    lastInputAction = action;
+    lastInputTime = now;
+    return result;
+}
+
+}  // namespace recess

@@ -1,0 +1,103 @@
+#pragma once
+// Turns keys, joypad buttons and the touch controls into two events every interested component
+// hears: a direction (x, y and a double-tap flag) and an action (a name and a button state).
+// The events and the defend flag belong to the World, so subscribers need no reference to the
+// manager and outlive any one scene's manager.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/input/key.h"
+
+namespace recess {
+
+template <class T>
+class Schema;
+struct InputState;
+
+enum class INPUTTYPE : int { KEYBOARD = 0, JOYPAD = 5, TOUCHSCREEN = 10 };
+// Only PRESS and RELEASE are ever raised.
+enum class BUTTONSTATE : int { PRESS = 0, RELEASE = 5, HOLD = 10 };
+
+template <>
+struct EnumInfo<INPUTTYPE> {
+    static constexpr std::pair<const char*, INPUTTYPE> members[] = {
+        {"KEYBOARD", INPUTTYPE::KEYBOARD},
+        {"JOYPAD", INPUTTYPE::JOYPAD},
+        {"TOUCHSCREEN", INPUTTYPE::TOUCHSCREEN},
+    };
+};
+
+template <>
+struct EnumInfo<BUTTONSTATE> {
+    static constexpr std::pair<const char*, BUTTONSTATE> members[] = {
+        {"PRESS", BUTTONSTATE::PRESS},
+        {"RELEASE", BUTTONSTATE::RELEASE},
+        {"HOLD", BUTTONSTATE::HOLD},
+    };
+};
+
+// One binding row: the action raised when `key` is used.
+struct InputControl {
+    std::string Action;
+    INPUTTYPE inputType = INPUTTYPE::KEYBOARD;  // the source the row belongs to; not consulted
+    Key key = Key::None;
+
+    static void describe(Schema<InputControl>& s);
+};
+
+// x -1 left .. +1 right, y -1 down .. +1 up; then whether this frame's press was a double tap.
+using DirectionInputEvent = Event<Vec2, bool>;
+using ActionInputEvent = Event<const std::string&, BUTTONSTATE>;
+
+// Action names the game raises and reacts to.
+namespace actions {
+inline constexpr const char* Punch = "Punch";
+inline constexpr const char* Kick = "Kick";
+inline constexpr const char* Jump = "Jump";
+inline constexpr const char* Defend = "Defend";
+inline constexpr const char* Run = "Run";
+inline constexpr const char* Left = "Left";
+inline constexpr const char* Right = "Right";
+inline constexpr const char* Up = "Up";
+inline constexpr const char* Down = "Down";
+}  // namespace actions
+
+class InputManager : public Behaviour {
+    RECESS_BEHAVIOUR(InputManager, Behaviour)
+public:
+    INPUTTYPE inputType = INPUTTYPE::TOUCHSCREEN;  // set to TOUCHSCREEN when it starts
+    std::vector<InputControl> keyBoardControls;
+    std::vector<InputControl> joypadControls;
+    float doubleTapSpeed = 0.3f;  // seconds between two presses of one action
+    float lastInputTime = 0;      // game time of the last key press seen by the double-tap test
+    std::string lastInputAction;
+
+    static void describe(Schema<InputManager>& s);
+
+    // Shared by every manager of the World.
+    static DirectionInputEvent& onDirectionInputEvent(World& world);
+    static ActionInputEvent& onInputEvent(World& world);
+    static bool& defendKeyDown(World& world);
+
+    void start() override;
+    void update() override;
+
+    // From the on-screen buttons and joystick.
+    void OnTouchScreenInputEvent(const std::string& action, BUTTONSTATE buttonState);
+    void OnTouchScreenJoystickEvent(Vec2 dir);  // raised at unit length
+    // Raises the direction event unchanged.
+    static void DirectionEvent(World& world, Vec2 dir, bool doubleTapActive);
+    // True when `action` was also the last press, less than doubleTapSpeed ago; remembers it.
+    bool DetectDoubleTap(const std::string& action);
+
+private:
+    void follow_last_device(const InputState& in);
+    void keyboard_poll(const InputState& in);
+    void joypad_poll(const InputState& in);
+};
+
+}  // namespace recess
