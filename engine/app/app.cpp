@@ -37,6 +37,7 @@ int run_app(int argc, char** argv, const GameHooks& game) {
         std::printf("recess %s\n", RECESS_VERSION);
         return 0;
     }
+    register_engine_types();
     if (game.register_types) game.register_types();
     if (!opts.check_dir.empty()) {
         int problems = check_content(opts.check_dir, game);

@@ -19,6 +19,9 @@ struct GameHooks {
 
 int run_app(int argc, char** argv, const GameHooks& game);
 
+// Registers the runtime's own component types (sound, physics, animation, UI, drawing).
+void register_engine_types();
+
 // Adds the runtime's services (physics, animation, sound, input, UI) to a World.
 void install_engine_services(World& world, const AppOptions& options, bool with_sound);
 

@@ -1,7 +1,9 @@
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "engine/app/drivers.h"
+#include "engine/input/input_record.h"
 #include "engine/store/progress_store.h"
 
 namespace recess {
@@ -24,16 +26,34 @@ void finish_world(World& world, const RunSetup& setup) {
         for (auto& [k, v] : world.store().entries()) std::printf("%s = %d\n", k.c_str(), v);
 }
 
-int run_headless(const RunSetup& setup) {
+int run_headless(const RunSetup& given) {
+    RunSetup setup = given;
+    AppOptions& o = setup.options;
+    // A replay runs with the seed, scene and frame times it was recorded with.
+    std::optional<InputRecording> replay;
+    if (!o.replay_file.empty()) {
+        Log probe;
+        replay = InputRecording::load(o.replay_file, probe);
+        if (!replay) return 1;
+        const auto& h = replay->header;
+        if (h.contains("seed") && h["seed"].is_number_unsigned()) setup.world.seed = h["seed"].get<uint64_t>();
+        if (h.contains("scene") && h["scene"].is_string() && o.scene.empty()) o.scene = h["scene"].get<std::string>();
+        if (h.contains("autoplay") && h["autoplay"].is_boolean()) o.autoplay = h["autoplay"].get<bool>();
+    }
     World world(setup.world);
     if (!prepare_world(world, setup, false)) {
         finish_world(world, setup);
         return 1;
     }
-    const AppOptions& o = setup.options;
-    long long frames = o.frames ? *o.frames
-                                : static_cast<long long>(std::llround(o.seconds.value_or(10.0) / o.dt));
-    for (long long i = 0; i < frames; ++i) world.frame(o.dt);
+    long long frames;
+    if (o.frames) frames = *o.frames;
+    else if (o.seconds || !replay) frames = static_cast<long long>(std::llround(o.seconds.value_or(10.0) / o.dt));
+    else frames = static_cast<long long>(replay->frames.size());
+    for (long long i = 0; i < frames; ++i) {
+        float dt = o.dt;
+        if (replay && static_cast<size_t>(i) < replay->frames.size()) dt = replay->frames[static_cast<size_t>(i)].dt;
+        world.frame(dt);
+    }
     finish_world(world, setup);
     return 0;
 }

@@ -1,12 +1,35 @@
+#include <nlohmann/json.hpp>
+
 #include "engine/app/app.h"
+#include "engine/audio/audio.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_record.h"
+#include "engine/input/input_script.h"
 
 namespace recess {
 
+void register_engine_types() {
+    register_audio_types();
+    register_input_types();
+}
+
 void install_engine_services(World& world, const AppOptions& options, bool with_sound) {
-    (void)world;
-    (void)options;
-    (void)with_sound;
+    auto& input = world.add_service<InputService>();
+    if (!options.replay_file.empty()) {
+        if (auto replay = ReplaySource::load(options.replay_file, world.log()))
+            input.set_source(std::move(replay));
+    } else if (!options.input_script.empty()) {
+        if (auto script = ScriptSource::load(options.input_script, world.log()))
+            input.set_source(std::move(script));
+    }
+    if (!options.record_file.empty()) {
+        nlohmann::json extra = {{"seed", world.seed()}, {"scene", options.scene}, {"dt", options.dt}, {"autoplay", options.autoplay}};
+        input.start_recording(world, options.record_file, extra);
+    }
+    AudioOptions audio;
+    audio.open_device = with_sound;
+    world.add_service<AudioService>(world, audio);
 }
 
 }  // namespace recess
