@@ -11,6 +11,7 @@
 #include "game/frame/level_init.h"
 #include "game/frame/level_name.h"
 #include "game/frame/state_machine_functions.h"
+#include "game/frame/unit_animator.h"
 #include "game/frame/unit_model.h"
 
 namespace recess {
@@ -26,6 +27,8 @@ void register_frame_types() {
     register_type<HealthSystem>();
     register_type<UIHUDHealthBar>();
     register_type<HelthPlayerAndEnemy>();
+    register_type<UnitAnimator>();
+    register_type<ProjectileSpawnPos>();
     register_type<FlickerEffect>();
     register_audio_player_types();
     register_state_behaviour<StateMachineFunctions>("StateMachineFunctions");

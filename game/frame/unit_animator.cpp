@@ -1,0 +1,222 @@
+#include "game/frame/unit_animator.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/schema_codecs.h"
+#include "engine/physics/body.h"
+#include "game/frame/audio_player.h"
+#include "game/frame/math_utilities.h"
+
+namespace recess {
+
+namespace {
+
+// Components that draw, by the runtime's naming: ShapeRenderer, FigureRenderer, ...
+bool is_renderer(const Behaviour& b) {
+    constexpr std::string_view suffix = "Renderer";
+    for (const TypeInfo* t = &b.type(); t; t = t->base)
+        if (t->name.size() >= suffix.size() &&
+            t->name.compare(t->name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return true;
+    return false;
+}
+
+std::vector<ComponentRef<Behaviour>> renderers_below(Entity& root) {
+    std::vector<ComponentRef<Behaviour>> out;
+    for (Behaviour* b : root.get_all_in_children<Behaviour>(true))
+        if (is_renderer(*b)) out.emplace_back(b);
+    return out;
+}
+
+void show_renderers(const std::vector<ComponentRef<Behaviour>>& renderers, bool on) {
+    for (auto& r : renderers)
+        if (Behaviour* b = r.get()) b->set_enabled(on);
+}
+
+Entity* main_camera(World& world) {
+    if (Entity* tagged = world.find_with_tag("MainCamera")) return tagged;
+    Entity* found = nullptr;
+    world.each_entity([&](Entity& e) {
+        if (found || !e.live() || !e.active_in_hierarchy()) return;
+        if (Behaviour* cam = e.get("Camera"); cam && cam->enabled()) found = &e;
+    });
+    return found;
+}
+
+}  // namespace
+
+RECESS_DEFINE_BEHAVIOUR(UnitAnimator)
+
+void UnitAnimator::describe(Schema<UnitAnimator>& s) {
+    s.field("currentDirection", &UnitAnimator::currentDirection)
+        .field("DustEffectLand", &UnitAnimator::DustEffectLand)
+        .field("DustEffectJump", &UnitAnimator::DustEffectJump)
+        .field("HitEffect", &UnitAnimator::HitEffect)
+        .field("DefendEffect", &UnitAnimator::DefendEffect)
+        .field("animator", &UnitAnimator::animator)
+        .field("isplayer", &UnitAnimator::isplayer)
+        .op("SetAnimatorTrigger", &UnitAnimator::SetAnimatorTrigger)
+        .op("SetDirection", &UnitAnimator::SetDirection)
+        .op("ShowHitEffect", &UnitAnimator::ShowHitEffect)
+        .op("ShowDefendEffect", &UnitAnimator::ShowDefendEffect)
+        .op("ShowDustEffectLand", &UnitAnimator::ShowDustEffectLand)
+        .op("ShowDustEffectJump", &UnitAnimator::ShowDustEffectJump)
+        .op("AddForce", &UnitAnimator::AddForce)
+        .op("Ready", &UnitAnimator::Ready)
+        .op("Check4Hit", &UnitAnimator::Check4Hit)
+        .op("PlaySFX", &UnitAnimator::PlaySFX)
+        .op("CamShake", &UnitAnimator::CamShake)
+        .op("SpawnProjectile", &UnitAnimator::SpawnProjectile);
+}
+
+void UnitAnimator::awake() {
+    if (!animator) animator = entity().get<Animator>();
+    Entity* root = entity().parent();
+    isplayer = root && root->compare_tag(tags::Player);
+    currentDirection = DIRECTION::Right;
+}
+
+// ------------------------------------------------------------------ parameters
+
+void UnitAnimator::SetAnimatorTrigger(const std::string& triggerName) {
+    if (Animator* a = animator.get()) a->set_trigger(triggerName);
+}
+
+void UnitAnimator::SetAnimatorBool(const std::string& name, bool state) {
+    if (Animator* a = animator.get()) a->set_bool(name, state);
+}
+
+void UnitAnimator::SetAnimatorFloat(const std::string& name, float value) {
+    if (Animator* a = animator.get()) a->set_float(name, value);
+}
+
+bool UnitAnimator::GetAnimatorBool(const std::string& name) const {
+    Animator* a = animator.get();
+    return a && a->get_bool(name);
+}
+
+bool UnitAnimator::applies_root_motion() const {
+    Animator* a = animator.get();
+    return a && a->apply_root_motion;
+}
+
+// ------------------------------------------------------------------ effects
+
+void UnitAnimator::show_effect(const TemplateRef& effect, float height) {
+    if (effect.empty()) return;  // a unit without this effect shows nothing
+    world().spawn(effect, entity().position() + Vec3::up() * height, Quat::identity());
+}
+
+void UnitAnimator::ShowHitEffect() { show_effect(HitEffect, 1.6f); }
+void UnitAnimator::ShowDefendEffect() { show_effect(DefendEffect, 1.3f); }
+void UnitAnimator::ShowDustEffectLand() { show_effect(DustEffectLand, 0.13f); }
+void UnitAnimator::ShowDustEffectJump() { show_effect(DustEffectJump, 0.13f); }
+
+// ------------------------------------------------------------------ push and death blink
+
+void UnitAnimator::AddForce(float force) { start_routine("AddForce", AddForceRoutine(force)); }
+
+Routine UnitAnimator::AddForceRoutine(float force) {
+    return push(entity().ref(), currentDirection, force);
+}
+
+// Static and holding the model by reference, so it is safe to run on another component.
+Routine UnitAnimator::push(EntityRef model, DIRECTION startDir, float force) {
+    World* world = model.world();
+    float t = 0;
+    do {
+        co_await next_physics_step();
+        Entity* m = model.get();
+        if (!m) co_return;
+        Entity* root = m->parent();
+        if (Body* body = root ? root->get<Body>() : nullptr) {
+            float L = lerp(force, body->velocity().y, MathUtilities::Sinerp(0, 1, t));
+            body->set_velocity({direction_sign(startDir) * L, 0, 0});
+        }
+        t += world->clock().fixed_delta_time * kPushSpeed;
+        co_await next_frame();
+    } while (t < 1);
+}
+
+Routine UnitAnimator::DeathBlink(float delayBeforeStart) {
+    return blink(entity().ref(), delayBeforeStart);
+}
+
+Routine UnitAnimator::blink(EntityRef model, float delayBeforeStart) {
+    World* world = model.world();
+    co_await seconds(delayBeforeStart);
+    Entity* m = model.get();
+    if (!m) co_return;
+    auto renderers = renderers_below(*m);
+    if (!renderers.empty()) {
+        float t = 0;
+        while (t < 1) {
+            float rate = lerp(15.0f, 35.0f, MathUtilities::Coserp(0, 1, t));
+            show_renderers(renderers, std::sin(rate * static_cast<float>(world->time())) > 0);
+            t += world->delta_time() * 0.5f;
+            co_await next_frame();
+        }
+        show_renderers(renderers, false);
+    }
+    m = model.get();
+    if (!m) co_return;
+    world->remove(m->parent() ? *m->parent() : *m);
+}
+
+// ------------------------------------------------------------------ animation events
+
+void UnitAnimator::Ready() {
+    Entity* root = entity().parent();
+    if (!root) return;
+    if (Behaviour* c = root->get(isplayer ? "PlayerCombat" : "EnemyAI")) c->call("Ready");
+}
+
+void UnitAnimator::Check4Hit() {
+    Entity* root = entity().parent();
+    const char* controller = isplayer ? "PlayerCombat" : "EnemyAI";
+    if (Behaviour* c = root ? root->get(controller) : nullptr) {
+        c->call("CheckForHit");
+        return;
+    }
+    std::string name = root ? root->name() : entity().name();
+    log().error(std::string(isplayer ? "no player combat component found on gameObject '"
+                                     : "no enemy AI component found on gameObject '") +
+                name + "'.");
+}
+
+void UnitAnimator::PlaySFX(const std::string& sfxName) {
+    world().global<GlobalAudioPlayer>().PlaySFXAtPosition(sfxName,
+                                                          entity().position() + Vec3{0, 1, 0});
+}
+
+void UnitAnimator::CamShake(float intensity) {
+    Entity* cam = main_camera(world());
+    if (Behaviour* shake = cam ? cam->get("CamShake") : nullptr) shake->call("Shake", intensity);
+}
+
+void UnitAnimator::SpawnProjectile(const std::string& name) {
+    Entity* root = entity().parent();
+    Behaviour* combat = root ? root->get("PlayerCombat") : nullptr;
+    if (!combat) return;  // only the player throws
+    auto* thrower = dynamic_cast<IProjectileThrower*>(combat);
+    Entity* bone = thrower ? thrower->projectile_spawn_bone() : nullptr;
+    Vec3 at = bone ? bone->position() : entity().position();
+    if (bone)
+        if (auto* marker = bone->get_in_children<ProjectileSpawnPos>(true))
+            at = marker->entity().position();
+    Entity* copy = world().spawn(name, at, Quat::identity());
+    if (!copy) return;
+    for (auto& c : copy->components())
+        if (auto* projectile = dynamic_cast<IThrownProjectile*>(c.get())) {
+            projectile->set_thrown(currentDirection, thrower ? thrower->held_weapon_damage() : nullptr);
+            return;
+        }
+}
+
+RECESS_DEFINE_BEHAVIOUR(ProjectileSpawnPos)
+
+void ProjectileSpawnPos::describe(Schema<ProjectileSpawnPos>&) {}
+
+}  // namespace recess
