@@ -5,13 +5,6 @@
 
 namespace recess {
 
-void LevelData::describe(Schema<LevelData>& s) {
-    s.field("levelTitle", &LevelData::levelTitle)
-        .field("levelSprite", &LevelData::levelSprite)
-        .field("sceneToLoad", &LevelData::sceneToLoad)
-        .field("levelId", &LevelData::levelId);
-}
-
 RECESS_DEFINE_BEHAVIOUR(PlayerSpawnPoint)
 
 void PlayerSpawnPoint::describe(Schema<PlayerSpawnPoint>& s) {
