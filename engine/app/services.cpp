@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/anim.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
@@ -12,6 +13,7 @@ namespace recess {
 void register_engine_types() {
     register_audio_types();
     register_input_types();
+    register_anim_types();
 }
 
 void install_engine_services(World& world, const AppOptions& options, bool with_sound) {
@@ -27,6 +29,7 @@ void install_engine_services(World& world, const AppOptions& options, bool with_
         nlohmann::json extra = {{"seed", world.seed()}, {"scene", options.scene}, {"dt", options.dt}, {"autoplay", options.autoplay}};
         input.start_recording(world, options.record_file, extra);
     }
+    world.add_service<AnimationService>();
     AudioOptions audio;
     audio.open_device = with_sound;
     world.add_service<AudioService>(world, audio);
