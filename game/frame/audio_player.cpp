@@ -191,7 +191,13 @@ void Sound::on_enable() {
     first_enable_done_ = true;
     Entity* on = On.get();
     Entity* off = Off.get();
-    if (on && off) on->set_position(off->position());
+    if (on && off) {
+        on->set_position(off->position());
+        // On a screen the rectangle places a button, not the transform.
+        Behaviour* to = on->get("UiRect");
+        Behaviour* from = off->get("UiRect");
+        if (to && from && &to->type() == &from->type()) copy_fields(from->type(), to, from, Remap{});
+    }
     show(On, false);
 }
 

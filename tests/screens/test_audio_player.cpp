@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/schema_codecs.h"
+#include "engine/ui/ui_rect.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/level_init.h"
 #include "sound_files.h"
@@ -261,6 +262,8 @@ TEST_F(AudioPlayerTest, SoundToggleSwapsButtonsAndTellsLevelInitButKeepsPlaying)
     Entity& off = world->create("Off", &panel);
     on.set_position({-100, 0, 0});
     off.set_position({100, 0, 0});
+    on.add<UiRect>().anchored_position = {-100, 0};
+    off.add<UiRect>().anchored_position = {100, 20};
     auto& toggle = panel.add<Sound>();
     toggle.On = &on;
     toggle.Off = &off;
@@ -268,6 +271,7 @@ TEST_F(AudioPlayerTest, SoundToggleSwapsButtonsAndTellsLevelInitButKeepsPlaying)
     EXPECT_FALSE(on.active_self());  // sound starts on: the off button shows
     EXPECT_TRUE(off.active_self());
     EXPECT_TRUE(approx_equal(on.position(), off.position()));
+    EXPECT_EQ(on.get<UiRect>()->anchored_position, (Vec2{100, 20}));
 
     toggle.soundOff();
     EXPECT_FALSE(init.createAudioPlayer);
@@ -281,6 +285,33 @@ TEST_F(AudioPlayerTest, SoundToggleSwapsButtonsAndTellsLevelInitButKeepsPlaying)
     EXPECT_FALSE(on.active_self());
     EXPECT_TRUE(off.active_self());
     EXPECT_TRUE(world->global<SoundChoice>().Audio);
+}
+
+// The shipped sound list: every name the game asks for by fixed text is there, and every clip
+// of every entry is a readable sound file.
+TEST(AudioPlayerContent, TemplateHoldsTheFixedNamesAndReadableClips) {
+    register_audio_types();
+    register_audio_player_types();
+    World world(WorldOptions{.log_to_stderr = false});
+    auto& audio = world.add_service<AudioService>(world);
+    LogCapture cap(world.log());
+    Entity* e = world.spawn("AudioPlayer");
+    ASSERT_TRUE(e);
+    auto* player = e->get<AudioPlayer>();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(world.global<GlobalAudioPlayer>().audioPlayer.get(), player);
+    ASSERT_TRUE(player->source);
+    EXPECT_EQ(player->source->group, "SFX");
+    std::set<std::string> names;
+    for (const AudioItem& i : player->AudioList) {
+        names.insert(i.name);
+        EXPECT_FALSE(i.clip.empty()) << i.name;
+        for (const ResourceRef& c : i.clip) EXPECT_TRUE(audio.clip(c.name)) << i.name << ": " << c.name;
+    }
+    for (const char* fixed : {"EnemyDeath", "EnemyGroundPunchHit", "Drop", "DefendHit", "FootStep",
+                              "ButtonStart", "Music"})
+        EXPECT_TRUE(names.count(fixed)) << fixed;
+    EXPECT_TRUE(cap.errors.empty()) << cap.errors.front();
 }
 
 }  // namespace

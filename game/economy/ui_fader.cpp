@@ -1,0 +1,42 @@
+#include "game/economy/ui_fader.h"
+
+#include "engine/core/schema_codecs.h"
+#include "engine/ui/ui.h"
+
+namespace recess {
+
+RECESS_DEFINE_BEHAVIOUR(UIFader)
+
+void UIFader::describe(Schema<UIFader>& s) { s.field("img", &UIFader::img); }
+
+void UIFader::Fade(FADE fadeDir, float fadeDuration, float StartDelay) {
+    if (!img) return;
+    switch (fadeDir) {
+        case FADE::FadeIn: start_routine("fade", fade(1, 0, false, fadeDuration, StartDelay)); break;
+        case FADE::FadeOut: start_routine("fade", fade(0, 1, true, fadeDuration, StartDelay)); break;
+    }
+}
+
+Routine UIFader::fade(float from, float to, bool enabled_at_end, float duration, float delay) {
+    co_await seconds(delay);
+    UiPicture* p = img.get();
+    if (!p) co_return;
+    Color c = p->color;
+    p->set_enabled(true);
+    c.a = from;
+    p->color = c;
+    for (float t = 0; t < 1;) {
+        c.a = from + (to - from) * t;
+        p->color = c;
+        co_await next_frame();
+        // The overlay goes with its scene; this routine may outlive it by a frame.
+        if (!(p = img.get())) co_return;
+        // Game time: a paused game holds the fade where it is.
+        t = duration > 0 ? t + world().delta_time() / duration : 1;
+    }
+    c.a = to;
+    p->color = c;
+    p->set_enabled(enabled_at_end);
+}
+
+}  // namespace recess

@@ -1,0 +1,37 @@
+#pragma once
+// The full-screen overlay that screen changes fade in through and scene loads fade out to.
+#include "engine/core/behaviour.h"
+#include <utility>
+
+#include "engine/core/schema.h"
+
+namespace recess {
+
+class UiPicture;
+
+enum class FADE { FadeIn = 0, FadeOut = 1 };
+
+template <>
+struct EnumInfo<FADE> {
+    static constexpr std::pair<const char*, FADE> members[] = {{"FadeIn", FADE::FadeIn},
+                                                                {"FadeOut", FADE::FadeOut}};
+};
+
+class UIFader : public Behaviour {
+    RECESS_BEHAVIOUR(UIFader, Behaviour)
+public:
+    ComponentRef<UiPicture> img;  // the overlay
+
+    static void describe(Schema<UIFader>& s);
+
+    // FadeIn: opaque to clear, then the overlay is switched off; FadeOut: clear to opaque, and
+    // it stays on. Starts after `StartDelay` game seconds and returns at once. Fades are not
+    // cancelled: one started while another runs goes alongside it, and each frame the one that
+    // runs last sets the alpha.
+    void Fade(FADE fadeDir, float fadeDuration, float StartDelay);
+
+private:
+    Routine fade(float from, float to, bool enabled_at_end, float duration, float delay);
+};
+
+}  // namespace recess

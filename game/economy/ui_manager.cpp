@@ -1,0 +1,79 @@
+#include "game/economy/ui_manager.h"
+
+#include "engine/core/schema_codecs.h"
+#include "game/economy/screen_names.h"
+#include "game/economy/ui_fader.h"
+#include "game/input/input_manager.h"
+
+namespace recess {
+
+RECESS_DEFINE_BEHAVIOUR(UIManager)
+
+void UI_Screen::describe(Schema<UI_Screen>& s) {
+    s.field("UI_Name", &UI_Screen::UI_Name)
+        .field("UI_Gameobject", &UI_Screen::UI_Gameobject)
+        .field("showTouchControls", &UI_Screen::showTouchControls);
+}
+
+void UIManager::describe(Schema<UIManager>& s) {
+    s.field("UI_fader", &UIManager::UI_fader).field("UIMenus", &UIManager::UIMenus);
+    s.op("ShowMenu", static_cast<void (UIManager::*)(std::string)>(&UIManager::ShowMenu))
+        .op("CloseMenu", &UIManager::CloseMenu)
+        .op("DisableAllScreens", &UIManager::DisableAllScreens);
+}
+
+namespace {
+
+bool input_by_touch(const World& world) {
+    const InputManager* input = world.find_first<InputManager>();
+    return input && input->inputType == INPUTTYPE::TOUCHSCREEN;
+}
+
+}  // namespace
+
+void UIManager::awake() { DisableAllScreens(); }
+
+void UIManager::DisableAllScreens() {
+    for (size_t i = 0; i < UIMenus.size(); ++i) {
+        Entity* screen = UIMenus[i].UI_Gameobject.get();
+        if (!screen) log().info("Null ref found in UI with name: " + UIMenus[i].UI_Name);
+        else screen->set_active(false);
+    }
+}
+
+void UIManager::ShowMenu(std::string name) { ShowMenu(name, true); }
+
+void UIManager::ShowMenu(const std::string& name, bool disableAllScreens) {
+    if (disableAllScreens) DisableAllScreens();
+    // By index and by copy: showing a screen runs its components' hooks, which may show others.
+    for (size_t i = 0; i < UIMenus.size(); ++i) {
+        if (UIMenus[i].UI_Name != name) continue;
+        const UI_Screen entry = UIMenus[i];
+        Entity* screen = entry.UI_Gameobject.get();
+        if (!screen) {
+            log().info("no menu found with name: " + name);
+            continue;
+        }
+        screen->set_active(true);
+        SetTouchScreenControls(entry);
+    }
+    if (UIFader* fader = UI_fader.get()) {
+        fader->entity().set_active(true);
+        fader->Fade(FADE::FadeIn, 0.5f, 0.3f);
+    }
+}
+
+void UIManager::CloseMenu(std::string name) {
+    for (size_t i = 0; i < UIMenus.size(); ++i)
+        if (UIMenus[i].UI_Name == name)
+            if (Entity* screen = UIMenus[i].UI_Gameobject.get()) screen->set_active(false);
+}
+
+void UIManager::SetTouchScreenControls(const UI_Screen& UI) {
+    if (UI.UI_Name == screens::TouchScreenControls) return;
+    if (!input_by_touch(world())) return;
+    if (UI.showTouchControls) ShowMenu(screens::TouchScreenControls, false);
+    else CloseMenu(screens::TouchScreenControls);
+}
+
+}  // namespace recess
