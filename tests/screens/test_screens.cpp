@@ -6,7 +6,11 @@
 #include "engine/ui/ui.h"
 #include "game/economy/economy.h"
 #include "game/economy/ui_fader.h"
+#include "game/economy/time_to_live.h"
+#include "game/economy/ui_button_events.h"
 #include "game/economy/ui_manager.h"
+#include "game/frame/audio_player.h"
+#include "game/frame/frame.h"
 #include "game/input/input.h"
 #include "game/input/input_manager.h"
 
@@ -190,6 +194,107 @@ TEST_F(ScreensTest, FadesHoldWhileTheGameIsPausedAndSkipAMissingImage) {
     fader->img = overlay;
     fader->Fade(static_cast<FADE>(7), 1.0f, 0);  // no such direction
     EXPECT_EQ(world->routines().count(fader), 0u);
+}
+
+// Menu buttons: the sounds they ask for show up as the audio player's "no sfx" lines, since the
+// player here has an empty list.
+struct ButtonEventsTest : ::testing::Test {
+    std::unique_ptr<World> world;
+    InputManager* input = nullptr;
+    std::unique_ptr<LogCapture> sounds;
+
+    void SetUp() override {
+        register_ui_types();
+        register_frame_types();
+        register_game_input_types();
+        register_economy_types();
+        world = std::make_unique<World>(WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
+        world->add_service<UiEventService>(*world);
+        Entity& audio = world->create("AudioPlayer");
+        audio.add<AudioPlayer>();
+        world->activate_new(audio);
+        Entity& im = world->create("InputManager");
+        input = &im.add<InputManager>();
+        world->activate_new(im);
+        world->frame(0.05f);
+        input->inputType = INPUTTYPE::KEYBOARD;
+        sounds = std::make_unique<LogCapture>(world->log());
+    }
+    UIButtonEvents& button(const std::string& name, Entity& menu, bool select_on_start = false) {
+        Entity& e = world->create(name, &menu);
+        e.add<UiButton>();
+        auto& b = e.add<UIButtonEvents>();
+        b.selectOnStart = select_on_start;
+        b.SFXOnButtonPress = name + " press";
+        b.SFXOnButtonSelect = name + " select";
+        return b;
+    }
+    void press(const std::string& action, BUTTONSTATE state = BUTTONSTATE::PRESS) {
+        InputManager::onInputEvent(*world).raise(action, state);
+    }
+    std::vector<std::string> heard() {
+        std::vector<std::string> out;
+        for (auto& l : sounds->lines) out.push_back(l.substr(std::string("no sfx found with name: ").size()));
+        sounds->lines.clear();
+        return out;
+    }
+};
+
+TEST_F(ButtonEventsTest, SelectsOnOpenNavigatesAFrameLaterAndPlaysItsSounds) {
+    Entity& menu = world->create("Menu");
+    auto& a = button("A", menu, true);
+    auto& b = button("B", menu);
+    a.entity().get<UiButton>()->select_on_right = &b.entity();
+    world->activate_new(menu);
+    EXPECT_EQ(ui_selected(*world), &a.entity());
+    EXPECT_EQ(a.inputManager.get(), input);
+    EXPECT_TRUE(heard().empty());  // selected as the menu opened: no sound
+
+    world->frame(0.05f);
+    world->frame(0.1f);
+    press("Right", BUTTONSTATE::RELEASE);  // releases and other actions do not move
+    press("Punch");
+    world->frame(0.02f);
+    EXPECT_EQ(ui_selected(*world), &a.entity());
+    press("Right");
+    EXPECT_EQ(ui_selected(*world), &a.entity());  // not within the press's own frame
+    world->frame(0.02f);
+    EXPECT_EQ(ui_selected(*world), &b.entity());
+    EXPECT_EQ(heard(), std::vector<std::string>{"B select"});
+    press("Left");  // no neighbour that way
+    world->frame(0.02f);
+    EXPECT_EQ(ui_selected(*world), &b.entity());
+
+    ui_events(*world)->submit();
+    EXPECT_EQ(heard(), std::vector<std::string>{"B press"});
+}
+
+TEST_F(ButtonEventsTest, TakesTheSelectionBackUnlessInputIsByTouch) {
+    Entity& menu = world->create("Menu");
+    auto& a = button("A", menu, true);
+    world->activate_new(menu);
+    ui_set_selected(*world, nullptr);
+    input->inputType = INPUTTYPE::TOUCHSCREEN;
+    world->frame(0.02f);
+    EXPECT_EQ(ui_selected(*world), nullptr);
+    input->inputType = INPUTTYPE::KEYBOARD;
+    world->frame(0.02f);
+    EXPECT_EQ(ui_selected(*world), &a.entity());
+    menu.set_active(false);
+    press("Right");  // a hidden button no longer listens
+    world->frame(0.02f);
+    EXPECT_TRUE(heard().empty());
+}
+
+TEST_F(ScreensTest, TimeToLiveRemovesItsObjectAfterItsLifeTime) {
+    Entity& e = world->create("Spark");
+    e.add<TimeToLive>().LifeTime = 0.5f;
+    world->activate_new(e);
+    EntityRef spark(&e);
+    for (int i = 0; i < 9; ++i) world->frame(0.05f);
+    EXPECT_TRUE(spark);
+    for (int i = 0; i < 3; ++i) world->frame(0.05f);
+    EXPECT_FALSE(spark);
 }
 
 }  // namespace
