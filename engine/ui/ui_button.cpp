@@ -1,0 +1,73 @@
+#include "engine/ui/ui_button.h"
+
+#include "engine/core/schema_codecs.h"
+
+namespace recess {
+
+RECESS_DEFINE_BEHAVIOUR(UiButton)
+
+void UiBinding::describe(Schema<UiBinding>& s) {
+    s.field("target", &UiBinding::target)
+        .field("component", &UiBinding::component)
+        .field("operation", &UiBinding::operation)
+        .field("argument", &UiBinding::argument)
+        .field("int_value", &UiBinding::int_value)
+        .field("string_value", &UiBinding::string_value);
+}
+
+void UiButton::describe(Schema<UiButton>& s) {
+    s.field("on_click", &UiButton::on_click).op("Press", &UiButton::Press);
+}
+
+void UiButton::on_pointer_up(const UiPointerEvent& e) {
+    bool was_pressed = pressed();
+    UiSelectable::on_pointer_up(e);
+    if (was_pressed && e.inside) Press();
+}
+
+void UiButton::on_submit() {
+    Press();
+}
+
+void UiButton::Press() {
+    if (!usable()) return;
+    ++press_count_;
+    // A binding may switch this button's screen off or remove it; work from a copy and
+    // from ids only.
+    std::vector<UiBinding> bindings = on_click;
+    World& w = world();
+    std::string where = "'" + entity().name() + "' UiButton: on_click[";
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        const UiBinding& b = bindings[i];
+        std::string at = where + std::to_string(i) + "]: ";
+        Entity* target = b.target.get();
+        if (!target) {
+            w.log().error(at + "the target object is missing");
+            continue;
+        }
+        if (b.operation.empty()) {
+            w.log().error(at + "no operation is named");
+            continue;
+        }
+        Arg arg;
+        if (b.argument == UiArgument::Int)
+            arg = b.int_value;
+        else if (b.argument == UiArgument::String)
+            arg = b.string_value;
+        if (b.component.empty()) {
+            if (w.send(*target, b.operation, arg) == 0)
+                w.log().error(at + "no component of '" + target->name() + "' has the operation '" +
+                              b.operation + "'");
+            continue;
+        }
+        Behaviour* c = target->get(b.component);
+        if (!c) {
+            w.log().error(at + "'" + target->name() + "' has no component " + b.component);
+            continue;
+        }
+        if (!c->call(b.operation, arg))
+            w.log().error(at + b.component + " has no operation '" + b.operation + "'");
+    }
+}
+
+}  // namespace recess
