@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_record.h"
 #include "engine/input/input_script.h"
+#include "engine/physics/physics.h"
 
 namespace recess {
 
@@ -14,6 +15,7 @@ void register_engine_types() {
     register_audio_types();
     register_input_types();
     register_anim_types();
+    register_physics_types();
 }
 
 void install_engine_services(World& world, const AppOptions& options, bool with_sound) {
@@ -29,6 +31,7 @@ void install_engine_services(World& world, const AppOptions& options, bool with_
         nlohmann::json extra = {{"seed", world.seed()}, {"scene", options.scene}, {"dt", options.dt}, {"autoplay", options.autoplay}};
         input.start_recording(world, options.record_file, extra);
     }
+    world.add_service<PhysicsService>(world);
     world.add_service<AnimationService>();
     AudioOptions audio;
     audio.open_device = with_sound;
