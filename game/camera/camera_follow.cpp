@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/schema_codecs.h"
+#include "engine/physics/colliders.h"
 #include "game/frame/unit_model.h"
 
 namespace recess {
@@ -76,7 +77,8 @@ void CameraFollow::update() {
     if (!CurrentAreaCollider) UseWaveAreaCollider = false;
     float lower = MaxRight;
     if (UseWaveAreaCollider)
-        if (Entity* area = CurrentAreaCollider.get()) lower = area->position().x + AreaColliderViewOffset;
+        if (BoxCollider* area = CurrentAreaCollider.get())
+            lower = area->entity().position().x + AreaColliderViewOffset;
     if (p.x < lower) p.x = lower;
     else if (p.x > MinLeft) p.x = MinLeft;
 

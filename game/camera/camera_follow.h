@@ -10,6 +10,7 @@ namespace recess {
 
 template <class T>
 class Schema;
+class BoxCollider;
 
 class CameraFollow : public Behaviour {
     RECESS_BEHAVIOUR(CameraFollow, Behaviour)
@@ -27,7 +28,7 @@ public:
     float MinLeft = 0;    // upper bound of x (facing Left is world +x)
     float MaxRight = 0;   // lower bound of x when no wave area applies
     bool UseWaveAreaCollider = false;
-    EntityRef CurrentAreaCollider;  // the running wave's area object, set by the waves
+    ComponentRef<BoxCollider> CurrentAreaCollider;  // the running wave's area, set by the waves
     float AreaColliderViewOffset = 0;  // added to the area's x for the lower bound
     bool firstFrameActive = true;      // the first placement jumps straight to the point
 

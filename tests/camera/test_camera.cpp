@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/world.h"
+#include "engine/physics/colliders.h"
 #include "game/camera/cam_shake.h"
 #include "game/camera/cam_slow_motion_delay.h"
 #include "game/camera/camera.h"
@@ -118,8 +119,9 @@ TEST_F(CameraWorld, LimitsX) {
         if (c.use_area) {
             Entity& area = world->create("Area");
             area.set_position({c.area_x, 0, 0});
+            auto& box = area.add<BoxCollider>();
             world->activate_new(area);
-            f.CurrentAreaCollider = &area;
+            f.CurrentAreaCollider = &box;
             f.UseWaveAreaCollider = true;
         }
         run(1);
@@ -134,8 +136,9 @@ TEST_F(CameraWorld, AGoneAreaClearsTheAreaLimitForGood) {
     f.MaxRight = -20;
     Entity& area = world->create("Area");
     area.set_position({-5, 0, 0});
+    auto& box = area.add<BoxCollider>();
     world->activate_new(area);
-    f.CurrentAreaCollider = &area;
+    f.CurrentAreaCollider = &box;
     f.UseWaveAreaCollider = true;
     world->remove(area);
     run(1);

@@ -1,0 +1,18 @@
+#include "game/enemies/enemies.h"
+
+#include "engine/core/schema_codecs.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/enemies/enemy_wave_system.h"
+#include "game/enemies/hand_pointer.h"
+
+namespace recess {
+
+void register_enemies_types() {
+    register_type<EnemyActions>();
+    register_type<EnemyAI>();
+    register_type<EnemyWaveSystem>();
+    register_type<AreaColliderTrigger>();
+    register_type<HandPointer>();
+}
+
+}  // namespace recess

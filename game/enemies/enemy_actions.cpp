@@ -1,0 +1,528 @@
+#include "game/enemies/enemy_actions.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/schema_codecs.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/resources.h"
+#include "game/camera/camera.h"
+#include "game/enemies/enemy_manager.h"
+#include "game/frame/audio_player.h"
+#include "game/frame/health_system.h"
+#include "game/frame/unit_animator.h"
+
+namespace recess {
+
+namespace {
+
+struct EnemyEvents {
+    UnitEventHandler OnUnitDestroy;
+};
+
+// The player's movement lives in a library that builds on this one; its jump flag is read
+// through the component's description.
+bool jump_in_progress(const Entity& target) {
+    Behaviour* movement = target.get("PlayerMovement");
+    if (!movement) return false;
+    for (const FieldInfo* f : movement->type().all_fields())
+        if (f->name == "jumpInProgress") {
+            nlohmann::json v = f->write(static_cast<const Behaviour*>(movement));
+            return v.is_boolean() && v.get<bool>();
+        }
+    return false;
+}
+
+Quat facing_rotation(DIRECTION dir) {
+    return look_rotation(Vec3::forward() * direction_sign(dir));
+}
+
+bool facing(DIRECTION d) { return d == DIRECTION::Left || d == DIRECTION::Right; }
+
+}  // namespace
+
+float capsule_radius(const CapsuleCollider& c) { return c.world_shape().radius; }
+
+namespace {
+
+}  // namespace
+
+RECESS_DEFINE_BEHAVIOUR(EnemyActions)
+
+void EnemyActions::describe(Schema<EnemyActions>& s) {
+    s.field("target", &EnemyActions::target)
+        .field("animator", &EnemyActions::animator)
+        .field("GFX", &EnemyActions::GFX)
+        .field("rb", &EnemyActions::rb)
+        .field("capsule", &EnemyActions::capsule)
+        .field("AttackList", &EnemyActions::AttackList)
+        .field("PickRandomAttack", &EnemyActions::PickRandomAttack)
+        .field("hitZRange", &EnemyActions::hitZRange)
+        .field("defendChance", &EnemyActions::defendChance)
+        .field("hitRecoveryTime", &EnemyActions::hitRecoveryTime)
+        .field("standUpTime", &EnemyActions::standUpTime)
+        .field("canDefendDuringAttack", &EnemyActions::canDefendDuringAttack)
+        .field("AttackPlayerAirborne", &EnemyActions::AttackPlayerAirborne)
+        .field("AttackCounter", &EnemyActions::AttackCounter)
+        .field("canHitEnemies", &EnemyActions::canHitEnemies)
+        .field("canHitDestroyableObjects", &EnemyActions::canHitDestroyableObjects)
+        .field("lastAttackTime", &EnemyActions::lastAttackTime)
+        .field("pickARandomName", &EnemyActions::pickARandomName)
+        .field("enemyNamesList", &EnemyActions::enemyNamesList)
+        .field("enemyName", &EnemyActions::enemyName)
+        .field("attackRangeDistance", &EnemyActions::attackRangeDistance)
+        .field("closeRangeDistance", &EnemyActions::closeRangeDistance)
+        .field("midRangeDistance", &EnemyActions::midRangeDistance)
+        .field("farRangeDistance", &EnemyActions::farRangeDistance)
+        .field("RangeMarging", &EnemyActions::RangeMarging)
+        .field("walkSpeed", &EnemyActions::walkSpeed)
+        .field("walkBackwardSpeed", &EnemyActions::walkBackwardSpeed)
+        .field("sightDistance", &EnemyActions::sightDistance)
+        .field("attackInterval", &EnemyActions::attackInterval)
+        .field("rotationSpeed", &EnemyActions::rotationSpeed)
+        .field("lookaheadDistance", &EnemyActions::lookaheadDistance)
+        .field("ignoreCliffs", &EnemyActions::ignoreCliffs)
+        .field("KnockdownTimeout", &EnemyActions::KnockdownTimeout)
+        .field("KnockdownUpForce", &EnemyActions::KnockdownUpForce)
+        .field("KnockbackForce", &EnemyActions::KnockbackForce)
+        .field("HitLayers", &EnemyActions::HitLayers)
+        .field("CollisionLayer", &EnemyActions::CollisionLayer)
+        .field("randomizeValues", &EnemyActions::randomizeValues)
+        .field("zSpreadMultiplier", &EnemyActions::zSpreadMultiplier)
+        .field("range", &EnemyActions::range)
+        .field("enemyTactic", &EnemyActions::enemyTactic)
+        .field("enemyState", &EnemyActions::enemyState)
+        .field("currentDirection", &EnemyActions::currentDirection)
+        .field("targetSpotted", &EnemyActions::targetSpotted)
+        .field("cliffSpotted", &EnemyActions::cliffSpotted)
+        .field("wallspotted", &EnemyActions::wallspotted)
+        .field("isGrounded", &EnemyActions::isGrounded)
+        .field("isDead", &EnemyActions::isDead)
+        .field("moveDirection", &EnemyActions::moveDirection)
+        .field("distance", &EnemyActions::distance)
+        .field("fixedVelocity", &EnemyActions::fixedVelocity)
+        .field("updateVelocity", &EnemyActions::updateVelocity)
+        .field("ZSpread", &EnemyActions::ZSpread)
+        .field("distanceToTarget", &EnemyActions::distanceToTarget)
+        .op("ATTACK", &EnemyActions::ATTACK)
+        .op("Defend", &EnemyActions::Defend)
+        .op("CheckForHit", &EnemyActions::CheckForHit)
+        .op("TurnToDir", &EnemyActions::TurnToDir)
+        .op("Ready", &EnemyActions::Ready)
+        .op("SetRandomValues", &EnemyActions::SetRandomValues)
+        .op("DestroyUnit", &EnemyActions::DestroyUnit);
+}
+
+UnitEventHandler& EnemyActions::OnUnitDestroy(World& world) {
+    return world.global<EnemyEvents>().OnUnitDestroy;
+}
+
+void EnemyActions::awake() {
+    // The unit's own parts, when the scene does not name them.
+    if (!rb) rb = entity().get<Body>();
+    if (!capsule) capsule = entity().get<CapsuleCollider>();
+    if (!animator) animator = entity().get_in_children<UnitAnimator>(true);
+}
+
+bool EnemyActions::in(const std::vector<UNITSTATE>& states) const {
+    return contains(states, enemyState);
+}
+
+DamageObject* EnemyActions::current_attack() {
+    if (lastAttack < 0 || lastAttack >= static_cast<int>(AttackList.size())) return nullptr;
+    return &AttackList[static_cast<size_t>(lastAttack)];
+}
+
+// ------------------------------------------------------------------ start-up
+
+void EnemyActions::OnStart() {
+    if (pickARandomName) enemyName = GetRandomName();
+    if (!target) target = world().find_with_tag(tags::Player);
+    EnemyManager::of(world()).getActiveEnemies();
+    if (canDefendDuringAttack && !contains(defendableStates, UNITSTATE::ATTACK))
+        defendableStates.push_back(UNITSTATE::ATTACK);
+    HitLayers = layer_mask(world(), {layers::Player});
+    if (canHitEnemies) HitLayers = HitLayers | layer_mask(world(), {layers::Enemy});
+    if (canHitDestroyableObjects)
+        HitLayers = HitLayers | layer_mask(world(), {layers::DestroyableObject});
+}
+
+// ------------------------------------------------------------------ velocity hand-off
+
+Vec3 EnemyActions::body_velocity() const {
+    Body* b = rb.get();
+    return b ? b->velocity() : Vec3{};
+}
+
+float EnemyActions::gravity_step() const {
+    return world().project().gravity.y * world().clock().fixed_delta_time;
+}
+
+void EnemyActions::Move(Vec3 vector, float speed) {
+    if (in(NoMovementStates)) fixedVelocity = Vec3{};
+    else fixedVelocity = {vector.x * speed, body_velocity().y + gravity_step(), vector.z * speed};
+    updateVelocity = true;
+}
+
+void EnemyActions::SetVelocity(Vec3 velocity) {
+    fixedVelocity = velocity;
+    updateVelocity = true;
+}
+
+void EnemyActions::velocity_step() {
+    if (!updateVelocity) return;
+    if (Body* b = rb.get()) b->set_velocity(fixedVelocity);
+    updateVelocity = false;
+}
+
+void EnemyActions::root_motion_step() {
+    UnitAnimator* ua = animator.get();
+    if (!ua || !ua->applies_root_motion()) return;
+    Entity& model = ua->entity();
+    Vec3 offset = model.local_position();
+    if (offset == Vec3{}) return;
+    entity().translate(offset * direction_sign(currentDirection));
+    model.set_local_position(Vec3{});
+}
+
+// ------------------------------------------------------------------ facing
+
+void EnemyActions::LookAtTarget(Entity* t) {
+    if (!t) return;
+    currentDirection = t->position().x < entity().position().x ? DIRECTION::Right : DIRECTION::Left;
+    if (UnitAnimator* ua = animator.get()) ua->currentDirection = currentDirection;
+    Quat now = entity().rotation();
+    Quat turned = rotate_towards(now, facing_rotation(currentDirection),
+                                 rotationSpeed * world().delta_time() * kRadToDeg);
+    // Writing an unchanged rotation would still make the body follow its object.
+    if (!(turned == now)) entity().set_rotation(turned);
+}
+
+void EnemyActions::TurnToDir(DIRECTION dir) {
+    if (!facing(dir)) return;  // no facing yet: nothing to look along
+    entity().set_rotation(facing_rotation(dir));
+}
+
+// ------------------------------------------------------------------ attacking
+
+void EnemyActions::ATTACK() {
+    if (!AttackPlayerAirborne)
+        if (Entity* t = target.get(); t && jump_in_progress(*t)) return;
+    if (AttackList.empty()) {
+        if (!warned_no_attacks_)
+            log().error("no attacks in the AttackList of enemy '" + entity().name() + "'.");
+        warned_no_attacks_ = true;
+        return;
+    }
+
+    enemyState = UNITSTATE::ATTACK;
+    Move(Vec3{}, 0);
+    LookAtTarget(target.get());
+    TurnToDir(currentDirection);
+
+    const int count = static_cast<int>(AttackList.size());
+    if (PickRandomAttack) AttackCounter = world().random().range_int(0, count);
+    if (AttackCounter < 0 || AttackCounter >= count) AttackCounter = 0;  // a bad scene value
+    const int chosen = AttackCounter;
+    DamageObject& attack = AttackList[static_cast<size_t>(chosen)];
+    set_animator_trigger(attack.animTrigger);
+    if (!PickRandomAttack) AttackCounter = (AttackCounter + 1) % count;
+
+    lastAttackTime = static_cast<float>(world().time());
+    lastAttack = chosen;
+    attack.inflictor = entity().ref();
+    schedule("Ready", attack.duration);
+}
+
+void EnemyActions::CheckForHit() {
+    DamageObject* attack = current_attack();
+    if (!attack) return;
+    const float dir = direction_sign(currentDirection);
+    const Vec3 centre = entity().position() + Vec3::up() * attack->collHeight +
+                        Vec3::right() * (attack->collDistance * dir);
+    const Vec3 half{attack->CollSize / 2, attack->CollSize / 2, hitZRange / 2};
+    // Victims are gathered first: a blow may switch colliders off or remove objects.
+    std::vector<EntityRef> victims;
+    for (Collider* c : overlap_box(world(), centre, half, HitLayers)) victims.push_back(c->entity().ref());
+    for (auto& ref : victims) {
+        Entity* e = ref.get();
+        if (!e) continue;
+        IDamagable* d = find_damagable(*e);
+        if (d && d != static_cast<IDamagable*>(this)) d->Hit(*attack);
+    }
+}
+
+// ------------------------------------------------------------------ receiving blows
+
+void EnemyActions::cancel_everything() {
+    stop_all_routines();
+    cancel_scheduled();
+    if (UnitAnimator* ua = animator.get()) {
+        ua->stop_all_routines();
+        ua->cancel_scheduled();
+    }
+}
+
+void EnemyActions::Hit(DamageObject& d) {
+    // A dead body takes no more blows: a stray blow would otherwise end its removal.
+    if (isDead) return;
+    if (!in(HitableStates)) return;
+    if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED && !d.isGroundAttack) return;
+
+    cancel_everything();
+    Move(Vec3{}, 0);
+    lastAttackTime = static_cast<float>(world().time());
+
+    if (!d.DefenceOverride && in(defendableStates)) {
+        int r = world().random().range_int(0, 100);
+        if (static_cast<float>(r) < defendChance) {
+            Defend();
+            return;
+        }
+    }
+
+    const Vec3 pos = entity().position();
+    Entity* inflictor = d.inflictor.get();
+    world().global<GlobalAudioPlayer>().PlaySFXAtPosition(d.hitSFX, pos);
+    const float from_y = inflictor ? inflictor->position().y : pos.y;
+    ShowHitEffectAtPosition({pos.x, from_y + d.collHeight, pos.z});
+    shake_main_camera(world(), 0.1f);
+    if (d.slowMotionEffect) main_camera_slow_motion(world(), 0.2f);
+
+    if (auto* health = entity().get<HealthSystem>()) {
+        health->SubstractHealth(d.damage);
+        if (health->isDead()) return;  // "Death" has already run
+    }
+
+    if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED) {
+        stop_all_routines();
+        enemyState = UNITSTATE::GROUNDHIT;
+        start_routine("GroundHit", GroundHit());
+        return;
+    }
+
+    const bool from_plus_x = inflictor && inflictor->position().x > pos.x;
+    TurnToDir(from_plus_x ? DIRECTION::Left : DIRECTION::Right);
+
+    if (d.knockDown) {
+        start_routine("KnockDownSequence", KnockDownSequence(d.inflictor));
+        return;
+    }
+
+    set_animator_trigger("Hit" + std::to_string(world().random().range_int(1, 3)));
+    enemyState = UNITSTATE::HIT;
+    LookAtTarget(inflictor);
+    // Backwards: away from the one who struck.
+    if (UnitAnimator* ua = animator.get()) ua->AddForce(-KnockbackForce);
+    if (enemyTactic != ENEMYTACTIC::ENGAGE) EnemyManager::of(world()).setAgressive(entity());
+    schedule("Ready", hitRecoveryTime);
+}
+
+void EnemyActions::Defend() {
+    enemyState = UNITSTATE::DEFEND;
+    UnitAnimator* ua = animator.get();
+    if (ua) ua->ShowDefendEffect();
+    set_animator_trigger("Defend");
+    world().global<GlobalAudioPlayer>().PlaySFX("DefendHit");
+    if (ua) ua->currentDirection = currentDirection;
+}
+
+Routine EnemyActions::KnockDownSequence(EntityRef inflictor) {
+    enemyState = UNITSTATE::KNOCKDOWN;
+    co_await next_physics_step();
+
+    Entity* from = inflictor.get();
+    const DIRECTION dir =
+        !from || from->position().x > entity().position().x ? DIRECTION::Left : DIRECTION::Right;
+    currentDirection = dir;
+    if (UnitAnimator* ua = animator.get()) ua->currentDirection = dir;
+    TurnToDir(dir);
+    set_animator_trigger("KnockDown_Up");
+
+    // Without a body nothing flies: the unit just lies down.
+    if (rb) {
+        const float f = direction_sign(dir);
+        while (IsGrounded()) {
+            SetVelocity({-f * KnockbackForce, KnockdownUpForce, 0});
+            co_await next_physics_step();
+        }
+        while (body_velocity().y >= 0) co_await next_physics_step();
+        set_animator_trigger("KnockDown_Down");
+        while (!IsGrounded()) co_await next_physics_step();
+    } else {
+        set_animator_trigger("KnockDown_Down");
+    }
+
+    set_animator_trigger("KnockDown_End");
+    world().global<GlobalAudioPlayer>().PlaySFXAtPosition("Drop", entity().position());
+    set_animator_float("MovementSpeed", 0);
+    if (UnitAnimator* ua = animator.get()) ua->ShowDustEffectLand();
+    enemyState = UNITSTATE::KNOCKDOWNGROUNDED;
+    Move(Vec3{}, 0);
+    shake_main_camera(world(), 0.3f);
+    if (UnitAnimator* ua = animator.get()) ua->ShowDustEffectLand();
+
+    // Slide to a stop.
+    float t = 0;
+    const Vec3 landing = body_velocity();
+    while (t < 1) {
+        const float k = 1 - clamp01(t);
+        SetVelocity({landing.x * k, body_velocity().y + gravity_step() * k, landing.z * k});
+        t += world().delta_time() * 2;
+        co_await next_physics_step();
+    }
+
+    Move(Vec3{}, 0);
+    co_await seconds(KnockdownTimeout);
+    enemyState = UNITSTATE::STANDUP;
+    set_animator_trigger("StandUp");
+    schedule("Ready", standUpTime);
+}
+
+Routine EnemyActions::GroundHit() {
+    cancel_scheduled();
+    world().global<GlobalAudioPlayer>().PlaySFXAtPosition("EnemyGroundPunchHit", entity().position());
+    set_animator_trigger("GroundHit");
+    co_await seconds(KnockdownTimeout);
+    if (!isDead) set_animator_trigger("StandUp");
+    schedule("Ready", standUpTime);
+}
+
+// ------------------------------------------------------------------ walking
+
+void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
+    Entity* t = target.get();
+    LookAtTarget(t);
+    enemyState = UNITSTATE::WALK;
+    if (!t) {
+        Move(Vec3{}, 0);
+        set_animator_float("MovementSpeed", 0);
+        return;
+    }
+
+    const Vec3 own = entity().position();
+    const Vec3 aim = t->position();
+    const float dx = aim.x - own.x;
+    const float z_offset = enemyTactic == ENEMYTACTIC::ENGAGE
+                               ? std::clamp(ZSpread, 0.0f, std::max(0.0f, attackRangeDistance))
+                               : ZSpread;
+    const float dz = aim.z - (own.z + z_offset);
+
+    if (distance >= proximityRange) {
+        moveDirection = {dx, 0, dz};
+        if (IsGrounded() && !WallSpotted() && !PitfallSpotted()) {
+            Move(moveDirection.normalized(), walkSpeed);
+            set_animator_float("MovementSpeed", body_velocity().length_squared());
+            return;
+        }
+    }
+    if (distance <= proximityRange - movementMargin) {
+        // Straight back along the street; the depth stays.
+        moveDirection = {-dx, 0, 0};
+        if (IsGrounded() && !WallSpotted() && !PitfallSpotted()) {
+            Move(moveDirection.normalized(), walkBackwardSpeed);
+            set_animator_float("MovementSpeed", -body_velocity().length_squared());
+            return;
+        }
+    }
+    Move(Vec3{}, 0);
+    set_animator_float("MovementSpeed", 0);
+}
+
+// ------------------------------------------------------------------ environment tests
+
+bool EnemyActions::IsGrounded() {
+    isGrounded = false;
+    if (CapsuleCollider* c = capsule.get()) {
+        const Bounds b = c->bounds();
+        const Vec3 bottom = b.centre() - Vec3::up() * (b.extents().y - 0.1f);
+        isGrounded = check_capsule(world(), b.centre(), bottom, capsule_radius(*c), CollisionLayer);
+    }
+    return isGrounded;
+}
+
+bool EnemyActions::WallSpotted() {
+    wallspotted = false;
+    if (CapsuleCollider* c = capsule.get()) {
+        const Vec3 at =
+            entity().position() + moveDirection.normalized() * lookaheadDistance + c->centre;
+        wallspotted = check_sphere(world(), at, capsule_radius(*c), CollisionLayer);
+    }
+    return wallspotted;
+}
+
+bool EnemyActions::PitfallSpotted() {
+    cliffSpotted = false;
+    if (!ignoreCliffs) {
+        const float r = capsule ? capsule_radius(*capsule.get()) : 0;
+        const Vec3 from = entity().position() + Vec3::up() * 0.3f +
+                          Vec3::right() * ((r + lookaheadDistance) * moveDirection.normalized().x);
+        cliffSpotted = !ray_cast(world(), from, -Vec3::up(), 1.0f, CollisionLayer);
+    }
+    return cliffSpotted;
+}
+
+// ------------------------------------------------------------------ small things
+
+void EnemyActions::ShowHitEffectAtPosition(Vec3 pos) {
+    world().spawn("HitEffect", pos, Quat::identity());
+}
+
+void EnemyActions::Ready() {
+    enemyState = UNITSTATE::IDLE;
+    set_animator_trigger("Idle");
+    set_animator_float("MovementSpeed", 0);
+    Move(Vec3{}, 0);
+}
+
+void EnemyActions::SetRandomValues() {
+    Random& r = world().random();
+    walkSpeed *= r.range(0.8f, 1.2f);
+    walkBackwardSpeed *= r.range(0.8f, 1.2f);
+    attackInterval *= r.range(0.7f, 1.5f);
+    KnockdownTimeout *= r.range(0.7f, 1.5f);
+    KnockdownUpForce *= r.range(0.8f, 1.2f);
+    KnockbackForce *= r.range(0.7f, 1.5f);
+}
+
+std::string EnemyActions::GetRandomName() {
+    std::optional<std::string> text;
+    if (!enemyNamesList.empty()) text = world().resources().text(enemyNamesList.name);
+    if (!text) {
+        log().error(
+            "no list of names was found, please create 'EnemyNames.txt' that contains a list of "
+            "enemy names and put it in the 'Resources' folder.");
+        return "";
+    }
+    // Every CR and every LF ends a line, so CRLF files give empty lines between the names.
+    std::vector<std::string> lines(1);
+    for (char ch : *text) {
+        if (ch == '\r' || ch == '\n') lines.emplace_back();
+        else lines.back() += ch;
+    }
+    std::string pick;
+    for (int i = 0; i < 100; ++i) {
+        pick = lines[static_cast<size_t>(world().random().range_int(0, static_cast<int>(lines.size())))];
+        if (!pick.empty()) break;
+    }
+    return pick;
+}
+
+void EnemyActions::DestroyUnit() {
+    UnitEventHandler& ev = OnUnitDestroy(world());
+    if (ev.subscriber_count() > 0) ev.raise(entity());
+}
+
+void EnemyActions::set_animator_trigger(const std::string& name) {
+    if (UnitAnimator* ua = animator.get()) ua->SetAnimatorTrigger(name);
+}
+
+void EnemyActions::set_animator_float(const std::string& name, float value) {
+    if (UnitAnimator* ua = animator.get()) ua->SetAnimatorFloat(name, value);
+}
+
+void EnemyActions::set_animator_bool(const std::string& name, bool value) {
+    if (UnitAnimator* ua = animator.get()) ua->SetAnimatorBool(name, value);
+}
+
+}  // namespace recess

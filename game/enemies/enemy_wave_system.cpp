@@ -1,0 +1,174 @@
+#include "game/enemies/enemy_wave_system.h"
+
+#include <algorithm>
+
+#include "engine/core/schema_codecs.h"
+#include "engine/physics/physics.h"
+#include "game/camera/camera.h"
+#include "game/camera/camera_follow.h"
+#include "game/economy/screen_names.h"
+#include "game/economy/ui_fader.h"
+#include "game/economy/ui_manager.h"
+#include "game/enemies/enemy_actions.h"
+#include "game/enemies/enemy_manager.h"
+#include "game/enemies/hand_pointer.h"
+#include "game/frame/unit_model.h"
+
+namespace recess {
+
+void EnemyWave::describe(Schema<EnemyWave>& s) {
+    s.field("WaveName", &EnemyWave::WaveName)
+        .field("AreaCollider", &EnemyWave::AreaCollider)
+        .field("EnemyList", &EnemyWave::EnemyList);
+}
+
+bool EnemyWave::RemoveEnemyFromWave(Entity& g) {
+    auto it = std::find_if(EnemyList.begin(), EnemyList.end(),
+                           [&](const EntityRef& r) { return r.get() == &g; });
+    if (it == EnemyList.end()) return false;
+    EnemyList.erase(it);
+    return true;
+}
+
+RECESS_DEFINE_BEHAVIOUR(EnemyWaveSystem)
+
+void EnemyWaveSystem::describe(Schema<EnemyWaveSystem>& s) {
+    s.field("MaxAttackers", &EnemyWaveSystem::MaxAttackers)
+        .field("EnemyWaves", &EnemyWaveSystem::EnemyWaves)
+        .field("currentWave", &EnemyWaveSystem::currentWave)
+        .field("activateSlowMotionOnLastHit", &EnemyWaveSystem::activateSlowMotionOnLastHit)
+        .field("effectDuration", &EnemyWaveSystem::effectDuration)
+        .field("loadNewLevel", &EnemyWaveSystem::loadNewLevel)
+        .field("levelName", &EnemyWaveSystem::levelName)
+        .op("DisableAllEnemies", &EnemyWaveSystem::DisableAllEnemies)
+        .op("StartNewWave", &EnemyWaveSystem::StartNewWave)
+        .op("UpdateAreaColliders", &EnemyWaveSystem::UpdateAreaColliders)
+        .op("SetEnemyTactics", &EnemyWaveSystem::SetEnemyTactics)
+        .op("Complete", &EnemyWaveSystem::Complete)
+        .op("nextlevel", &EnemyWaveSystem::nextlevel);
+}
+
+void EnemyWaveSystem::awake() {
+    if (enabled()) DisableAllEnemies();
+}
+
+void EnemyWaveSystem::on_enable() {
+    unit_destroyed_ =
+        EnemyActions::OnUnitDestroy(world()).subscribe([this](Entity& g) { onUnitDestroy(g); });
+}
+
+void EnemyWaveSystem::on_disable() { unit_destroyed_.reset(); }
+
+void EnemyWaveSystem::start() {
+    currentWave = 0;
+    UpdateAreaColliders();
+    StartNewWave();
+}
+
+void EnemyWaveSystem::DisableAllEnemies() {
+    for (auto& wave : EnemyWaves) {
+        std::erase_if(wave.EnemyList, [](const EntityRef& r) { return !r; });
+        for (auto& ref : wave.EnemyList) ref->set_active(false);
+    }
+}
+
+void EnemyWaveSystem::StartNewWave() {
+    if (auto* hand = world().find_first<HandPointer>()) hand->DeActivateHandPointer();
+    if (currentWave >= 0 && currentWave < static_cast<int>(EnemyWaves.size()))
+        for (auto& ref : EnemyWaves[static_cast<size_t>(currentWave)].EnemyList)
+            if (Entity* e = ref.get()) e->set_active(true);
+    // After the new enemies have registered themselves.
+    schedule("SetEnemyTactics", 0.1f);
+}
+
+void EnemyWaveSystem::UpdateAreaColliders() {
+    const int count = static_cast<int>(EnemyWaves.size());
+    if (currentWave > 0 && currentWave - 1 < count)
+        if (BoxCollider* area = EnemyWaves[static_cast<size_t>(currentWave - 1)].AreaCollider.get()) {
+            area->set_enabled(true);
+            area->is_trigger = true;
+            auto& trigger = area->entity().add<AreaColliderTrigger>();
+            trigger.EnemyWaveSystem = this;
+        }
+    BoxCollider* current = currentWave >= 0 && currentWave < count
+                               ? EnemyWaves[static_cast<size_t>(currentWave)].AreaCollider.get()
+                               : nullptr;
+    if (current) current->entity().set_active(true);
+    if (auto* follow = world().find_first<CameraFollow>()) follow->CurrentAreaCollider = current;
+    if (auto* hand = world().find_first<HandPointer>()) hand->ActivateHandPointer();
+}
+
+void EnemyWaveSystem::onUnitDestroy(Entity& g) {
+    const int count = static_cast<int>(EnemyWaves.size());
+    if (currentWave >= count) return;
+    EnemyWave& wave = EnemyWaves[static_cast<size_t>(currentWave)];
+    wave.RemoveEnemyFromWave(g);
+    if (!wave.waveComplete()) return;
+    ++currentWave;
+    log().info("wave " + std::to_string(currentWave) + " of " + std::to_string(count) + " cleared");
+    if (allWavesCompleted()) start_routine("ShowWin", ShowWin());
+    else UpdateAreaColliders();
+}
+
+bool EnemyWaveSystem::allWavesCompleted() const {
+    return std::all_of(EnemyWaves.begin(), EnemyWaves.end(),
+                       [](const EnemyWave& w) { return w.waveComplete(); });
+}
+
+void EnemyWaveSystem::SetEnemyTactics() { EnemyManager::of(world()).SetEnemyTactics(world()); }
+
+Routine EnemyWaveSystem::slow_motion_wait() {
+    // Game time: these waits run slower while the slow motion lasts.
+    if (activateSlowMotionOnLastHit && main_camera_slow_motion(world(), effectDuration)) {
+        co_await seconds(effectDuration);
+        co_await seconds(1);
+    } else {
+        co_await seconds(1);
+    }
+}
+
+Routine EnemyWaveSystem::ShowWin() {
+    co_await slow_motion_wait();
+    ComponentRef<UIManager> ui = world().find_first<UIManager>();
+    if (!ui) co_return;
+    if (UIFader* fader = ui->UI_fader.get()) fader->Fade(FADE::FadeOut, 2.0f, 0);
+    co_await seconds(2);
+    if (ui) ui->ShowMenu(std::string(screens::Win));
+}
+
+void EnemyWaveSystem::Complete() { start_routine("LevelComplete", LevelComplete()); }
+
+Routine EnemyWaveSystem::LevelComplete() {
+    co_await slow_motion_wait();
+    ComponentRef<UIManager> ui = world().find_first<UIManager>();
+    if (ui) {
+        if (UIFader* fader = ui->UI_fader.get()) fader->Fade(FADE::FadeOut, 2.0f, 0);
+        co_await seconds(2);
+    }
+    for (Entity* p : world().find_all_with_tag(tags::Player)) world().remove(*p);
+    if (loadNewLevel) {
+        if (!levelName.empty()) world().load_scene(levelName);
+    } else if (ui) {
+        ui->DisableAllScreens();
+        ui->ShowMenu(std::string(screens::LevelComplete));
+    }
+}
+
+void EnemyWaveSystem::nextlevel() {
+    if (loadNewLevel && !levelName.empty()) world().load_scene(levelName);
+}
+
+RECESS_DEFINE_BEHAVIOUR(AreaColliderTrigger)
+
+void AreaColliderTrigger::describe(Schema<AreaColliderTrigger>& s) {
+    s.field("EnemyWaveSystem", &AreaColliderTrigger::EnemyWaveSystem);
+}
+
+void AreaColliderTrigger::on_trigger(Entity& other) {
+    // Several colliders may enter in one step; the wave starts once.
+    if (!other.compare_tag(tags::Player) || entity().removal_pending()) return;
+    if (auto* waves = EnemyWaveSystem.get()) waves->StartNewWave();
+    world().remove(entity());
+}
+
+}  // namespace recess

@@ -1,0 +1,70 @@
+#pragma once
+// A fighting level's waves. Every enemy stays hidden until its wave starts; a wave is cleared
+// when its last enemy is removed, its area then becomes the trigger that starts the next one,
+// and clearing the last wave ends the level on the "Win" screen.
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/event.h"
+
+namespace recess {
+
+template <class T>
+class Schema;
+class BoxCollider;
+
+struct EnemyWave {
+    std::string WaveName = "Wave";  // for authors
+    ComponentRef<BoxCollider> AreaCollider;  // the wave's area; the next wave's trigger once cleared
+    std::vector<EntityRef> EnemyList;        // entries leave as enemies are removed
+
+    static void describe(Schema<EnemyWave>& s);
+    bool waveComplete() const { return EnemyList.empty(); }
+    bool RemoveEnemyFromWave(Entity& g);
+};
+
+class EnemyWaveSystem : public Behaviour {
+    RECESS_BEHAVIOUR(EnemyWaveSystem, Behaviour)
+public:
+    int MaxAttackers = 3;  // enemies engaging at once
+    std::vector<EnemyWave> EnemyWaves;
+    int currentWave = 0;  // the number of waves once all are cleared
+    bool activateSlowMotionOnLastHit = false;
+    float effectDuration = 1.5f;
+    bool loadNewLevel = false;
+    std::string levelName;
+
+    static void describe(Schema<EnemyWaveSystem>& s);
+    void awake() override;
+    void on_enable() override;
+    void on_disable() override;
+    void start() override;
+
+    void DisableAllEnemies();
+    void StartNewWave();
+    void UpdateAreaColliders();
+    void onUnitDestroy(Entity& g);
+    bool allWavesCompleted() const;
+    void SetEnemyTactics();
+    Routine ShowWin();
+    void Complete();
+    void nextlevel();
+
+private:
+    Routine LevelComplete();
+    Routine slow_motion_wait();
+    Subscription unit_destroyed_;
+};
+
+// Added to a cleared wave's area: the player walking in starts the next wave.
+class AreaColliderTrigger : public Behaviour {
+    RECESS_BEHAVIOUR(AreaColliderTrigger, Behaviour)
+public:
+    ComponentRef<recess::EnemyWaveSystem> EnemyWaveSystem;
+
+    static void describe(Schema<AreaColliderTrigger>& s);
+    void on_trigger(Entity& other) override;
+};
+
+}  // namespace recess

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+
+#include "engine/core/schema_codecs.h"
+#include "game/camera/camera.h"
+#include "game/economy/economy.h"
+#include "game/enemies/enemies.h"
+#include "game/frame/frame.h"
+#include "game/frame/unit_animator.h"
+
+namespace recess::test {
+
+RECESS_DEFINE_BEHAVIOUR(Dummy)
+void Dummy::describe(Schema<Dummy>&) {}
+
+DamageObject attack(const std::string& trigger, int damage) {
+    DamageObject d;
+    d.animTrigger = trigger;
+    d.damage = damage;
+    d.duration = 0.5f;
+    d.CollSize = 1.0f;
+    d.collDistance = 0.8f;
+    d.collHeight = 1.0f;
+    return d;
+}
+
+void EnemyWorld::SetUp() {
+    register_physics_types();
+    register_frame_types();
+    register_camera_types();
+    register_economy_types();
+    register_enemies_types();
+    register_type<Dummy>();
+    make_world();
+}
+
+void EnemyWorld::make_world() {
+    world = std::make_unique<World>(
+        WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
+    world->add_service<PhysicsService>(*world);
+    the_player = nullptr;
+}
+
+Entity& EnemyWorld::box(const std::string& name, Vec3 centre, Vec3 size, int layer) {
+    Entity& e = world->create(name);
+    e.set_layer(layer);
+    e.set_position(centre);
+    e.add<BoxCollider>().size = size;
+    world->activate_new(e);
+    return e;
+}
+
+Entity& EnemyWorld::floor(float min_x, float max_x) {
+    return box("Floor", {(min_x + max_x) / 2, -0.5f, 0}, {max_x - min_x, 1, 40}, 11);
+}
+
+Entity& EnemyWorld::player(Vec3 at) {
+    Entity& e = world->create("Player");
+    e.set_tag("Player");
+    e.set_layer(8);
+    e.set_position(at);
+    // Moved by the tests only; a body so that triggers notice it.
+    e.add<Body>().is_kinematic = true;
+    auto& c = e.add<CapsuleCollider>();
+    c.radius = 0.3f;
+    c.height = 1.8f;
+    c.centre = {0, 0.9f, 0};
+    e.add<Dummy>();
+    world->activate_new(e);
+    the_player = &e;
+    return e;
+}
+
+EnemyAI& EnemyWorld::enemy(const std::string& name, Vec3 at, bool with_health) {
+    Entity& e = world->create(name);
+    e.set_tag("Enemy");
+    e.set_layer(9);
+    e.set_position(at);
+    auto& body = e.add<Body>();
+    body.freeze_rotation_x = body.freeze_rotation_y = body.freeze_rotation_z = true;
+    auto& c = e.add<CapsuleCollider>();
+    c.radius = 0.3f;
+    c.height = 1.8f;
+    c.centre = {0, 0.9f, 0};
+    if (with_health) e.add<HealthSystem>();
+    auto& ai = e.add<EnemyAI>();
+    ai.enableAI = true;
+    ai.randomizeValues = false;
+    ai.CollisionLayer = LayerMask::of(11);
+    ai.AttackList = {attack("EnemyPunch1"), attack("EnemyPunch2"), attack("EnemyKick1")};
+    Entity& model = world->create("Model", &e);
+    model.add<UnitAnimator>();
+    world->activate_new(e);
+    return ai;
+}
+
+void EnemyWorld::run(double seconds) {
+    const int n = static_cast<int>(seconds / kDt + 0.5);
+    for (int i = 0; i < n; ++i) world->frame(kDt);
+}
+
+void EnemyWorld::frames(int n) {
+    for (int i = 0; i < n; ++i) world->frame(kDt);
+}
+
+}  // namespace recess::test

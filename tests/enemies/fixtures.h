@@ -1,0 +1,51 @@
+#pragma once
+// A small street for the enemies' tests: a floor on "Environment", a stand-in player that
+// records the blows it takes, and enemies built like the templates (body, capsule, health,
+// EnemyAI, a model child with a UnitAnimator but no animator).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/frame/health_system.h"
+#include "game/frame/unit_model.h"
+
+namespace recess::test {
+
+inline constexpr float kDt = 1.0f / 60;
+
+// Takes blows and remembers which record struck it.
+class Dummy : public Behaviour, public IDamagable {
+    RECESS_BEHAVIOUR(Dummy, Behaviour)
+public:
+    std::vector<DamageObject*> blows;
+    std::vector<EntityRef> inflictors;
+    static void describe(Schema<Dummy>& s);
+    void Hit(DamageObject& d) override {
+        blows.push_back(&d);
+        inflictors.push_back(d.inflictor);
+    }
+};
+
+DamageObject attack(const std::string& trigger, int damage = 1);
+
+struct EnemyWorld : ::testing::Test {
+    void SetUp() override;
+    void make_world();
+
+    Entity& floor(float min_x = -100, float max_x = 100);
+    Entity& box(const std::string& name, Vec3 centre, Vec3 size, int layer);
+    Entity& player(Vec3 at);
+    EnemyAI& enemy(const std::string& name, Vec3 at, bool with_health = true);
+
+    void run(double seconds);
+    void frames(int n);
+    float now() const { return static_cast<float>(world->time()); }
+
+    std::unique_ptr<World> world;
+    Entity* the_player = nullptr;
+};
+
+}  // namespace recess::test

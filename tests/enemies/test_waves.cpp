@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "game/camera/cam_slow_motion_delay.h"
+#include "game/camera/camera_follow.h"
+#include "game/economy/ui_manager.h"
+#include "game/enemies/enemy_wave_system.h"
+#include "game/enemies/hand_pointer.h"
+
+namespace recess::test {
+namespace {
+
+struct Waves : EnemyWorld {
+    // A street with a wall at the end of each area; enemies wait beyond the walls.
+    EnemyWaveSystem& level(const std::vector<std::vector<EnemyAI*>>& enemies_per_wave) {
+        Entity& e = world->create("EnemyWaveSystem");
+        auto& w = e.add<EnemyWaveSystem>();
+        for (size_t i = 0; i < enemies_per_wave.size(); ++i) {
+            EnemyWave wave;
+            wave.WaveName = "Wave " + std::to_string(i);
+            Entity& area = box("Area" + std::to_string(i), {-10.0f * (i + 1), 1.5f, 0}, {0.5f, 3, 40}, 11);
+            area.set_active(false);
+            wave.AreaCollider = area.get<BoxCollider>();
+            for (EnemyAI* a : enemies_per_wave[i]) wave.EnemyList.emplace_back(&a->entity());
+            w.EnemyWaves.push_back(wave);
+        }
+        world->activate_new(e);
+        return w;
+    }
+    Entity& win_screen() {
+        Entity& screen = world->create("WinScreen");
+        world->activate_new(screen);
+        Entity& ui = world->create("UI");
+        auto& m = ui.add<UIManager>();
+        m.UIMenus.push_back(UI_Screen{"Win", &screen, false});
+        world->activate_new(ui);
+        return screen;
+    }
+    void kill(EnemyAI& a) { a.entity().get<HealthSystem>()->SubstractHealth(1000); }
+};
+
+TEST_F(Waves, OnlyTheFirstWaveShowsAndTheNextWaitsForTheTrigger) {
+    floor();
+    Entity& p = player({0, 0, 0});
+    EnemyAI& a = enemy("A", {-4, 0, 0});
+    EnemyAI& b = enemy("B", {-14, 0, 0});
+    auto& w = level({{&a}, {&b}});
+    frames(1);
+    EXPECT_TRUE(a.entity().active_in_hierarchy());
+    EXPECT_FALSE(b.entity().active_in_hierarchy());
+    Entity& area0 = w.EnemyWaves[0].AreaCollider->entity();
+    EXPECT_TRUE(area0.active_in_hierarchy());
+    EXPECT_FALSE(w.EnemyWaves[0].AreaCollider->is_trigger);
+
+    kill(a);
+    EXPECT_EQ(w.currentWave, 1);
+    EXPECT_TRUE(w.EnemyWaves[0].AreaCollider->is_trigger);
+    EXPECT_NE(area0.get<AreaColliderTrigger>(), nullptr);
+    run(1.0);
+    EXPECT_FALSE(b.entity().active_in_hierarchy());
+
+    // Someone else walking in does not count.
+    Entity& stranger = world->create("Stranger");
+    world->activate_new(stranger);
+    world->deliver_trigger(area0, stranger);
+    EXPECT_FALSE(b.entity().active_in_hierarchy());
+
+    EntityRef area_ref = &area0;
+    p.set_position({-10, 0, 0});  // into the old wall, now a trigger
+    run(0.2);
+    EXPECT_TRUE(b.entity().active_in_hierarchy());
+    EXPECT_FALSE(area_ref);
+}
+
+TEST_F(Waves, TheDeathOfAnEnemyOutsideTheCurrentWaveDoesNotAdvance) {
+    floor();
+    player({0, 0, 0});
+    EnemyAI& a = enemy("A", {-4, 0, 0});
+    EnemyAI& b = enemy("B", {-14, 0, 0});
+    auto& w = level({{&a}, {&b}});
+    frames(1);
+    b.Death();
+    EXPECT_EQ(w.currentWave, 0);
+    EXPECT_EQ(w.EnemyWaves[0].EnemyList.size(), 1u);
+}
+
+TEST_F(Waves, WinShowsAboutThreeSecondsAfterTheLastEnemy) {
+    floor();
+    player({0, 0, 0});
+    Entity& screen = win_screen();
+    EnemyAI& a = enemy("A", {-4, 0, 0});
+    EnemyAI& b = enemy("B", {-5, 0, 0});
+    auto& w = level({{&a, &b}});
+    frames(1);
+    EXPECT_FALSE(screen.active_self());
+    kill(a);
+    run(1.0);
+    kill(b);
+    EXPECT_TRUE(w.allWavesCompleted());
+    run(2.9);
+    EXPECT_FALSE(screen.active_self());
+    run(0.2);
+    EXPECT_TRUE(screen.active_self());
+}
+
+TEST_F(Waves, WithSlowMotionTheWinWaitsTheEffectToo) {
+    floor();
+    player({0, 0, 0});
+    Entity& screen = win_screen();
+    Entity& cam = world->create("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.add<CamSlowMotionDelay>();
+    world->activate_new(cam);
+    EnemyAI& a = enemy("A", {-4, 0, 0});
+    auto& w = level({{&a}});
+    w.activateSlowMotionOnLastHit = true;
+    w.effectDuration = 1.5f;
+    frames(1);
+    kill(a);
+    const double killed = world->time();
+    EXPECT_FLOAT_EQ(world->time_scale(), 0.2f);
+    while (!screen.active_self() && world->time() - killed < 10) frames(1);
+    EXPECT_NEAR(world->time() - killed, 1.5 + 3.0, 0.05);
+    // The slow motion ended after 1.5 real seconds, back to the settings' scale.
+    EXPECT_FLOAT_EQ(world->time_scale(), 1.0f);
+}
+
+TEST_F(Waves, MissingEntriesAreDroppedAndDoNotBlockCompletion) {
+    floor();
+    player({0, 0, 0});
+    Entity& screen = win_screen();
+    EnemyAI& gone = enemy("Gone", {-4, 0, 0});
+    EnemyAI& a = enemy("A", {-5, 0, 0});
+    EntityRef gone_ref = &gone.entity();
+    world->remove(gone.entity());
+    frames(1);
+    ASSERT_FALSE(gone_ref);
+    Entity& e = world->create("EnemyWaveSystem");
+    auto& w = e.add<EnemyWaveSystem>();
+    EnemyWave wave;
+    wave.EnemyList = {gone_ref, &a.entity()};
+    w.EnemyWaves.push_back(wave);
+    world->activate_new(e);
+    EXPECT_EQ(w.EnemyWaves[0].EnemyList.size(), 1u);
+    frames(1);
+    kill(a);
+    run(3.2);
+    EXPECT_TRUE(screen.active_self());
+}
+
+TEST_F(Waves, AnEmptyWaveIsNeverCompletedByItself) {
+    floor();
+    player({0, 0, 0});
+    Entity& screen = win_screen();
+    EnemyAI& a = enemy("A", {-4, 0, 0});
+    EnemyAI& c = enemy("C", {-24, 0, 0});
+    auto& w = level({{&a}, {}, {&c}});
+    frames(1);
+    kill(a);
+    EXPECT_EQ(w.currentWave, 1);
+    EXPECT_FALSE(w.allWavesCompleted());
+    EntityRef trigger = &w.EnemyWaves[0].AreaCollider->entity();
+    the_player->set_position({-10, 0, 0});
+    run(5);
+    EXPECT_FALSE(trigger);  // the empty wave has started
+    EXPECT_EQ(w.currentWave, 1);
+    EXPECT_FALSE(c.entity().active_in_hierarchy());
+    EXPECT_FALSE(screen.active_self());
+}
+
+TEST_F(Waves, TheCameraAndTheHandFollowTheWaves) {
+    floor();
+    player({0, 0, 0});
+    Entity& rig = world->create("GameCamera");
+    auto& follow = rig.add<CameraFollow>();
+    world->activate_new(rig);
+    Entity& hud = world->create("Hand");
+    auto& hand = hud.add<HandPointer>();
+    world->activate_new(hud);
+    EnemyAI& a = enemy("A", {-4, 0, 0});
+    EnemyAI& b = enemy("B", {-14, 0, 0});
+    auto& w = level({{&a}, {&b}});
+    frames(1);
+    EXPECT_EQ(follow.CurrentAreaCollider.get(), w.EnemyWaves[0].AreaCollider.get());
+    EXPECT_FALSE(hand.HandActive);  // the wave's start switched it off again
+    kill(a);
+    EXPECT_EQ(follow.CurrentAreaCollider.get(), w.EnemyWaves[1].AreaCollider.get());
+    EXPECT_TRUE(hand.HandActive);
+    w.StartNewWave();
+    EXPECT_FALSE(hand.HandActive);
+}
+
+}  // namespace
+}  // namespace recess::test
