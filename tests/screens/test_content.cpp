@@ -2,11 +2,15 @@
 
 #include <set>
 
+#include "engine/audio/audio.h"
 #include "engine/core/schema_codecs.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "game/economy/economy.h"
 #include "game/economy/ui_fader.h"
 #include "game/economy/ui_manager.h"
+#include "game/economy/ui_scene_loader.h"
+#include "game/frame/audio_player.h"
 #include "game/frame/frame.h"
 #include "game/input/input.h"
 #include "game/input/input_manager.h"
@@ -106,6 +110,52 @@ TEST_F(UiContent, ScreensLieOnTheScreenWithReadableText) {
             EXPECT_GT(texts, 0);
         }
     }
+}
+
+// The first level as the game opens it: the start-up spawns the services from their templates
+// and shows the first screen; play brings the HUD; a reload goes through the loader and opens
+// on the first screen again.
+TEST(LevelOne, OpensOnTheFirstScreenPlaysAndReloads) {
+    register_ui_types();
+    register_audio_types();
+    register_physics_types();
+    register_frame_types();
+    register_game_input_types();
+    register_economy_types();
+    World world(WorldOptions{.log_to_stderr = false});
+    world.add_service<AudioService>(world);
+    world.add_service<PhysicsService>(world);
+    world.add_service<UiEventService>(world);
+    LogCapture cap(world.log());
+    ASSERT_TRUE(world.load_scene_now("LEVEL 1"));
+    auto visible = [&] {
+        std::vector<std::string> out;
+        for (auto& s : world.find_first<UIManager>()->UIMenus)
+            if (Entity* e = s.UI_Gameobject.get(); e && e->active_self()) out.push_back(s.UI_Name);
+        return out;
+    };
+    for (int i = 0; i < 90; ++i) world.frame(1.0f / 60);
+    EXPECT_TRUE(cap.errors.empty()) << cap.errors.front();
+    ASSERT_TRUE(world.find_first<UIManager>());
+    EXPECT_EQ(visible(), std::vector<std::string>{"FarstScren"});
+    EXPECT_TRUE(world.find_first<InputManager>());
+    EXPECT_TRUE(world.find_with_tag("MainCamera"));
+    EXPECT_TRUE(world.global<GlobalAudioPlayer>().audioPlayer);
+    Entity* music = world.find("Music");
+    ASSERT_TRUE(music);  // one second after the start-up
+    EXPECT_TRUE(music->get<AudioSource>()->is_playing());
+
+    world.find("Play Button")->get<UiButton>()->Press();
+    EXPECT_EQ(visible(), (std::vector<std::string>{"HUD", "TouchScreenControls"}));
+
+    Entity& next = world.create("Next");
+    next.add<UISceneLoader>().LoadScene("LEVEL 1");
+    world.activate_new(next);
+    for (int i = 0; i < 90; ++i) world.frame(1.0f / 60);
+    EXPECT_FALSE(world.find("Next"));
+    EXPECT_EQ(visible(), std::vector<std::string>{"FarstScren"});
+    EXPECT_EQ(world.find_all<UIManager>().size(), 1u);
+    EXPECT_TRUE(cap.errors.empty()) << cap.errors.front();
 }
 
 }  // namespace
