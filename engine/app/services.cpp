@@ -8,6 +8,7 @@
 #include "engine/input/input_record.h"
 #include "engine/input/input_script.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
 
 namespace recess {
 
@@ -16,6 +17,7 @@ void register_engine_types() {
     register_input_types();
     register_anim_types();
     register_physics_types();
+    register_ui_types();
 }
 
 void install_engine_services(World& world, const AppOptions& options, bool with_sound) {
@@ -27,6 +29,7 @@ void install_engine_services(World& world, const AppOptions& options, bool with_
         if (auto script = ScriptSource::load(options.input_script, world.log()))
             input.set_source(std::move(script));
     }
+    world.add_service<UiEventService>(world);
     if (!options.record_file.empty()) {
         nlohmann::json extra = {{"seed", world.seed()}, {"scene", options.scene}, {"dt", options.dt}, {"autoplay", options.autoplay}};
         input.start_recording(world, options.record_file, extra);
