@@ -14,7 +14,7 @@ namespace {
 // Walks along x and turns round every two seconds, as units pacing a street would.
 class Pacer : public Behaviour {
     RECESS_BEHAVIOUR(Pacer, Behaviour)
-public:
+  public:
     float speed = 2;
     int steps = 0;
     Body* body = nullptr;
@@ -95,7 +95,8 @@ void BM_OverlapCapsule(benchmark::State& state) {
     Yard yard(50, 0);  // standing still, so the query meets what it aims at
     size_t found = 0;
     for (auto _ : state) {
-        auto hits = overlap_capsule(*yard.world, {-10, 0.9f, -15}, {-10, 0.2f, -15}, 0.3f, yard.environment);
+        auto hits = overlap_capsule(*yard.world, {-10, 0.9f, -15}, {-10, 0.2f, -15}, 0.3f,
+                                    yard.environment);
         found += hits.size();
     }
     state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
@@ -106,7 +107,9 @@ BENCHMARK(BM_OverlapCapsule);
 void BM_RayDown(benchmark::State& state) {
     Yard yard(50, 0);  // standing still, so the query meets what it aims at
     size_t found = 0;
-    for (auto _ : state) found += ray_cast(*yard.world, {-9.5f, 0.3f, -15}, {0, -1, 0}, 1, yard.environment).has_value();
+    for (auto _ : state)
+        found +=
+            ray_cast(*yard.world, {-9.5f, 0.3f, -15}, {0, -1, 0}, 1, yard.environment).has_value();
     state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RayDown);
@@ -114,7 +117,8 @@ BENCHMARK(BM_RayDown);
 void BM_RayAcross(benchmark::State& state) {
     Yard yard(50, 0);  // standing still, so the query meets what it aims at
     size_t found = 0;
-    for (auto _ : state) found += ray_cast(*yard.world, {-10, 1, -20}, {0, 0, 1}, 30, yard.mask).has_value();
+    for (auto _ : state)
+        found += ray_cast(*yard.world, {-10, 1, -20}, {0, 0, 1}, 30, yard.mask).has_value();
     state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RayAcross);

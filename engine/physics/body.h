@@ -11,7 +11,7 @@ class Schema;
 
 class Body : public Behaviour {
     RECESS_BEHAVIOUR(Body, Behaviour)
-public:
+  public:
     float mass = 1.0f;
     bool use_gravity = true;
     bool is_kinematic = false;  // moved only by code; pushes others, is never pushed
@@ -32,7 +32,7 @@ public:
     void on_enable() override;
     void on_disable() override;
 
-private:
+  private:
     friend class PhysicsService;
     Vec3 velocity_{};
     Vec3 force_{};

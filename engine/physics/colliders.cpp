@@ -16,7 +16,9 @@ void Collider::describe(Schema<Collider>& s) {
     s.field("is_trigger", &Collider::is_trigger).field("centre", &Collider::centre);
 }
 
-void BoxCollider::describe(Schema<BoxCollider>& s) { s.field("size", &BoxCollider::size); }
+void BoxCollider::describe(Schema<BoxCollider>& s) {
+    s.field("size", &BoxCollider::size);
+}
 
 void SphereCollider::describe(Schema<SphereCollider>& s) {
     s.field("radius", &SphereCollider::radius);
@@ -37,7 +39,10 @@ ColliderShape SphereCollider::shape() const {
 }
 
 ColliderShape CapsuleCollider::shape() const {
-    return {.kind = ShapeKind::Capsule, .centre = centre, .radius = radius, .height = height,
+    return {.kind = ShapeKind::Capsule,
+            .centre = centre,
+            .radius = radius,
+            .height = height,
             .axis = axis};
 }
 
@@ -47,7 +52,9 @@ Shape Collider::world_shape() const {
     return place_shape(sanitised(shape(), &problem), e.position(), e.rotation(), e.lossy_scale());
 }
 
-Bounds Collider::bounds() const { return world_shape().bounds(); }
+Bounds Collider::bounds() const {
+    return world_shape().bounds();
+}
 
 void Collider::on_enable() {
     if (auto* p = world().service<PhysicsService>()) p->add(*this);
@@ -59,9 +66,15 @@ void Collider::on_disable() {
 
 namespace {
 
-float axis_of(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
-Vec3 unit(int i) { return i == 0 ? Vec3{1, 0, 0} : (i == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1}); }
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+float axis_of(Vec3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
+Vec3 unit(int i) {
+    return i == 0 ? Vec3{1, 0, 0} : (i == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1});
+}
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 float fix_length(float v, const char* field, const char** problem) {
     if (std::isfinite(v) && v >= 0) return v;

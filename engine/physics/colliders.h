@@ -24,7 +24,7 @@ struct ColliderShape {
 
 class Collider : public Behaviour {
     RECESS_BEHAVIOUR(Collider, Behaviour)
-public:
+  public:
     bool is_trigger = false;
     Vec3 centre{};  // offset from the object's origin, in its own axes
     static void describe(Schema<Collider>& s);
@@ -41,7 +41,7 @@ public:
 
 class BoxCollider : public Collider {
     RECESS_BEHAVIOUR(BoxCollider, Collider)
-public:
+  public:
     Vec3 size{1, 1, 1};
     static void describe(Schema<BoxCollider>& s);
     ColliderShape shape() const override;
@@ -49,7 +49,7 @@ public:
 
 class SphereCollider : public Collider {
     RECESS_BEHAVIOUR(SphereCollider, Collider)
-public:
+  public:
     float radius = 0.5f;
     static void describe(Schema<SphereCollider>& s);
     ColliderShape shape() const override;
@@ -57,7 +57,7 @@ public:
 
 class CapsuleCollider : public Collider {
     RECESS_BEHAVIOUR(CapsuleCollider, Collider)
-public:
+  public:
     float radius = 0.5f;
     float height = 2.0f;  // end to end, the rounded caps included
     int axis = 1;         // 0, 1, 2: along the object's x, y or z

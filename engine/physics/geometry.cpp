@@ -9,21 +9,35 @@ namespace {
 
 constexpr float kTiny = 1e-12f;
 
-float clamp01f(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-float get(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
-Vec3 unit_axis(int i) { return i == 0 ? Vec3{1, 0, 0} : (i == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1}); }
-Vec3 vmin(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-Vec3 vmax(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+float clamp01f(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+float get(Vec3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
+Vec3 unit_axis(int i) {
+    return i == 0 ? Vec3{1, 0, 0} : (i == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1});
+}
+Vec3 vmin(Vec3 a, Vec3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vec3 vmax(Vec3 a, Vec3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
 
-Vec3 to_box(const Shape& box, Vec3 p) { return box.rotation.conjugate() * (p - box.centre); }
+Vec3 to_box(const Shape& box, Vec3 p) {
+    return box.rotation.conjugate() * (p - box.centre);
+}
 
 // Squared distance from a point in the box's own frame to the box.
 float local_point_box_distance2(Vec3 p, Vec3 h) {
     float d2 = 0;
     for (int i = 0; i < 3; ++i) {
         float v = get(p, i), e = get(h, i);
-        if (v < -e) d2 += (v + e) * (v + e);
-        else if (v > e) d2 += (v - e) * (v - e);
+        if (v < -e)
+            d2 += (v + e) * (v + e);
+        else if (v > e)
+            d2 += (v - e) * (v - e);
     }
     return d2;
 }
@@ -283,9 +297,12 @@ float segment_box_distance2(Vec3 p0_world, Vec3 p1_world, const Shape& box) {
         for (int i = 0; i < 3; ++i) {
             float x = get(p0, i) + get(d, i) * mid, h = get(box.half, i);
             float off;
-            if (x < -h) off = get(p0, i) + h;
-            else if (x > h) off = get(p0, i) - h;
-            else continue;
+            if (x < -h)
+                off = get(p0, i) + h;
+            else if (x > h)
+                off = get(p0, i) - h;
+            else
+                continue;
             A += get(d, i) * get(d, i);
             B += off * get(d, i);
         }
@@ -328,9 +345,12 @@ bool shapes_overlap(const Shape& s0, const Shape& t0, float slack) {
 
 std::optional<SurfaceHit> ray_shape(const Shape& s, Vec3 origin, Vec3 dir, float max_distance) {
     switch (s.kind) {
-        case ShapeKind::Sphere: return ray_sphere(s.centre, s.radius, origin, dir, max_distance);
-        case ShapeKind::Capsule: return ray_capsule(s, origin, dir, max_distance);
-        case ShapeKind::Box: return ray_box(s, origin, dir, max_distance);
+        case ShapeKind::Sphere:
+            return ray_sphere(s.centre, s.radius, origin, dir, max_distance);
+        case ShapeKind::Capsule:
+            return ray_capsule(s, origin, dir, max_distance);
+        case ShapeKind::Box:
+            return ray_box(s, origin, dir, max_distance);
     }
     return std::nullopt;
 }

@@ -32,10 +32,10 @@ enum class ShapeKind : uint8_t { Sphere, Capsule, Box };
 
 struct Shape {
     ShapeKind kind = ShapeKind::Sphere;
-    Vec3 centre{};    // sphere and box
-    Quat rotation{};  // box
-    Vec3 half{};      // box half extents
-    Vec3 a{}, b{};    // capsule: ends of the core segment
+    Vec3 centre{};     // sphere and box
+    Quat rotation{};   // box
+    Vec3 half{};       // box half extents
+    Vec3 a{}, b{};     // capsule: ends of the core segment
     float radius = 0;  // sphere and capsule
 
     static Shape sphere(Vec3 centre, float radius);

@@ -9,7 +9,8 @@ namespace recess {
 
 int layer_index(World& world, std::string_view name) {
     int i = world.project().layers.index_of(name);
-    if (i < 0) world.log().error("no layer named '" + std::string(name) + "' in the project's layers");
+    if (i < 0)
+        world.log().error("no layer named '" + std::string(name) + "' in the project's layers");
     return i;
 }
 
@@ -61,6 +62,8 @@ void Codec<LayerMask>::read(LayerMask& v, const nlohmann::json& j, LoadContext& 
     v = m;
 }
 
-nlohmann::json Codec<LayerMask>::write(const LayerMask& v) { return v.bits; }
+nlohmann::json Codec<LayerMask>::write(const LayerMask& v) {
+    return v.bits;
+}
 
 }  // namespace recess

@@ -29,7 +29,7 @@ struct RayHit {
 };
 
 class PhysicsService : public Service {
-public:
+  public:
     explicit PhysicsService(World& world);
     ~PhysicsService() override;
     PhysicsService(const PhysicsService&) = delete;
@@ -58,7 +58,7 @@ public:
     size_t collider_count() const;
     size_t simulated_object_count() const;  // objects inside Bullet
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

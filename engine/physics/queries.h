@@ -20,8 +20,7 @@ std::vector<Collider*> overlap_box(World& world, Vec3 centre, Vec3 half_extents,
 std::vector<Collider*> overlap_sphere(World& world, Vec3 centre, float radius, LayerMask mask,
                                       QueryTriggers triggers = QueryTriggers::Include);
 // A capsule whose core runs from `a` to `b`.
-std::vector<Collider*> overlap_capsule(World& world, Vec3 a, Vec3 b, float radius,
-                                       LayerMask mask,
+std::vector<Collider*> overlap_capsule(World& world, Vec3 a, Vec3 b, float radius, LayerMask mask,
                                        QueryTriggers triggers = QueryTriggers::Include);
 
 bool check_box(World& world, Vec3 centre, Vec3 half_extents, LayerMask mask,

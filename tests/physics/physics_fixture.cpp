@@ -9,8 +9,12 @@ RECESS_DEFINE_BEHAVIOUR(Walker)
 RECESS_DEFINE_BEHAVIOUR(MaskHolder)
 
 void Listener::describe(Schema<Listener>&) {}
-void Walker::describe(Schema<Walker>& s) { s.field("velocity", &Walker::velocity); }
-void MaskHolder::describe(Schema<MaskHolder>& s) { s.field("mask", &MaskHolder::mask); }
+void Walker::describe(Schema<Walker>& s) {
+    s.field("velocity", &Walker::velocity);
+}
+void MaskHolder::describe(Schema<MaskHolder>& s) {
+    s.field("mask", &MaskHolder::mask);
+}
 
 void Walker::fixed_update() {
     Body* b = entity().get<Body>();

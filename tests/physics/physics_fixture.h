@@ -16,7 +16,7 @@ inline constexpr float kStep = Clock::kFixedStep;
 // Writes down every contact and trigger its object hears of, by the other object's name.
 class Listener : public Behaviour {
     RECESS_BEHAVIOUR(Listener, Behaviour)
-public:
+  public:
     std::vector<std::string> contacts;
     std::vector<std::string> triggers;
     static void describe(Schema<Listener>& s);
@@ -27,7 +27,7 @@ public:
 // Sets the same velocity on its body every fixed update.
 class Walker : public Behaviour {
     RECESS_BEHAVIOUR(Walker, Behaviour)
-public:
+  public:
     Vec3 velocity{};
     bool keep_vertical = true;  // keep what gravity gave the body
     static void describe(Schema<Walker>& s);
@@ -37,7 +37,7 @@ public:
 // A field of the type game components use for their ground and hit masks.
 class MaskHolder : public Behaviour {
     RECESS_BEHAVIOUR(MaskHolder, Behaviour)
-public:
+  public:
     LayerMask mask;
     static void describe(Schema<MaskHolder>& s);
 };

@@ -8,7 +8,9 @@
 namespace recess {
 namespace {
 
-Shape unit_box(Vec3 c) { return Shape::box(c, Quat{}, {0.5f, 0.5f, 0.5f}); }
+Shape unit_box(Vec3 c) {
+    return Shape::box(c, Quat{}, {0.5f, 0.5f, 0.5f});
+}
 Shape upright_capsule(Vec3 foot, float radius, float height) {
     return Shape::capsule(foot + Vec3{0, radius, 0}, foot + Vec3{0, height - radius, 0}, radius);
 }
@@ -18,8 +20,9 @@ struct OverlapCase {
     Shape a, b;
     bool overlap;
 };
-void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShapePairs : public ::testing::TestWithParam<OverlapCase> {};
 
@@ -31,6 +34,7 @@ TEST_P(ShapePairs, OverlapIsExactAndSymmetric) {
 
 const Quat kYaw45 = Quat::euler({0, 45, 0});
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Geometry, ShapePairs,
     ::testing::Values(
@@ -64,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"EdgeOnEdgeApart", Shape::box({0, 0, 0}, Quat::euler({45, 0, 0}), {0.5f, 0.5f, 0.5f}), Shape::box({0, 1.45f, 0.0f}, Quat::euler({0, 0, 45}), {0.5f, 0.5f, 0.5f}), false},
         OverlapCase{"EdgeOnEdgeTouching", Shape::box({0, 0, 0}, Quat::euler({45, 0, 0}), {0.5f, 0.5f, 0.5f}), Shape::box({0, 1.40f, 0.0f}, Quat::euler({0, 0, 45}), {0.5f, 0.5f, 0.5f}), true}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Geometry, SlackWidensTheTest) {
     Shape a = Shape::sphere({0, 0, 0}, 1), b = Shape::sphere({2.015f, 0, 0}, 1);
@@ -91,10 +96,14 @@ TEST(Geometry, SegmentBoxDistanceMatchesSampling) {
 }
 
 TEST(Geometry, SegmentSegmentDistanceCases) {
-    EXPECT_FLOAT_EQ(segment_segment_distance2({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}), 1);  // parallel
-    EXPECT_FLOAT_EQ(segment_segment_distance2({0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {4, 0, 0}), 4);  // in line
-    EXPECT_FLOAT_EQ(segment_segment_distance2({0, 0, 0}, {0, 0, 0}, {0, 2, 0}, {0, 2, 0}), 4);  // points
-    EXPECT_FLOAT_EQ(segment_segment_distance2({-1, 0, 0}, {1, 0, 0}, {0, -1, 2}, {0, 1, 2}), 4);  // crossing
+    EXPECT_FLOAT_EQ(segment_segment_distance2({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}),
+                    1);  // parallel
+    EXPECT_FLOAT_EQ(segment_segment_distance2({0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {4, 0, 0}),
+                    4);  // in line
+    EXPECT_FLOAT_EQ(segment_segment_distance2({0, 0, 0}, {0, 0, 0}, {0, 2, 0}, {0, 2, 0}),
+                    4);  // points
+    EXPECT_FLOAT_EQ(segment_segment_distance2({-1, 0, 0}, {1, 0, 0}, {0, -1, 2}, {0, 1, 2}),
+                    4);  // crossing
 }
 
 struct RayCase {
@@ -106,8 +115,9 @@ struct RayCase {
     float distance;
     Vec3 normal;
 };
-void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Rays : public ::testing::TestWithParam<RayCase> {};
 
@@ -122,6 +132,7 @@ TEST_P(Rays, FirstSurfaceAlongTheRay) {
     EXPECT_NEAR(h->normal.z, c.normal.z, 1e-5f) << c.name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Geometry, Rays,
     ::testing::Values(
@@ -139,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"CapsuleMissesBeside", upright_capsule({3, 0, 0}, 0.5f, 2), {0, 1, 0.51f}, {1, 0, 0}, 10, false, 0, {}},
         RayCase{"StartsInsideCapsule", upright_capsule({0, 0, 0}, 0.5f, 2), {0, 1, 0}, {0, -1, 0}, 10, false, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Geometry, BoundsOfTurnedShapes) {
     Bounds b = Shape::box({1, 2, 3}, kYaw45, {0.5f, 1, 0.5f}).bounds();

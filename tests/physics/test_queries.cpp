@@ -31,8 +31,9 @@ struct QueryCase {
     std::function<std::vector<Collider*>(Street&)> query;
     Names expected;
 };
-void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const QueryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StreetOverlaps : public ::testing::TestWithParam<QueryCase> {};
 
@@ -41,8 +42,11 @@ TEST_P(StreetOverlaps, FindExactlyTheExpectedColliders) {
     EXPECT_EQ(s.names(GetParam().query(s)), GetParam().expected);
 }
 
-LayerMask all() { return LayerMask::everything(); }
+LayerMask all() {
+    return LayerMask::everything();
+}
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Physics, StreetOverlaps,
     ::testing::Values(
@@ -61,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"TwoLayers", [](Street& s) { return overlap_box(*s.world, {0, 0, 0}, {20, 20, 20}, s.mask({"Environment", "Enemy"})); }, {"Floor", "Wall", "Enemy"}},
         QueryCase{"NegativeExtentsMeanTheSame", [](Street& s) { return overlap_box(*s.world, {2, 1, 0}, {-0.5f, -0.5f, -1}, s.mask({"Enemy"})); }, {"Enemy"}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct RayCase {
     const char* name;
@@ -72,8 +77,9 @@ struct RayCase {
     float distance;
     Vec3 normal;
 };
-void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StreetRays : public ::testing::TestWithParam<RayCase> {};
 
@@ -92,6 +98,7 @@ TEST_P(StreetRays, HitTheNearestSurface) {
 
 auto env = [](Street& s) { return s.mask({"Environment"}); };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Physics, StreetRays,
     ::testing::Values(
@@ -106,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"DropPastTheFloorEdge", {10.2f, 0.3f, 0}, {0, -1, 0}, 1, env, QueryTriggers::Include, nullptr, 0, {}},
         RayCase{"ZeroDirection", {0, 5, 0}, {0, 0, 0}, 10, env, QueryTriggers::Include, nullptr, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Physics, ChecksAnswerWhetherAnythingIsThere) {
     Street s;
@@ -118,11 +126,14 @@ TEST(Physics, ChecksAnswerWhetherAnythingIsThere) {
 
 TEST(Physics, LayerChangeTakesEffectAtOnce) {
     Street s;
-    auto enemies = [&] { return s.names(overlap_box(*s.world, {2, 1, 0}, {1, 1, 1}, s.mask({"Enemy"}))); };
+    auto enemies = [&] {
+        return s.names(overlap_box(*s.world, {2, 1, 0}, {1, 1, 1}, s.mask({"Enemy"})));
+    };
     ASSERT_EQ(enemies(), Names{"Enemy"});
     s.enemy->set_layer(s.layer("Default"));  // no frame in between
     EXPECT_EQ(enemies(), Names{});
-    EXPECT_EQ(s.names(overlap_box(*s.world, {2, 1, 0}, {1, 1, 1}, s.mask({"Default"}))), Names{"Enemy"});
+    EXPECT_EQ(s.names(overlap_box(*s.world, {2, 1, 0}, {1, 1, 1}, s.mask({"Default"}))),
+              Names{"Enemy"});
     EXPECT_FALSE(ray_cast(*s.world, {0, 1, 0}, {1, 0, 0}, 10, s.mask({"Enemy"})));
     s.enemy->set_layer(s.layer("Enemy"));
     EXPECT_EQ(enemies(), Names{"Enemy"});
@@ -130,7 +141,9 @@ TEST(Physics, LayerChangeTakesEffectAtOnce) {
 
 TEST(Physics, MovedObjectsAreFoundWhereTheyAreNow) {
     Street s;
-    auto crates_at = [&](Vec3 p) { return s.names(overlap_sphere(*s.world, p, 0.1f, s.mask({"DestroyableObject"}))); };
+    auto crates_at = [&](Vec3 p) {
+        return s.names(overlap_sphere(*s.world, p, 0.1f, s.mask({"DestroyableObject"})));
+    };
     s.crate->set_position({7, 0.5f, 0});  // moved by code, no frame in between
     EXPECT_EQ(crates_at({-3, 0.5f, 0}), Names{});
     EXPECT_EQ(crates_at({7, 0.5f, 0}), Names{"Crate"});
@@ -146,7 +159,9 @@ TEST(Physics, MovedObjectsAreFoundWhereTheyAreNow) {
 
 TEST(Physics, RemovedDisabledAndInactiveCollidersAreNeverFound) {
     Street s;
-    auto everything = [&] { return s.names(overlap_box(*s.world, {0, 0, 0}, {20, 20, 20}, all())); };
+    auto everything = [&] {
+        return s.names(overlap_box(*s.world, {0, 0, 0}, {20, 20, 20}, all()));
+    };
     s.crate->get<BoxCollider>()->set_enabled(false);
     s.zone->set_active(false);
     EXPECT_EQ(everything(), (Names{"Floor", "Wall", "Enemy", "Ball"}));
@@ -170,11 +185,17 @@ TEST(Physics, EditedFieldsApplyAtTheNextQuery) {
     Street s;
     auto* c = s.crate->get<BoxCollider>();
     c->size = {3, 1, 1};
-    EXPECT_EQ(s.names(overlap_sphere(*s.world, {-4.4f, 0.5f, 0}, 0.05f, s.mask({"DestroyableObject"}))), Names{"Crate"});
+    EXPECT_EQ(
+        s.names(overlap_sphere(*s.world, {-4.4f, 0.5f, 0}, 0.05f, s.mask({"DestroyableObject"}))),
+        Names{"Crate"});
     c->is_trigger = true;
-    EXPECT_EQ(s.names(overlap_sphere(*s.world, {-4.4f, 0.5f, 0}, 0.05f, s.mask({"DestroyableObject"}), QueryTriggers::Ignore)), Names{});
+    EXPECT_EQ(s.names(overlap_sphere(*s.world, {-4.4f, 0.5f, 0}, 0.05f,
+                                     s.mask({"DestroyableObject"}), QueryTriggers::Ignore)),
+              Names{});
     c->centre = {0, 5, 0};
-    EXPECT_EQ(s.names(overlap_sphere(*s.world, {-3, 5.5f, 0}, 0.05f, s.mask({"DestroyableObject"}))), Names{"Crate"});
+    EXPECT_EQ(
+        s.names(overlap_sphere(*s.world, {-3, 5.5f, 0}, 0.05f, s.mask({"DestroyableObject"}))),
+        Names{"Crate"});
 }
 
 TEST(Physics, BoundsFollowCentreScaleAndAxis) {
@@ -227,9 +248,10 @@ TEST(Layers, NamesNumbersAndMasks) {
 TEST(Layers, ProjectFileNamesTheGamesLayers) {
     World w(WorldOptions{.log_to_stderr = false});  // the game's own content
     const LayerTable& t = w.project().layers;
-    std::pair<int, const char*> expected[] = {{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"},
-                                              {4, "Water"}, {5, "UI"}, {8, "Player"}, {9, "Enemy"},
-                                              {10, "DestroyableObject"}, {11, "Environment"}};
+    std::pair<int, const char*> expected[] = {
+        {0, "Default"},     {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
+        {5, "UI"},          {8, "Player"},        {9, "Enemy"},          {10, "DestroyableObject"},
+        {11, "Environment"}};
     for (auto [i, n] : expected) EXPECT_EQ(t.name_of(i), n);
     EXPECT_EQ(w.project().gravity, (Vec3{0, -9.81f, 0}));
 }
@@ -238,7 +260,9 @@ TEST(Layers, MasksReadFromContent) {
     PhysicsWorld w;
     LogCapture cap(w.world->log());
     ASSERT_TRUE(w.world->load_scene_now("masks"));
-    auto mask_of = [&](const char* name) { return w.world->find(name)->get<MaskHolder>()->mask.bits; };
+    auto mask_of = [&](const char* name) {
+        return w.world->find(name)->get<MaskHolder>()->mask.bits;
+    };
     EXPECT_EQ(mask_of("Named"), (1u << 11) | (1u << 9));
     EXPECT_EQ(mask_of("Number"), 2304u);
     EXPECT_EQ(mask_of("Every"), ~0u);

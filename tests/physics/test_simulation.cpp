@@ -243,7 +243,7 @@ TEST(Triggers, AColliderTurnedIntoATriggerAtRunTime) {
 // Handlers that remove, deactivate and disable things while events are being delivered.
 class Wrecker : public Behaviour {
     RECESS_BEHAVIOUR(Wrecker, Behaviour)
-public:
+  public:
     void on_trigger(Entity& other) override {
         other.set_active(false);
         entity().get<Collider>()->set_enabled(false);
@@ -285,12 +285,14 @@ uint64_t run_and_hash(int seed_shift) {
     g.box("Ramp", {-4, 0.2f, 0}, {2, 0.4f, 6}, "Environment");
     std::vector<Entity*> things;
     for (int i = 0; i < 12; ++i) {
-        Entity& u = g.unit("U" + std::to_string(i), {-5 + i * 0.9f, 0.5f + (i % 3) * 0.7f, -1 + (i % 4) * 0.6f});
+        Entity& u = g.unit("U" + std::to_string(i),
+                           {-5 + i * 0.9f, 0.5f + (i % 3) * 0.7f, -1 + (i % 4) * 0.6f});
         g.add<Walker>(u).velocity = {((i + seed_shift) % 5 - 2) * 1.5f, 0, ((i % 3) - 1) * 0.5f};
         things.push_back(&u);
     }
     for (int i = 0; i < 6; ++i) {
-        Entity& s = g.sphere("S" + std::to_string(i), {-3 + i * 1.1f, 3 + i * 0.3f, 0.2f * i}, 0.25f);
+        Entity& s =
+            g.sphere("S" + std::to_string(i), {-3 + i * 1.1f, 3 + i * 0.3f, 0.2f * i}, 0.25f);
         g.add<Body>(s).mass = 0.5f + i;
         things.push_back(&s);
     }
