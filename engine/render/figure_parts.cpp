@@ -1,0 +1,132 @@
+#include "engine/render/figure_parts.h"
+
+#include <algorithm>
+
+namespace recess {
+namespace {
+
+constexpr size_t idx(Bone b) { return static_cast<size_t>(b); }
+
+Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// A capsule from `from` along `dir` (unit, in world) for `length`, `radius` thick.
+ShapeItem limb(Vec3 from, Quat rotation, Vec3 dir, float length, float radius, Color color,
+               float widen = 1, float flatten = 1) {
+    ShapeItem s;
+    s.kind = ShapeKind::Capsule;
+    s.position = from + dir * (length * 0.5f);
+    s.rotation = rotation;
+    s.scale = {2 * radius * widen, length * 0.5f + radius, 2 * radius * flatten};
+    s.material.color = color;
+    return s;
+}
+
+ShapeItem ball(Vec3 at, Quat rotation, Vec3 size, Color color) {
+    ShapeItem s;
+    s.kind = ShapeKind::Sphere;
+    s.position = at;
+    s.rotation = rotation;
+    s.scale = size;
+    s.material.color = color;
+    return s;
+}
+
+}  // namespace
+
+std::array<BoneFrame, kBoneCount> pose_bones(const FigureItem& f) {
+    std::array<BoneFrame, kBoneCount> out{};
+    // kFigureRest lists every parent before its children.
+    for (size_t i = 0; i < kBoneCount; ++i) {
+        const BoneRest& rest = kFigureRest[i];
+        Quat local = f.pose.rotation[i].normalized();
+        if (i == idx(Bone::Hips)) {
+            out[i].joint = f.position + f.rotation * ((rest.offset + f.pose.hips_offset) * f.scale);
+            out[i].rotation = (f.rotation * local).normalized();
+        } else {
+            const BoneFrame& parent = out[idx(rest.parent)];
+            out[i].joint = parent.joint + parent.rotation * (rest.offset * f.scale);
+            out[i].rotation = (parent.rotation * local).normalized();
+        }
+    }
+    return out;
+}
+
+void figure_parts(const FigureItem& f, std::vector<ShapeItem>& out) {
+    auto bones = pose_bones(f);
+    const float k = f.scale;
+    auto bone_dir = [&](Bone b) {
+        return bones[idx(b)].rotation * Vec3{0, bone_points_up(b) ? 1.0f : -1.0f, 0};
+    };
+    auto rest = [](Bone b) { return kFigureRest[idx(b)]; };
+
+    const Color shoe = shade(f.accent, 0.55f);
+    for (size_t i = 0; i < kBoneCount; ++i) {
+        Bone b = static_cast<Bone>(i);
+        const BoneFrame& bf = bones[i];
+        float len = rest(b).length * k;
+        float r = rest(b).radius * k;
+        Vec3 dir = bone_dir(b);
+        switch (b) {
+        case Bone::Hips: {
+            // Pelvis: a short wide capsule lying across the hips.
+            ShapeItem s = limb(bf.joint - dir * (len * 0.2f), bf.rotation, dir, len, r * 0.62f,
+                               f.accent, 1.75f, 1.15f);
+            out.push_back(s);
+            break;
+        }
+        case Bone::Torso:
+            out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.body, 1.3f, 0.85f));
+            break;
+        case Bone::Head: {
+            float hr = std::max(r, len * 0.58f);  // a big head reads at phone size
+            Vec3 centre = bf.joint + dir * (hr * 0.95f);
+            out.push_back(ball(centre, bf.rotation, Vec3{2, 2.1f, 2} * hr, f.skin));
+            // Hair: a cap pushed up and back, in the accent colour.
+            Vec3 up = bf.rotation * Vec3{0, 1, 0};
+            Vec3 fwd = bf.rotation * Vec3{0, 0, 1};
+            Vec3 right = bf.rotation * Vec3{1, 0, 0};
+            out.push_back(ball(centre + up * (hr * 0.22f) - fwd * (hr * 0.16f), bf.rotation,
+                               Vec3{2.08f, 1.9f, 2.05f} * hr, shade(f.accent, 0.8f)));
+            // Eyes on the front so a fighter's facing shows.
+            for (float side : {-1.0f, 1.0f})
+                out.push_back(ball(centre + fwd * (hr * 0.9f) + right * (side * hr * 0.36f) +
+                                       up * (hr * 0.08f),
+                                   bf.rotation, Vec3{0.26f, 0.34f, 0.2f} * hr,
+                                   Color{0.08f, 0.08f, 0.12f, 1}));
+            break;
+        }
+        case Bone::UpperArmL:
+        case Bone::UpperArmR:
+            out.push_back(limb(bf.joint, bf.rotation, dir, len, r * 1.1f, f.body));
+            break;
+        case Bone::LowerArmL:
+        case Bone::LowerArmR:
+            out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.skin));
+            out.push_back(ball(bf.joint + dir * (len + r * 0.6f), bf.rotation,
+                               Vec3::one() * (r * 2.7f), f.skin));  // fist
+            break;
+        case Bone::UpperLegL:
+        case Bone::UpperLegR:
+            out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.accent));
+            break;
+        case Bone::LowerLegL:
+        case Bone::LowerLegR: {
+            out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.accent));
+            // Shoe: a flat box reaching forward from the ankle.
+            ShapeItem s;
+            s.kind = ShapeKind::Box;
+            Vec3 fwd = bf.rotation * Vec3{0, 0, 1};
+            s.position = bf.joint + dir * (len + r * 0.15f) + fwd * (r * 0.9f);
+            s.rotation = bf.rotation;
+            s.scale = Vec3{r * 2.2f, r * 1.3f, r * 4.2f};
+            s.material.color = shoe;
+            out.push_back(s);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace recess

@@ -1,0 +1,16 @@
+#pragma once
+// GLSL ES 3.00 sources of the renderer's programs (the text after the #version line).
+namespace recess::shaders {
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+extern const char* const kScreenVertex;
+extern const char* const kScreenFragment;
+
+}  // namespace recess::shaders
