@@ -21,7 +21,7 @@ void PhysicsService::Impl::overlap(const Shape& q, LayerMask mask, QueryTriggers
             if (rec->trigger && triggers == QueryTriggers::Ignore) continue;
             if (!qb.overlaps(rec->bounds) || !shapes_overlap(rec->world, q)) continue;
             if (!checked) {
-                if (removal_pending(*pe->entity)) break;
+                if (sim::removal_pending(*pe->entity)) break;
                 checked = true;
             }
             out.push_back(rec->collider);
@@ -46,7 +46,7 @@ std::optional<RayHit> PhysicsService::Impl::ray(Vec3 origin, Vec3 direction, flo
             if (!rec->bounds.ray_meets(origin, inv, reach)) continue;
             auto hit = ray_shape(rec->world, origin, d, reach);
             if (!hit || (best && !(hit->distance < best->distance))) continue;
-            if (removal_pending(*pe->entity)) break;
+            if (sim::removal_pending(*pe->entity)) break;
             best = RayHit{origin + d * hit->distance, hit->normal, hit->distance, rec->collider};
             reach = hit->distance;
         }
