@@ -14,7 +14,7 @@ struct LayerTable {
     std::array<std::string, 32> names{};
     int index_of(std::string_view name) const;  // -1 when unknown
     const std::string& name_of(int index) const;
-    // Mask from names; unknown names are logged and skipped.
+    // Mask from names; unknown names are skipped (physics' layer_mask() logs them).
     unsigned mask(std::initializer_list<std::string_view> layer_names) const;
 };
 
