@@ -1,0 +1,87 @@
+// The screens' and sounds' costs per request: a screen change on the shipped UI, a flat sound,
+// and a positional request dropped by its entry's interval (the common case while blows land).
+#include <benchmark/benchmark.h>
+
+#include "engine/audio/audio.h"
+#include "engine/core/schema_codecs.h"
+#include "engine/ui/ui.h"
+#include "game/economy/economy.h"
+#include "game/economy/ui_manager.h"
+#include "game/frame/audio_player.h"
+#include "game/frame/frame.h"
+#include "game/input/input.h"
+#include "game/input/input_manager.h"
+
+namespace recess {
+namespace {
+
+WorldOptions quiet() {
+    WorldOptions o;
+    o.log_to_stderr = false;
+    return o;
+}
+
+void register_all() {
+    register_ui_types();
+    register_audio_types();
+    register_frame_types();
+    register_game_input_types();
+    register_economy_types();
+}
+
+// Hides nine screens, shows the HUD and the touch controls with it, starts two fades.
+void BM_ShowMenuOnShippedUI(benchmark::State& state) {
+    register_all();
+    World world(quiet());
+    Entity& im = world.create("InputManager");
+    im.add<InputManager>();
+    world.activate_new(im);
+    auto* ui = world.spawn("UI")->get<UIManager>();
+    int n = 0;
+    for (auto _ : state) {
+        ui->ShowMenu(n++ % 2 ? screens::HUD : screens::FarstScren);
+        if (n % 64 == 0) {
+            state.PauseTiming();
+            world.frame(1.0f / 60);  // lets the fades run out so they do not pile up
+            for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_ShowMenuOnShippedUI);
+
+AudioPlayer& shipped_player(World& world) {
+    world.add_service<AudioService>(world);
+    return *world.spawn("AudioPlayer")->get<AudioPlayer>();
+}
+
+void BM_FlatSound(benchmark::State& state) {
+    register_all();
+    World world(quiet());
+    AudioPlayer& p = shipped_player(world);
+    int n = 0;
+    for (auto _ : state) {
+        p.playSFX("PunchHit");
+        if (++n % 32 == 0) {
+            state.PauseTiming();
+            p.source->stop();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_FlatSound);
+
+void BM_ThrottledPositionalSound(benchmark::State& state) {
+    register_all();
+    World world(quiet());
+    AudioPlayer& p = shipped_player(world);
+    world.frame(0.5f);
+    p.playSFXAtPosition("PunchHit", {1, 1, 0});  // plays; every later request is in the interval
+    for (auto _ : state) p.playSFXAtPosition("PunchHit", {1, 1, 0});
+}
+BENCHMARK(BM_ThrottledPositionalSound);
+
+}  // namespace
+}  // namespace recess
+
+BENCHMARK_MAIN();
