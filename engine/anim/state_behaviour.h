@@ -11,6 +11,10 @@
 //   register_state_behaviour<StateMachineFunctions>("StateMachineFunctions");
 // One instance exists per state of a loaded controller and is shared by every animator that
 // uses the controller: keep per-unit state on the animator's object, not in the behaviour.
+// Entering and leaving are told on transitions and jumps (Animator::play), in the middle of
+// the animation step, so a notice may set parameters that the same step acts on. The first
+// state an animator starts in is entered quietly, and switching an animator off or removing
+// it leaves no state.
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
