@@ -4,6 +4,7 @@
 #include "game/camera/cam_shake.h"
 #include "game/camera/cam_slow_motion_delay.h"
 #include "game/camera/camera_follow.h"
+#include "game/camera/simple_blob_shadow.h"
 
 namespace recess {
 
@@ -11,6 +12,7 @@ void register_camera_types() {
     register_type<CameraFollow>();
     register_type<CamShake>();
     register_type<CamSlowMotionDelay>();
+    register_type<SimpleBlobShadow>();
 }
 
 Entity* main_camera(World& world) {

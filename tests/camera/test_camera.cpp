@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "engine/core/world.h"
-#include "engine/physics/colliders.h"
+#include "engine/core/schema_codecs.h"
+#include "engine/physics/physics.h"
 #include "game/camera/cam_shake.h"
 #include "game/camera/cam_slow_motion_delay.h"
 #include "game/camera/camera.h"
 #include "game/camera/camera_follow.h"
+#include "game/camera/simple_blob_shadow.h"
 
 namespace recess {
 namespace {
@@ -208,6 +210,87 @@ TEST_F(CameraWorld, SlowMotionWithoutSettingsRestoresOne) {
     cam.get<CamSlowMotionDelay>()->StartSlowMotionDelay(0.5f);
     run(40);
     EXPECT_FLOAT_EQ(world->time_scale(), 1.0f);
+}
+
+// Stands for the disc mesh: drawing components are the ones named "...Renderer".
+class DiscRenderer : public Behaviour {
+    RECESS_BEHAVIOUR(DiscRenderer, Behaviour)
+public:
+    static void describe(Schema<DiscRenderer>&) {}
+};
+RECESS_DEFINE_BEHAVIOUR(DiscRenderer)
+
+struct ShadowWorld : CameraWorld {
+    void SetUp() override {
+        CameraWorld::SetUp();
+        world->add_service<PhysicsService>(*world);
+    }
+    Entity& ground(Vec3 centre, Quat rotation = {}) {
+        Entity& g = world->create("Ground");
+        g.set_layer(11);
+        g.set_position(centre);
+        g.set_rotation(rotation);
+        g.add<BoxCollider>().size = {20, 1, 20};
+        world->activate_new(g);
+        return g;
+    }
+    SimpleBlobShadow& shadow(Entity& bone) {
+        Entity& e = world->create("Shadow");
+        auto& s = e.add<SimpleBlobShadow>();
+        s.FollowBone = &bone;
+        s.GroundLayers = LayerMask::of(11);
+        e.add<DiscRenderer>();
+        world->activate_new(e);
+        return s;
+    }
+    Entity& bone(Vec3 at) {
+        Entity& b = world->create("Bone");
+        b.set_position(at);
+        world->activate_new(b);
+        return b;
+    }
+};
+
+TEST_F(ShadowWorld, LiesOnTheGroundAndGrowsWithHeight) {
+    ground({0, -0.5f, 0});
+    Entity& b = bone({1, 4, 2});
+    auto& s = shadow(b);
+    s.Yoffset = 0.02f;
+    run(1);
+    EXPECT_NEAR(s.entity().position().x, 1, 1e-4);
+    EXPECT_NEAR(s.entity().position().y, 0.02f, 1e-4);
+    EXPECT_NEAR(s.entity().position().z, 2, 1e-4);
+    EXPECT_NEAR(s.entity().local_scale().x, 3, 1e-4);  // 1 + 4 / 2
+    EXPECT_TRUE(s.entity().get<DiscRenderer>()->enabled());
+}
+
+TEST_F(ShadowWorld, HidesWithoutGroundBelowAndShowsAgain) {
+    ground({0, -0.5f, 0});
+    Entity& b = bone({50, 4, 0});
+    auto& s = shadow(b);
+    run(1);
+    EXPECT_FALSE(s.entity().get<DiscRenderer>()->enabled());
+    b.set_position({0, 12, 0});  // ground 12 below: beyond the ray
+    run(1);
+    EXPECT_FALSE(s.entity().get<DiscRenderer>()->enabled());
+    b.set_position({0, 1, 0});
+    run(1);
+    EXPECT_TRUE(s.entity().get<DiscRenderer>()->enabled());
+}
+
+TEST_F(ShadowWorld, TiltsWithTheSlope) {
+    Quat slope = Quat::axis_angle({0, 0, 1}, 20 * kDegToRad);
+    ground({0, -0.5f, 0}, slope);
+    Entity& b = bone({0, 3, 0});
+    auto& s = shadow(b);
+    run(1);
+    Vec3 up = s.entity().up();
+    Vec3 normal = slope * Vec3::up();
+    EXPECT_NEAR(dot(up, normal), 1, 1e-3);
+    s.followTerrainRotation = false;
+    s.entity().set_rotation({});
+    run(1);
+    EXPECT_EQ(s.entity().rotation(), Quat{});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/economy/ui_manager.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/enemies/hand_pointer.h"
+#include "engine/ui/ui_graphics.h"
 
 namespace recess::test {
 namespace {
@@ -188,6 +189,50 @@ TEST_F(Waves, TheCameraAndTheHandFollowTheWaves) {
     EXPECT_TRUE(hand.HandActive);
     w.StartNewWave();
     EXPECT_FALSE(hand.HandActive);
+}
+
+TEST_F(Waves, NextLevelLoadsOnlyWhenAskedAndNamed) {
+    struct Case {
+        bool load;
+        const char* name;
+        const char* pending;
+    };
+    const Case cases[] = {{false, "LEVEL 2", ""}, {true, "", ""}, {true, "LEVEL 2", "LEVEL 2"}};
+    for (const Case& c : cases) {
+        make_world();
+        Entity& e = world->create("EnemyWaveSystem");
+        auto& w = e.add<EnemyWaveSystem>();
+        w.loadNewLevel = c.load;
+        w.levelName = c.name;
+        world->activate_new(e);
+        w.nextlevel();
+        EXPECT_EQ(world->pending_scene(), c.pending) << c.load << " '" << c.name << "'";
+    }
+}
+
+TEST_F(Waves, TheHandShowsAfterItsDelayCyclesAndFinishesTheCycleWhenSwitchedOff) {
+    Entity& hud = world->create("Hand");
+    auto& img = hud.add<UiPicture>();
+    auto& hand = hud.add<HandPointer>();
+    hand.sprite = &img;
+    hand.speed = 1.0f;  // one cycle a second
+    hand.alphaCurve.keys = {{0, 0}, {0.5f, 1}, {1, 0}};
+    world->activate_new(hud);
+    EXPECT_FALSE(img.enabled());
+
+    hand.ActivateHandPointer();
+    run(0.9);
+    EXPECT_FALSE(img.enabled());  // still within delayBeforeStart
+    run(0.6);                     // half a cycle in
+    EXPECT_TRUE(img.enabled());
+    EXPECT_NEAR(img.color.a, 1.0f, 0.1f);
+    run(1.0);
+    EXPECT_TRUE(img.enabled());  // the next cycle
+    hand.DeActivateHandPointer();
+    run(0.3);
+    EXPECT_TRUE(img.enabled());  // the running cycle ends first
+    run(0.5);
+    EXPECT_FALSE(img.enabled());
 }
 
 }  // namespace

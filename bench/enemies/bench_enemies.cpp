@@ -1,0 +1,109 @@
+// A crowd engaging at once: N enemies on a street around one player, every one of them with
+// the ENGAGE tactic, deciding, walking with their ground, wall and drop tests, and attacking.
+// One frame of 1/60 s with the physics steps it holds.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "game/camera/camera.h"
+#include "game/economy/economy.h"
+#include "game/enemies/enemies.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/enemies/enemy_wave_system.h"
+#include "game/frame/frame.h"
+#include "game/frame/health_system.h"
+#include "game/frame/unit_animator.h"
+
+namespace recess {
+namespace {
+
+struct Crowd {
+    std::unique_ptr<World> world;
+
+    explicit Crowd(int n) {
+        static bool registered = false;
+        if (!registered) {
+            register_physics_types();
+            register_frame_types();
+            register_camera_types();
+            register_economy_types();
+            register_enemies_types();
+            registered = true;
+        }
+        world = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
+        world->add_service<PhysicsService>(*world);
+
+        Entity& floor = world->create("Floor");
+        floor.set_layer(11);
+        floor.set_position({0, -0.5f, 0});
+        floor.add<BoxCollider>().size = {200, 1, 40};
+        world->activate_new(floor);
+
+        Entity& player = world->create("Player");
+        player.set_tag("Player");
+        player.set_layer(8);
+        player.add<Body>().is_kinematic = true;
+        auto& pc = player.add<CapsuleCollider>();
+        pc.radius = 0.3f;
+        pc.height = 1.8f;
+        pc.centre = {0, 0.9f, 0};
+        world->activate_new(player);
+
+        Entity& waves = world->create("EnemyWaveSystem");
+        auto& w = waves.add<EnemyWaveSystem>();
+        w.MaxAttackers = n;  // everyone engages
+        EnemyWave wave;
+        for (int i = 0; i < n; ++i) {
+            // Two rings on either side of the player, spread in depth.
+            float side = i % 2 ? 1.0f : -1.0f;
+            float x = side * (2.0f + static_cast<float>(i / 2 % 10) * 0.8f);
+            float z = -4.0f + static_cast<float>(i / 20) * 2.0f;
+            wave.EnemyList.emplace_back(&enemy("Enemy" + std::to_string(i), {x, 0, z}));
+        }
+        w.EnemyWaves.push_back(wave);
+        world->activate_new(waves);
+        // Let them notice the player, receive their tactics and close in.
+        for (int i = 0; i < 90; ++i) world->frame(1.0f / 60);
+    }
+
+    Entity& enemy(const std::string& name, Vec3 at) {
+        Entity& e = world->create(name);
+        e.set_tag("Enemy");
+        e.set_layer(9);
+        e.set_position(at);
+        auto& body = e.add<Body>();
+        body.freeze_rotation_x = body.freeze_rotation_y = body.freeze_rotation_z = true;
+        auto& c = e.add<CapsuleCollider>();
+        c.radius = 0.3f;
+        c.height = 1.8f;
+        c.centre = {0, 0.9f, 0};
+        e.add<HealthSystem>();
+        auto& ai = e.add<EnemyAI>();
+        ai.enableAI = true;
+        ai.CollisionLayer = LayerMask::of(11);
+        ai.lookaheadDistance = 0.3f;
+        DamageObject punch;
+        punch.animTrigger = "EnemyPunch1";
+        punch.damage = 1;
+        punch.duration = 0.6f;
+        ai.AttackList = {punch};
+        world->create("Model", &e).add<UnitAnimator>();
+        world->activate_new(e);
+        return e;
+    }
+};
+
+void BM_EnemiesEngaging(benchmark::State& state) {
+    Crowd crowd(static_cast<int>(state.range(0)));
+    for (auto _ : state) crowd.world->frame(1.0f / 60);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_EnemiesEngaging)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond)->Complexity();
+
+}  // namespace
+}  // namespace recess
+
+BENCHMARK_MAIN();
