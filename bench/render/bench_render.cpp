@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/world.h"
 #include "engine/render/gl_api.h"
-#include "engine/render/gl_context.h"
-#include "engine/render/renderer.h"
+#include "engine/render/render.h"
 
 namespace recess {
 namespace {
@@ -99,6 +99,29 @@ void BM_BuildFrame(benchmark::State& state) {
     for (auto _ : state) s.renderer->build(s.frame, s.context->width(), s.context->height());
 }
 BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
+
+// Gathering the frame from a World's components: 200 shapes and 10 figures.
+void BM_FrameFromWorld(benchmark::State& state) {
+    register_render_types();
+    World world(WorldOptions{.log_to_stderr = false});
+    for (int i = 0; i < 200; ++i) {
+        Entity& e = world.create("Shape");
+        e.set_position({static_cast<float>(i % 20), 0.5f, static_cast<float>(i / 20)});
+        e.add<ShapeRenderer>().properties.set("_Glossiness", 0.3f);
+        world.activate_new(e);
+    }
+    for (int i = 0; i < 10; ++i) {
+        Entity& e = world.create("Figure");
+        e.add<FigureRenderer>();
+        world.activate_new(e);
+    }
+    RenderFrame frame;
+    for (auto _ : state) {
+        build_render_frame(world, 1280, 720, frame);
+        benchmark::DoNotOptimize(frame.shapes.data());
+    }
+}
+BENCHMARK(BM_FrameFromWorld)->Unit(benchmark::kMicrosecond);
 
 // The whole frame until the picture is finished, on whatever GL this machine has.
 void BM_FrameFinished(benchmark::State& state) {

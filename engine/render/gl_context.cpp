@@ -128,4 +128,8 @@ void GraphicsContext::set_vsync(bool on) {
 
 void GraphicsContext::swap() { SDL_GL_SwapWindow(window_); }
 
+void GraphicsContext::make_current() {
+    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
 }  // namespace recess

@@ -40,6 +40,9 @@ public:
 
     void set_vsync(bool on);
     void swap();
+    // Makes this the calling thread's GL context (the renderer does so before it draws, so
+    // several contexts can live in one process).
+    void make_current();
 
 private:
     GraphicsContext() = default;

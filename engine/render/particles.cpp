@@ -5,7 +5,7 @@
 
 namespace recess {
 
-void ParticleBurst::emit(Vec3 origin, const BurstSettings& s, Random& random) {
+void BurstParticles::emit(Vec3 origin, const BurstSettings& s, Random& random) {
     settings_ = s;
     settings_.life = std::max(s.life, 0.01f);
     int count = std::clamp(s.count, 0, 10000);
@@ -25,7 +25,7 @@ void ParticleBurst::emit(Vec3 origin, const BurstSettings& s, Random& random) {
     }
 }
 
-void ParticleBurst::update(float dt) {
+void BurstParticles::update(float dt) {
     if (dt <= 0) return;
     float keep = std::exp(-std::max(0.0f, settings_.drag) * dt);
     for (Particle& p : particles_) {
@@ -36,7 +36,7 @@ void ParticleBurst::update(float dt) {
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
 }
 
-void ParticleBurst::append_to(std::vector<ParticleItem>& out) const {
+void BurstParticles::append_to(std::vector<ParticleItem>& out) const {
     for (const Particle& p : particles_) {
         float t = clamp01(p.age / p.life);
         float size = settings_.size * lerp(1.0f, settings_.end_size, t);

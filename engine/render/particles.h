@@ -24,7 +24,7 @@ struct BurstSettings {
     float spread = 1.0f;      // 0 = straight along direction, 1 = every direction
 };
 
-class ParticleBurst {
+class BurstParticles {
 public:
     void emit(Vec3 origin, const BurstSettings& settings, Random& random);
     void update(float dt);

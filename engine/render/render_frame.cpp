@@ -2,25 +2,25 @@
 
 namespace recess {
 
-float Material::get(std::string_view name, float fallback) const {
-    for (const auto& [n, v] : floats)
+float FloatProperties::get(std::string_view name, float fallback) const {
+    for (const auto& [n, v] : items)
         if (n == name) return v;
     return fallback;
 }
 
-bool Material::has(std::string_view name) const {
-    for (const auto& [n, v] : floats)
+bool FloatProperties::has(std::string_view name) const {
+    for (const auto& [n, v] : items)
         if (n == name) return true;
     return false;
 }
 
-void Material::set(std::string_view name, float value) {
-    for (auto& [n, v] : floats)
+void FloatProperties::set(std::string_view name, float value) {
+    for (auto& [n, v] : items)
         if (n == name) {
             v = value;
             return;
         }
-    floats.emplace_back(std::string(name), value);
+    items.emplace_back(std::string(name), value);
 }
 
 }  // namespace recess

@@ -12,14 +12,25 @@
 
 namespace recess {
 
-// Colour and named float properties ("_Glossiness", "_Rim", "_Emission", "_Rotation", ...).
-struct Material {
-    Color color{1, 1, 1, 1};
-    std::vector<std::pair<std::string, float>> floats;
+// Named float properties of a material ("_Glossiness", "_Rim", "_Emission", "_Rotation", ...).
+struct FloatProperties {
+    std::vector<std::pair<std::string, float>> items;
 
     float get(std::string_view name, float fallback = 0) const;
     bool has(std::string_view name) const;
     void set(std::string_view name, float value);
+    bool empty() const { return items.empty(); }
+    bool operator==(const FloatProperties&) const = default;
+};
+
+// What a shape looks like. Properties read by the renderer: "_Glossiness" (0..1, highlight),
+// "_Rim" (edge light), "_Emission" (0..1, ignores lighting).
+struct Material {
+    Color color{1, 1, 1, 1};
+    FloatProperties properties;
+
+    float get(std::string_view name, float fallback = 0) const { return properties.get(name, fallback); }
+    void set(std::string_view name, float value) { properties.set(name, value); }
 };
 
 struct CameraView {
@@ -49,7 +60,7 @@ struct SkyMaterial {
     Color horizon{0.74f, 0.86f, 0.97f, 1};
     Color bottom{0.42f, 0.45f, 0.50f, 1};
     Color cloud{1, 1, 1, 1};
-    Material properties;  // "_Rotation", "_CloudCover" (0..1, default 0.5)
+    FloatProperties properties;  // "_Rotation", "_CloudCover" (0..1, default 0.5)
 };
 
 // Primitive sizes at scale 1: box 1 m cube, sphere 1 m across, capsule and cylinder 2 m tall

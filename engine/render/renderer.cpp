@@ -227,6 +227,7 @@ struct Renderer::Impl {
 
 Renderer::Impl::~Impl() {
     if (!gl) return;
+    context->make_current();  // the GL objects belong to that context
     auto del_mesh = [&](Mesh& m) {
         if (m.vao) gl->DeleteVertexArrays(1, &m.vao);
         if (m.vbo) gl->DeleteBuffers(1, &m.vbo);
@@ -439,7 +440,7 @@ void Renderer::Impl::add_shape(const ShapeItem& s, const View& view, float defau
     in.scale[1] = sc.y;
     in.scale[2] = sc.z;
     const Material& m = s.material;
-    bool any = !m.floats.empty();
+    bool any = !m.properties.empty();
     in.scale[3] = any ? clamp01(m.get("_Emission", 0)) : 0;
     in.color[0] = clamp01(m.color.r);
     in.color[1] = clamp01(m.color.g);
@@ -813,6 +814,7 @@ std::unique_ptr<Renderer> Renderer::create(GraphicsContext& context, std::string
     auto impl = std::make_unique<Impl>();
     impl->context = &context;
     impl->gl = &context.gl();
+    context.make_current();
     if (!impl->build(error)) return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
@@ -840,6 +842,7 @@ void Renderer::build(const RenderFrame& frame, int width, int height) {
 void Renderer::render(const RenderFrame& frame, int width, int height) {
     Impl& r = *impl_;
     const GlApi& gl = *r.gl;
+    r.context->make_current();
     ++r.frame_number;
     build(frame, width, height);
     width = std::max(width, 1);
@@ -867,6 +870,7 @@ std::vector<uint8_t> Renderer::read_pixels(int width, int height) {
     std::vector<uint8_t> rows;
     if (width <= 0 || height <= 0) return rows;
     const GlApi& gl = *impl_->gl;
+    impl_->context->make_current();
     rows.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

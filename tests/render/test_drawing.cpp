@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/render/gl_context.h"
-#include "engine/render/renderer.h"
+#include "engine/core/world.h"
+#include "engine/render/render.h"
 #include "tests/render/png_header.h"
 
 namespace recess {
@@ -221,6 +221,38 @@ TEST_F(Drawing, ReadBackPutsTheTopRowFirst) {
     draw();
     EXPECT_GT(at(kW / 2, 2).r, 250);
     EXPECT_TRUE(is_black(kW / 2, kH - 3));
+}
+
+TEST_F(Drawing, TheServiceDrawsAWorldsScene) {
+    register_render_types();
+    World world(WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
+    ASSERT_TRUE(world.load_scene_now("street"));
+    auto& service = world.add_service<RenderService>(world, *context_, RenderServiceOptions{.draw_every_frame = false});
+    ASSERT_TRUE(service.ready());
+    service.draw(world);
+    pixels_ = renderer_->read_pixels(kW, kH);
+    // The red crate right of and below the camera's centre, the dusk sky above it.
+    Rgb crate = at(123, 81);
+    EXPECT_GT(crate.r, 80);
+    EXPECT_GT(crate.r, 2 * crate.g);
+    Rgb sky = at(20, 5);
+    EXPECT_GT(sky.r + sky.g + sky.b, 100);
+    EXPECT_EQ(service.last_frame().shapes.size(), 2u);
+
+    // Headless runs draw once into a context of their own; this one keeps working after.
+    std::string path = testing::TempDir() + "world_shot.png", error;
+    ASSERT_TRUE(write_world_screenshot(world, path, 64, 48, &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(png_size(bytes), std::make_pair(64, 48));
+    std::remove(path.c_str());
+    service.draw(world);
+    EXPECT_EQ(renderer_->read_pixels(kW, kH), pixels_);
+
+    // The sky belongs to the scene: the next one starts from the default.
+    ASSERT_TRUE(world.load_scene_now("bad"));
+    EXPECT_EQ(scene_sky_name(world), "");
+    EXPECT_EQ(scene_sky(world).kind, SkyKind::Gradient);
 }
 
 }  // namespace

@@ -108,14 +108,14 @@ TEST(FigureParts, ABoneRotationSwingsItsChildrenToo) {
     EXPECT_NEAR(elbow.z - shoulder.z, 0.30f, 1e-3f);
 }
 
-TEST(ParticleBurst, FliesFallsFadesAndEnds) {
+TEST(BurstParticles, FliesFallsFadesAndEnds) {
     Random rng(7);
     BurstSettings s;
     s.count = 40;
     s.life = 0.5f;
     s.color = {1, 1, 0, 1};
     s.end_color = {1, 0, 0, 0};
-    ParticleBurst b;
+    BurstParticles b;
     b.emit({0, 1, 0}, s, rng);
     ASSERT_EQ(b.count(), 40u);
 
@@ -138,12 +138,12 @@ TEST(ParticleBurst, FliesFallsFadesAndEnds) {
     EXPECT_FALSE(b.alive());
 }
 
-TEST(ParticleBurst, SameCosmeticSeedSameBurst) {
+TEST(BurstParticles, SameCosmeticSeedSameBurst) {
     BurstSettings s;
     std::vector<ParticleItem> out[2];
     for (auto& o : out) {
         Random rng(99);
-        ParticleBurst b;
+        BurstParticles b;
         b.emit({1, 2, 3}, s, rng);
         b.update(0.1f);
         b.append_to(o);

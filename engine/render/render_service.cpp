@@ -1,0 +1,176 @@
+#include "engine/render/render_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/schema.h"
+#include "engine/core/world.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/render_components.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sky.h"
+#include "engine/scene/resources.h"
+
+#if __has_include("engine/ui/ui_render.h")
+#include "engine/ui/ui_render.h"
+#define RECESS_HAVE_UI 1
+#endif
+
+namespace recess {
+namespace {
+
+template <class T>
+T* as(Behaviour* b) {
+    return b->type().is_a(T::static_type()) ? static_cast<T*>(b) : nullptr;
+}
+
+CameraView camera_view(const Entity& e, const Camera* c) {
+    CameraView v;
+    v.position = e.position();
+    v.rotation = e.rotation();
+    if (c) {
+        v.fov_degrees = c->fov;
+        v.near_clip = c->near;
+        v.far_clip = c->far;
+        v.clear_color = c->clear_color;
+    }
+    return v;
+}
+
+// Pictures are the World's resources by name (content/resources/<name>.png).
+PictureProvider resource_pictures(World& world) {
+    return [&world](const std::string& name) {
+        const Picture* p = world.resources().picture(name);
+        return p ? PictureView{p->width, p->height, p->rgba.data(), p->rgba.size(), 0} : PictureView{};
+    };
+}
+
+}  // namespace
+
+void build_render_frame(World& world, int width, int height, RenderFrame& out) {
+    out.clear_items();
+    out.camera = {};
+    out.light = {};
+    out.sky = scene_sky(world);
+
+    const Camera* first_camera = nullptr;
+    const Camera* main_camera = nullptr;
+    bool have_sun = false;
+    // One pass over the live components, in creation order, so the frame is the same each run.
+    for (Behaviour* b : world.find_all<Behaviour>()) {
+        const Entity& e = b->entity();
+        if (auto* s = as<ShapeRenderer>(b)) {
+            if (!s->visible) continue;
+            ShapeItem item;
+            item.kind = s->shape;
+            item.position = e.position();
+            item.rotation = e.rotation();
+            item.scale = e.lossy_scale();
+            item.material.color = s->color;
+            item.material.properties = s->properties;
+            out.shapes.push_back(std::move(item));
+        } else if (auto* f = as<FigureRenderer>(b)) {
+            if (!f->visible) continue;
+            FigureItem item;
+            item.position = e.position();
+            item.rotation = e.rotation();
+            item.scale = e.lossy_scale().y;
+            if (const FigurePose* p = f->pose()) item.pose = *p;
+            item.body = f->body;
+            item.accent = f->accent;
+            item.skin = f->skin;
+            out.figures.push_back(item);
+        } else if (auto* sh = as<ShadowRenderer>(b)) {
+            Vec3 sc = e.lossy_scale();
+            out.shadows.push_back(
+                {e.position(), e.rotation(), sh->radius * std::max(std::fabs(sc.x), std::fabs(sc.z)), sh->alpha});
+        } else if (auto* p = as<ParticleBurst>(b)) {
+            p->particles().append_to(out.particles);
+        } else if (auto* c = as<Camera>(b)) {
+            if (!first_camera) first_camera = c;
+            if (!main_camera && e.compare_tag("MainCamera")) main_camera = c;
+        } else if (auto* l = as<SunLight>(b)) {
+            if (have_sun) continue;  // the first sun counts
+            have_sun = true;
+            out.light.sun_direction = e.forward();
+            out.light.sun_color = l->color;
+            out.light.ambient = l->ambient;
+            out.light.fog_start = l->fog_start;
+            out.light.fog_amount = l->fog_amount;
+        }
+    }
+    if (const Camera* c = main_camera ? main_camera : first_camera) {
+        out.camera = camera_view(c->entity(), c);
+    } else if (const Entity* tagged = world.find_with_tag("MainCamera")) {
+        // A rig tagged as the main camera without a Camera component still gives the view.
+        out.camera = camera_view(*tagged, nullptr);
+    }
+#ifdef RECESS_HAVE_UI
+    build_ui_draw_list(world, width, height, out.ui);
+#else
+    (void)width;
+    (void)height;
+#endif
+}
+
+bool write_world_screenshot(World& world, const std::string& path, int width, int height,
+                            std::string* error) {
+    GraphicsOptions o;
+    o.width = width;
+    o.height = height;
+    o.offscreen = true;
+    std::string why;
+    auto context = GraphicsContext::open(o, &why);
+    auto renderer = context ? Renderer::create(*context, &why) : nullptr;
+    if (!renderer) {
+        if (error) *error = "cannot draw offscreen: " + why;
+        return false;
+    }
+    renderer->set_error_sink([&world](const std::string& line) { world.log().error(line); });
+    renderer->set_picture_provider(resource_pictures(world));
+    RenderFrame frame;
+    int w = context->width(), h = context->height();
+    build_render_frame(world, w, h, frame);
+    renderer->render(frame, w, h);
+    return renderer->screenshot(path, w, h, error);
+}
+
+RenderService::RenderService(World& world, GraphicsContext& context, RenderServiceOptions options)
+    : context_(context), options_(options) {
+    std::string error;
+    renderer_ = Renderer::create(context, &error);
+    if (!renderer_) {
+        world.log().error("render: " + error + "; nothing will be drawn");
+        return;
+    }
+    renderer_->set_error_sink([&world](const std::string& line) { world.log().error(line); });
+    renderer_->set_picture_provider(resource_pictures(world));
+}
+
+RenderService::~RenderService() = default;
+
+void RenderService::draw(World& world) {
+    if (!renderer_) return;
+    int w = context_.width(), h = context_.height();
+    build_render_frame(world, w, h, frame_);
+    frame_.fade = fade_;
+    renderer_->render(frame_, w, h);
+    drawn_width_ = w;
+    drawn_height_ = h;
+}
+
+bool RenderService::screenshot(const std::string& path, std::string* error) {
+    if (!renderer_ || drawn_width_ <= 0) {
+        if (error) *error = "nothing has been drawn yet";
+        return false;
+    }
+    return renderer_->screenshot(path, drawn_width_, drawn_height_, error);
+}
+
+void RenderService::on_frame_end(World& world) {
+    if (options_.draw_every_frame) draw(world);
+}
+
+void RenderService::on_scene_unloaded(World& world) { reset_scene_sky(world); }
+
+}  // namespace recess

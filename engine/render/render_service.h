@@ -1,0 +1,58 @@
+#pragma once
+// Draws a World: each frame the scene's cameras, lights, sky, shapes, figures, shadows and
+// particles, then the UI's screen items and the fade, into the context's drawable.
+// Add it with world.add_service<RenderService>(world, context) after opening a context.
+#include <memory>
+#include <string>
+
+#include "engine/core/service.h"
+#include "engine/render/render_frame.h"
+
+namespace recess {
+
+class GraphicsContext;
+class Renderer;
+class World;
+
+// The frame a World shows on a width × height screen. Needs no GL, so tests can read it.
+void build_render_frame(World& world, int width, int height, RenderFrame& out);
+
+// For headless runs: opens an offscreen context of width × height, draws the World once and
+// writes a PNG. False with the reason when there is no offscreen GL (SDL's video must not
+// already be running on another driver) or the file cannot be written.
+bool write_world_screenshot(World& world, const std::string& path, int width, int height,
+                            std::string* error = nullptr);
+
+struct RenderServiceOptions {
+    bool draw_every_frame = true;  // draw at each frame's end; off: only when draw() is called
+};
+
+class RenderService : public Service {
+public:
+    RenderService(World& world, GraphicsContext& context, RenderServiceOptions options = {});
+    ~RenderService() override;
+
+    bool ready() const { return renderer_ != nullptr; }  // false when the shaders failed (logged)
+    // Builds and draws the World's frame now; the caller swaps the context.
+    void draw(World& world);
+    // The last drawn frame as a PNG of the drawable's size; call before swapping.
+    bool screenshot(const std::string& path, std::string* error = nullptr);
+
+    // A full-screen colour over everything, for the runtime's own covers.
+    void set_fade(Color c) { fade_ = c; }
+    const RenderFrame& last_frame() const { return frame_; }
+    Renderer* renderer() { return renderer_.get(); }
+
+    void on_frame_end(World& world) override;
+    void on_scene_unloaded(World& world) override;
+
+private:
+    GraphicsContext& context_;
+    std::unique_ptr<Renderer> renderer_;
+    RenderServiceOptions options_;
+    RenderFrame frame_;
+    Color fade_{0, 0, 0, 0};
+    int drawn_width_ = 0, drawn_height_ = 0;
+};
+
+}  // namespace recess
