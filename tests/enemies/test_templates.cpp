@@ -1,0 +1,143 @@
+// The shipped enemy templates, spawned with every type the game registers, fighting a
+// stand-in player on a floor: they load without a line of error, are wired as units, and their
+// animations drive the attacks through to the player's damage interface.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/anim.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/schema_codecs.h"
+#include "engine/physics/physics_service.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "game/camera/camera.h"
+#include "game/economy/economy.h"
+#include "game/enemies/enemies.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/frame/frame.h"
+#include "game/frame/health_system.h"
+#include "game/frame/unit_animator.h"
+
+namespace recess {
+void register_physics_types();
+}
+
+namespace recess::test {
+namespace {
+
+class Target : public Behaviour, public IDamagable {
+    RECESS_BEHAVIOUR(Target, Behaviour)
+public:
+    int blows = 0;
+    static void describe(Schema<Target>&) {}
+    void Hit(DamageObject&) override { ++blows; }
+};
+RECESS_DEFINE_BEHAVIOUR(Target)
+
+// A component by its registered name, with fields as a scene file gives them.
+void add_named(World& world, Entity& e, const char* type, const nlohmann::json& fields) {
+    const TypeInfo* info = TypeRegistry::global().find(type);
+    ASSERT_NE(info, nullptr) << type;
+    Behaviour& b = e.add(info->create());
+    LoadContext ctx{.world = &world, .log = &world.log(), .file = "test", .object = e.name()};
+    read_fields(*info, &b, fields, ctx);
+    ASSERT_EQ(ctx.errors, 0);
+}
+
+struct Templates : ::testing::Test {
+    void SetUp() override {
+        register_physics_types();
+        register_anim_types();
+        register_audio_types();
+        register_ui_types();
+        register_render_types();
+        register_frame_types();
+        register_camera_types();
+        register_economy_types();
+        register_enemies_types();
+        register_type<Target>();
+        world = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
+        world->add_service<PhysicsService>(*world);
+        world->add_service<AnimationService>();
+        capture = std::make_unique<LogCapture>(world->log());
+
+        Entity& floor = world->create("Floor");
+        floor.set_layer(11);
+        floor.set_position({0, -0.5f, 0});
+        add_named(*world, floor, "BoxCollider", {{"size", {60, 1, 20}}});
+        world->activate_new(floor);
+
+        player = &world->create("Player");
+        player->set_tag("Player");
+        player->set_layer(8);
+        add_named(*world, *player, "Body", {{"is_kinematic", true}});
+        add_named(*world, *player, "CapsuleCollider", {{"radius", 0.3}, {"height", 1.8}, {"centre", {0, 0.9, 0}}});
+        player->add<Target>();
+        world->activate_new(*player);
+    }
+    std::unique_ptr<World> world;
+    std::unique_ptr<LogCapture> capture;
+    Entity* player = nullptr;
+};
+
+TEST_F(Templates, EachKindSpawnsWiredAndFightsThroughItsAnimations) {
+    for (const char* kind : {"EnemyBrawler", "EnemyKicker"}) {
+        SCOPED_TRACE(kind);
+        Entity* e = world->spawn(kind, {3, 0, 0}, Quat::identity());
+        ASSERT_NE(e, nullptr);
+        auto* ai = e->get<EnemyAI>();
+        ASSERT_NE(ai, nullptr);
+        EXPECT_EQ(e->tag(), "Enemy");
+        EXPECT_EQ(e->layer(), 9);
+        EXPECT_NE(e->get<HealthSystem>(), nullptr);
+        EXPECT_TRUE(ai->rb);
+        EXPECT_TRUE(ai->capsule);
+        ASSERT_TRUE(ai->animator);
+        EXPECT_TRUE(ai->animator->animator);
+        EXPECT_GE(ai->AttackList.size(), 2u);
+        EXPECT_GT(ai->point, 0);
+
+        const int before = player->get<Target>()->blows;
+        for (int i = 0; i < 60 * 8; ++i) world->frame(1.0f / 60);
+        EXPECT_FALSE(ai->enemyName.empty());
+        EXPECT_GT(player->get<Target>()->blows, before);
+        world->remove(*e);
+        world->frame(1.0f / 60);
+    }
+    for (auto& line : capture->errors) ADD_FAILURE() << line;
+}
+
+TEST_F(Templates, TheKindsDifferInAttacksAndLook) {
+    Entity* a = world->spawn("EnemyBrawler", {3, 0, 0}, Quat::identity());
+    Entity* b = world->spawn("EnemyKicker", {-3, 0, 0}, Quat::identity());
+    ASSERT_TRUE(a && b);
+    auto* x = a->get<EnemyAI>();
+    auto* y = b->get<EnemyAI>();
+    EXPECT_NE(x->AttackList[0].animTrigger, y->AttackList[0].animTrigger);
+    EXPECT_NE(x->PickRandomAttack, y->PickRandomAttack);
+    auto* fa = dynamic_cast<FigureRenderer*>(a->find_child("Model")->get("FigureRenderer"));
+    auto* fb = dynamic_cast<FigureRenderer*>(b->find_child("Model")->get("FigureRenderer"));
+    ASSERT_TRUE(fa && fb);
+    EXPECT_NE(fa->body, fb->body);
+}
+
+TEST_F(Templates, TheGameCameraRigFollowsThePlayer) {
+    Entity* rig = world->spawn("GameCamera", {}, Quat::identity());
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(main_camera(*world), rig->find_child("Main Camera"));
+    player->set_position({-7, 0, 0});
+    for (int i = 0; i < 120; ++i) world->frame(1.0f / 60);
+    EXPECT_NEAR(rig->position().x, -7, 0.1);
+    EXPECT_NEAR(rig->position().y, 2, 0.1);
+    EXPECT_LT(rig->forward().z, -0.99f);
+    shake_main_camera(*world, 0.3f);
+    world->frame(1.0f / 60);
+    EXPECT_NE(rig->find_child("Main Camera")->local_position(), Vec3{});
+    for (int i = 0; i < 30; ++i) world->frame(1.0f / 60);
+    EXPECT_EQ(rig->find_child("Main Camera")->local_position(), Vec3{});
+    for (auto& line : capture->errors) ADD_FAILURE() << line;
+}
+
+}  // namespace
+}  // namespace recess::test
