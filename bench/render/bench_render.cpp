@@ -38,7 +38,7 @@ struct Setup {
         frame.camera.far_clip = 150;
         for (int i = 0; i < 200; ++i) {
             ShapeItem s;
-            s.kind = static_cast<ShapeKind>(i % 4);
+            s.kind = static_cast<Primitive>(i % 4);
             s.position = {static_cast<float>(i % 20) * 1.5f - 15, 0.5f, static_cast<float>(i / 20) * 2.0f};
             s.rotation = Quat::euler({0, static_cast<float>(i * 17), 0});
             s.material.color = {0.3f + 0.003f * static_cast<float>(i), 0.5f, 0.7f, i % 10 == 0 ? 0.5f : 1.0f};

@@ -13,7 +13,7 @@ Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 ShapeItem limb(Vec3 from, Quat rotation, Vec3 dir, float length, float radius, Color color,
                float widen = 1, float flatten = 1) {
     ShapeItem s;
-    s.kind = ShapeKind::Capsule;
+    s.kind = Primitive::Capsule;
     s.position = from + dir * (length * 0.5f);
     s.rotation = rotation;
     s.scale = {2 * radius * widen, length * 0.5f + radius, 2 * radius * flatten};
@@ -23,7 +23,7 @@ ShapeItem limb(Vec3 from, Quat rotation, Vec3 dir, float length, float radius, C
 
 ShapeItem ball(Vec3 at, Quat rotation, Vec3 size, Color color) {
     ShapeItem s;
-    s.kind = ShapeKind::Sphere;
+    s.kind = Primitive::Sphere;
     s.position = at;
     s.rotation = rotation;
     s.scale = size;
@@ -114,7 +114,7 @@ void figure_parts(const FigureItem& f, std::vector<ShapeItem>& out) {
             out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.accent));
             // Shoe: a flat box reaching forward from the ankle.
             ShapeItem s;
-            s.kind = ShapeKind::Box;
+            s.kind = Primitive::Box;
             Vec3 fwd = bf.rotation * Vec3{0, 0, 1};
             s.position = bf.joint + dir * (len + r * 0.15f) + fwd * (r * 0.9f);
             s.rotation = bf.rotation;

@@ -7,11 +7,11 @@
 namespace recess {
 
 template <>
-struct EnumInfo<ShapeKind> {
-    static constexpr std::pair<const char*, ShapeKind> members[] = {
-        {"Box", ShapeKind::Box},           {"Capsule", ShapeKind::Capsule},
-        {"Sphere", ShapeKind::Sphere},     {"Cylinder", ShapeKind::Cylinder},
-        {"Plane", ShapeKind::Plane}};
+struct EnumInfo<Primitive> {
+    static constexpr std::pair<const char*, Primitive> members[] = {
+        {"Box", Primitive::Box},           {"Capsule", Primitive::Capsule},
+        {"Sphere", Primitive::Sphere},     {"Cylinder", Primitive::Cylinder},
+        {"Plane", Primitive::Plane}};
 };
 
 template <>

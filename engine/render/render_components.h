@@ -29,7 +29,7 @@ public:
 class ShapeRenderer : public Behaviour {
     RECESS_BEHAVIOUR(ShapeRenderer, Behaviour)
 public:
-    ShapeKind shape = ShapeKind::Box;
+    Primitive shape = Primitive::Box;
     Color color{1, 1, 1, 1};
     FloatProperties properties;  // {"_Glossiness": 0.4, ...}
     bool visible = true;

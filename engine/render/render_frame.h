@@ -63,12 +63,12 @@ struct SkyMaterial {
     FloatProperties properties;  // "_Rotation", "_CloudCover" (0..1, default 0.5)
 };
 
-// Primitive sizes at scale 1: box 1 m cube, sphere 1 m across, capsule and cylinder 2 m tall
+// Sizes at scale 1: box 1 m cube, sphere 1 m across, capsule and cylinder 2 m tall
 // and 1 m across (a capsule keeps round ends when stretched), plane 10 m square facing +y.
-enum class ShapeKind { Box, Capsule, Sphere, Cylinder, Plane };
+enum class Primitive { Box, Capsule, Sphere, Cylinder, Plane };
 
 struct ShapeItem {
-    ShapeKind kind = ShapeKind::Box;
+    Primitive kind = Primitive::Box;
     Vec3 position{};
     Quat rotation{};
     Vec3 scale{1, 1, 1};

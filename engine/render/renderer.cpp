@@ -27,14 +27,14 @@ constexpr int kSegments[kDetailLevels] = {24, 16, 10};
 constexpr float kFinerAbovePixels[kDetailLevels - 1] = {40, 16};  // projected radius
 constexpr int kMeshCount = 2 + 3 * kDetailLevels;  // box, plane, then capsules, spheres, cylinders
 
-int mesh_index(ShapeKind kind, float radius_px) {
+int mesh_index(Primitive kind, float radius_px) {
     int level = radius_px > kFinerAbovePixels[0] ? 0 : radius_px > kFinerAbovePixels[1] ? 1 : 2;
     switch (kind) {
-    case ShapeKind::Box: return 0;
-    case ShapeKind::Plane: return 1;
-    case ShapeKind::Capsule: return 2 + level;
-    case ShapeKind::Sphere: return 2 + kDetailLevels + level;
-    case ShapeKind::Cylinder: return 2 + 2 * kDetailLevels + level;
+    case Primitive::Box: return 0;
+    case Primitive::Plane: return 1;
+    case Primitive::Capsule: return 2 + level;
+    case Primitive::Sphere: return 2 + kDetailLevels + level;
+    case Primitive::Cylinder: return 2 + 2 * kDetailLevels + level;
     }
     return 0;
 }
@@ -153,14 +153,14 @@ struct View {
     }
 };
 
-float bound_radius(ShapeKind kind, Vec3 s) {
+float bound_radius(Primitive kind, Vec3 s) {
     float m = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     switch (kind) {
-    case ShapeKind::Box: return 0.87f * m;
-    case ShapeKind::Sphere: return 0.5f * m;
-    case ShapeKind::Capsule:
-    case ShapeKind::Cylinder: return 1.12f * m;
-    case ShapeKind::Plane: return 7.08f * m;
+    case Primitive::Box: return 0.87f * m;
+    case Primitive::Sphere: return 0.5f * m;
+    case Primitive::Capsule:
+    case Primitive::Cylinder: return 1.12f * m;
+    case Primitive::Plane: return 7.08f * m;
     }
     return m;
 }
@@ -415,14 +415,14 @@ void Renderer::Impl::add_shape(const ShapeItem& s, const View& view, float defau
     }
     // The drawn width, not the bound, decides how round the outline must be.
     float width = std::max({std::fabs(s.scale.x), std::fabs(s.scale.y), std::fabs(s.scale.z)}) * 0.5f;
-    if (s.kind == ShapeKind::Capsule || s.kind == ShapeKind::Cylinder)
+    if (s.kind == Primitive::Capsule || s.kind == Primitive::Cylinder)
         width = std::max(std::fabs(s.scale.x), std::fabs(s.scale.z)) * 0.5f;
     int kind = mesh_index(s.kind, view.pixels(s.position, width));
     Instance in{};
     Quat q = s.rotation.normalized();
     Vec3 sc{safe_scale(s.scale.x), safe_scale(s.scale.y), safe_scale(s.scale.z)};
     float stretch = 0;
-    if (s.kind == ShapeKind::Capsule) {
+    if (s.kind == Primitive::Capsule) {
         // Round ends whatever the stretch: the caps take the width, the middle the rest.
         float width = std::max(sc.x, sc.z);
         stretch = std::max(0.0f, sc.y - 0.5f * width);

@@ -103,7 +103,7 @@ TEST_F(Drawing, ARedBoxShowsWhereTheCameraLooksAndNowhereElse) {
 
 TEST_F(Drawing, SunFromAboveLightsTheTopOfASphere) {
     ShapeItem ball;
-    ball.kind = ShapeKind::Sphere;
+    ball.kind = Primitive::Sphere;
     ball.scale = {3, 3, 3};
     ball.material.color = {0.8f, 0.8f, 0.8f, 1};
     frame_.shapes.push_back(ball);

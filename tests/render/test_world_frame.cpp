@@ -40,11 +40,11 @@ TEST(WorldFrame, SceneComponentsBecomeTheFrame) {
 
     // The crate and its lid (placed by the parent's transform); not the inactive or invisible.
     ASSERT_EQ(f.shapes.size(), 2u);
-    EXPECT_EQ(f.shapes[0].kind, ShapeKind::Box);
+    EXPECT_EQ(f.shapes[0].kind, Primitive::Box);
     EXPECT_EQ(f.shapes[0].scale, (Vec3{2, 2, 2}));
     EXPECT_EQ(f.shapes[0].material.color, (Color{1, 0, 0, 1}));
     EXPECT_FLOAT_EQ(f.shapes[0].material.get("_Glossiness"), 0.7f);
-    EXPECT_EQ(f.shapes[1].kind, ShapeKind::Cylinder);
+    EXPECT_EQ(f.shapes[1].kind, Primitive::Cylinder);
     EXPECT_EQ(f.shapes[1].position, (Vec3{2, 2, 0}));
 
     ASSERT_EQ(f.figures.size(), 1u);
