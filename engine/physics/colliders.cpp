@@ -31,15 +31,15 @@ void CapsuleCollider::describe(Schema<CapsuleCollider>& s) {
 }
 
 ColliderShape BoxCollider::shape() const {
-    return {.kind = ShapeKind::Box, .centre = centre, .size = size};
+    return {.kind = GeomKind::Box, .centre = centre, .size = size};
 }
 
 ColliderShape SphereCollider::shape() const {
-    return {.kind = ShapeKind::Sphere, .centre = centre, .radius = radius};
+    return {.kind = GeomKind::Sphere, .centre = centre, .radius = radius};
 }
 
 ColliderShape CapsuleCollider::shape() const {
-    return {.kind = ShapeKind::Capsule,
+    return {.kind = GeomKind::Capsule,
             .centre = centre,
             .radius = radius,
             .height = height,
@@ -106,11 +106,11 @@ Shape place_shape(const ColliderShape& s, Vec3 position, Quat rotation, Vec3 sca
     Vec3 a{std::fabs(scale_by.x), std::fabs(scale_by.y), std::fabs(scale_by.z)};
     Vec3 c = position + rotation * scale(scale_by, s.centre);
     switch (s.kind) {
-        case ShapeKind::Box:
+        case GeomKind::Box:
             return Shape::box(c, rotation, scale(a, s.size) * 0.5f);
-        case ShapeKind::Sphere:
+        case GeomKind::Sphere:
             return Shape::sphere(c, s.radius * std::max({a.x, a.y, a.z}));
-        case ShapeKind::Capsule: {
+        case GeomKind::Capsule: {
             int k = s.axis;
             float across = std::max(axis_of(a, (k + 1) % 3), axis_of(a, (k + 2) % 3));
             float r = s.radius * across;

@@ -13,7 +13,7 @@ class Schema;
 
 // What a collider's shape is made of, compared between steps to notice edits.
 struct ColliderShape {
-    ShapeKind kind = ShapeKind::Box;
+    GeomKind kind = GeomKind::Box;
     Vec3 centre{};
     Vec3 size{};  // box
     float radius = 0;

@@ -182,7 +182,7 @@ bool Bounds::ray_meets(Vec3 origin, Vec3 inv_dir, float max_t) const {
 
 Shape Shape::sphere(Vec3 centre, float radius) {
     Shape s;
-    s.kind = ShapeKind::Sphere;
+    s.kind = GeomKind::Sphere;
     s.centre = centre;
     s.radius = radius;
     return s;
@@ -190,7 +190,7 @@ Shape Shape::sphere(Vec3 centre, float radius) {
 
 Shape Shape::capsule(Vec3 a, Vec3 b, float radius) {
     Shape s;
-    s.kind = ShapeKind::Capsule;
+    s.kind = GeomKind::Capsule;
     s.a = a;
     s.b = b;
     s.centre = (a + b) * 0.5f;
@@ -200,7 +200,7 @@ Shape Shape::capsule(Vec3 a, Vec3 b, float radius) {
 
 Shape Shape::box(Vec3 centre, Quat rotation, Vec3 half_extents) {
     Shape s;
-    s.kind = ShapeKind::Box;
+    s.kind = GeomKind::Box;
     s.centre = centre;
     s.rotation = rotation;
     s.half = half_extents;
@@ -209,13 +209,13 @@ Shape Shape::box(Vec3 centre, Quat rotation, Vec3 half_extents) {
 
 Bounds Shape::bounds() const {
     switch (kind) {
-        case ShapeKind::Sphere:
+        case GeomKind::Sphere:
             return Bounds::around(centre, {radius, radius, radius});
-        case ShapeKind::Capsule: {
+        case GeomKind::Capsule: {
             Vec3 r{radius, radius, radius};
             return {vmin(a, b) - r, vmax(a, b) + r};
         }
-        case ShapeKind::Box: {
+        case GeomKind::Box: {
             Vec3 e{};
             for (int j = 0; j < 3; ++j) {
                 Vec3 axis = rotation * unit_axis(j) * get(half, j);
@@ -321,23 +321,23 @@ bool shapes_overlap(const Shape& s0, const Shape& t0, float slack) {
     if (s->kind > t->kind) std::swap(s, t);
     auto within = [&](float d2, float reach) { return d2 <= (reach + slack) * (reach + slack); };
     switch (s->kind) {
-        case ShapeKind::Sphere:
+        case GeomKind::Sphere:
             switch (t->kind) {
-                case ShapeKind::Sphere:
+                case GeomKind::Sphere:
                     return within((s->centre - t->centre).length_squared(), s->radius + t->radius);
-                case ShapeKind::Capsule:
+                case GeomKind::Capsule:
                     return within(point_segment_distance2(s->centre, t->a, t->b),
                                   s->radius + t->radius);
-                case ShapeKind::Box:
+                case GeomKind::Box:
                     return within(point_box_distance2(s->centre, *t), s->radius);
             }
             break;
-        case ShapeKind::Capsule:
-            if (t->kind == ShapeKind::Capsule)
+        case GeomKind::Capsule:
+            if (t->kind == GeomKind::Capsule)
                 return within(segment_segment_distance2(s->a, s->b, t->a, t->b),
                               s->radius + t->radius);
             return within(segment_box_distance2(s->a, s->b, *t), s->radius);
-        case ShapeKind::Box:
+        case GeomKind::Box:
             return boxes_overlap(*s, *t, slack);
     }
     return false;
@@ -345,11 +345,11 @@ bool shapes_overlap(const Shape& s0, const Shape& t0, float slack) {
 
 std::optional<SurfaceHit> ray_shape(const Shape& s, Vec3 origin, Vec3 dir, float max_distance) {
     switch (s.kind) {
-        case ShapeKind::Sphere:
+        case GeomKind::Sphere:
             return ray_sphere(s.centre, s.radius, origin, dir, max_distance);
-        case ShapeKind::Capsule:
+        case GeomKind::Capsule:
             return ray_capsule(s, origin, dir, max_distance);
-        case ShapeKind::Box:
+        case GeomKind::Box:
             return ray_box(s, origin, dir, max_distance);
     }
     return std::nullopt;

@@ -28,10 +28,10 @@ struct Bounds {
     bool ray_meets(Vec3 origin, Vec3 inv_dir, float max_t) const;
 };
 
-enum class ShapeKind : uint8_t { Sphere, Capsule, Box };
+enum class GeomKind : uint8_t { Sphere, Capsule, Box };
 
 struct Shape {
-    ShapeKind kind = ShapeKind::Sphere;
+    GeomKind kind = GeomKind::Sphere;
     Vec3 centre{};     // sphere and box
     Quat rotation{};   // box
     Vec3 half{};       // box half extents

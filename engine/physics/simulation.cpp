@@ -16,16 +16,16 @@ constexpr float kMinDimension = 1e-3f;
 std::unique_ptr<btCollisionShape> make_bullet_shape(const ColliderShape& s, Vec3 scale) {
     Shape local = place_shape(s, {}, Quat{}, scale);
     switch (s.kind) {
-        case ShapeKind::Box: {
+        case GeomKind::Box: {
             Vec3 h{std::max(local.half.x, kMinDimension), std::max(local.half.y, kMinDimension),
                    std::max(local.half.z, kMinDimension)};
             auto box = std::make_unique<btBoxShape>(bt(h));
             box->setMargin(std::min(kBoxMargin, 0.25f * std::min({h.x, h.y, h.z})));
             return box;
         }
-        case ShapeKind::Sphere:
+        case GeomKind::Sphere:
             return std::make_unique<btSphereShape>(std::max(local.radius, kMinDimension));
-        case ShapeKind::Capsule: {
+        case GeomKind::Capsule: {
             float r = std::max(local.radius, kMinDimension);
             float h = (local.b - local.a).length();  // the straight part only
             if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
