@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/controller_loader.h"
 #include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "engine/scene/resources.h"
@@ -29,6 +30,8 @@ int check_content(const std::string& dir, const GameHooks& game) {
     install_engine_services(world, none, false);
     if (game.install) game.install(world, none);
 
+    check_controllers(world);  // controllers and clip libraries: their lines count as problems
+
     std::vector<fs::path> files;
     for (auto& entry : fs::recursive_directory_iterator(dir))
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
@@ -37,6 +40,7 @@ int check_content(const std::string& dir, const GameHooks& game) {
         std::string rel = fs::relative(p, dir).generic_string();
         const nlohmann::json* doc = world.resources().json(rel);
         if (!doc) continue;  // the parse error is already a line
+        if (rel.rfind("resources/controllers/", 0) == 0 || rel.rfind("resources/clips/", 0) == 0) continue;
         if (doc->is_object() && doc->contains("objects")) {
             // Build the objects without running them, then throw them away.
             int errors = 0;

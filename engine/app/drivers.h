@@ -22,4 +22,8 @@ int run_window(const RunSetup& setup);
 bool prepare_world(World& world, const RunSetup& setup, bool with_sound);
 void finish_world(World& world, const RunSetup& setup);
 
+class GraphicsContext;
+// Draws the World once into an offscreen surface (opened on first use) and writes the PNG.
+bool take_offscreen_screenshot(World& world, const AppOptions& o, std::unique_ptr<GraphicsContext>& context);
+
 }  // namespace recess

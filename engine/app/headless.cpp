@@ -4,6 +4,7 @@
 
 #include "engine/app/drivers.h"
 #include "engine/input/input_record.h"
+#include "engine/render/gl_context.h"
 #include "engine/store/progress_store.h"
 
 namespace recess {
@@ -49,10 +50,16 @@ int run_headless(const RunSetup& given) {
     if (o.frames) frames = *o.frames;
     else if (o.seconds || !replay) frames = static_cast<long long>(std::llround(o.seconds.value_or(10.0) / o.dt));
     else frames = static_cast<long long>(replay->frames.size());
+    std::unique_ptr<GraphicsContext> offscreen;
+    bool shot_taken = o.screenshot.empty();
     for (long long i = 0; i < frames; ++i) {
         float dt = o.dt;
         if (replay && static_cast<size_t>(i) < replay->frames.size()) dt = replay->frames[static_cast<size_t>(i)].dt;
         world.frame(dt);
+        if (!shot_taken && world.time() >= *o.screenshot_at) {
+            shot_taken = true;
+            take_offscreen_screenshot(world, o, offscreen);
+        }
     }
     finish_world(world, setup);
     return 0;

@@ -8,6 +8,7 @@
 #include "engine/input/input_record.h"
 #include "engine/input/input_script.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
 
 namespace recess {
@@ -18,6 +19,7 @@ void register_engine_types() {
     register_anim_types();
     register_physics_types();
     register_ui_types();
+    register_render_types();
 }
 
 void install_engine_services(World& world, const AppOptions& options, bool with_sound) {

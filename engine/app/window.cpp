@@ -1,20 +1,124 @@
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/app/drivers.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input_source.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/render_service.h"
+#include "engine/store/progress_store.h"
 
 namespace recess {
 
 bool display_available(std::string& why) {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
-    if ((x && *x) || (wl && *wl)) return true;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((x && *x) || (wl && *wl) || (driver && *driver)) return true;
     why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
 }
 
 int run_window(const RunSetup& setup) {
-    // Until the window lands the game runs headless for the same time.
-    return run_headless(setup);
+    const AppOptions& o = setup.options;
+    // Touches stay touches (not mouse clicks too); controllers work without window focus, as
+    // under a test display.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+
+    GraphicsOptions go;
+    go.width = o.width;
+    go.height = o.height;
+    std::string reason;
+    auto context = GraphicsContext::open(go, &reason);
+    if (!context) {
+        std::fprintf(stderr, "recess: no window (%s); run headless instead: recess --headless --autoplay\n",
+                     reason.c_str());
+        return 1;
+    }
+    World world(setup.world);
+    if (!prepare_world(world, setup, true)) {
+        finish_world(world, setup);
+        return 1;
+    }
+    auto& picture = world.add_service<RenderService>(world, *context, RenderServiceOptions{false});
+    auto* input = world.service<InputService>();
+    SdlInputSource* devices = nullptr;
+    if (input && o.replay_file.empty() && o.input_script.empty())
+        devices = &input->set_source(std::make_unique<SdlInputSource>());
+
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool running = true;
+    bool shot_taken = o.screenshot.empty();
+    long long frames_left = o.frames ? *o.frames : -1;
+    double seconds_left = o.seconds ? *o.seconds : -1;
+    while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+            // A phone may never come back from the background: keep the progress now.
+            if (e.type == SDL_APP_WILLENTERBACKGROUND ||
+                (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                               e.window.event == SDL_WINDOWEVENT_MINIMIZED)))
+                world.store().flush();
+            if (devices) devices->handle(e);
+        }
+        if (devices && context->window()) {
+            int lw = 0, lh = 0;
+            SDL_GetWindowSize(context->window(), &lw, &lh);
+            devices->set_window_size(lw, lh, context->width(), context->height());
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(static_cast<double>(now - last) / freq);
+        last = now;
+        // A stall (a dragged window, a breakpoint) is one long frame, not a jump in the game.
+        dt = std::clamp(dt, 0.0f, 0.1f);
+        world.frame(dt);
+        picture.draw(world);
+        if (!shot_taken && world.time() >= *o.screenshot_at) {
+            shot_taken = true;
+            std::string error;
+            if (!picture.screenshot(o.screenshot, &error))
+                world.log().error("screenshot '" + o.screenshot + "' failed: " + error);
+        }
+        context->swap();
+        if (frames_left > 0 && --frames_left == 0) running = false;
+        if (seconds_left >= 0 && (seconds_left -= dt) <= 0) running = false;
+        // Pace to the target frame rate when the swap does not wait for the display.
+        double budget = 1.0 / std::max(1, world.clock().target_frame_rate);
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    }
+    finish_world(world, setup);
+    return 0;
+}
+
+// Headless runs that want a picture draw into an offscreen surface of the same size.
+bool take_offscreen_screenshot(World& world, const AppOptions& o, std::unique_ptr<GraphicsContext>& context) {
+    if (!context) {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        GraphicsOptions go;
+        go.width = o.width;
+        go.height = o.height;
+        go.offscreen = true;
+        std::string reason;
+        context = GraphicsContext::open(go, &reason);
+        if (!context) {
+            world.log().error("screenshot: no offscreen picture (" + reason + ")");
+            return false;
+        }
+    }
+    RenderService picture(world, *context, RenderServiceOptions{false});
+    picture.draw(world);
+    std::string error;
+    bool ok = picture.screenshot(o.screenshot, &error);
+    if (!ok) world.log().error("screenshot '" + o.screenshot + "' failed: " + error);
+    else world.log().info("screenshot written to " + o.screenshot);
+    return ok;
 }
 
 }  // namespace recess
