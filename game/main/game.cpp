@@ -1,15 +1,31 @@
 #include "game/game.h"
 
 #include "engine/core/world.h"
+#include "game/camera/camera.h"
+#include "game/economy/economy.h"
+#include "game/enemies/enemies.h"
+#include "game/frame/frame.h"
+#include "game/input/input.h"
+#include "game/player/autoplay.h"
+#include "game/player/player.h"
 
 namespace recess {
 
-void register_game_types() {}
+void register_game_types() {
+    register_frame_types();
+    register_game_input_types();
+    register_economy_types();
+    register_camera_types();
+    register_enemies_types();
+    register_player_types();
+    register_autoplay_types();
+}
 
 GameHooks game_hooks() {
     GameHooks hooks;
     hooks.boot_scene = "boot";
     hooks.register_types = register_game_types;
+    hooks.start_autoplay = start_autoplay;
     return hooks;
 }
 
