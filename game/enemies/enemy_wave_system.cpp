@@ -74,9 +74,13 @@ void EnemyWaveSystem::DisableAllEnemies() {
 
 void EnemyWaveSystem::StartNewWave() {
     if (auto* hand = world().find_first<HandPointer>()) hand->DeActivateHandPointer();
-    if (currentWave >= 0 && currentWave < static_cast<int>(EnemyWaves.size()))
+    const int count = static_cast<int>(EnemyWaves.size());
+    if (currentWave >= 0 && currentWave < count) {
         for (auto& ref : EnemyWaves[static_cast<size_t>(currentWave)].EnemyList)
             if (Entity* e = ref.get()) e->set_active(true);
+        log().info("wave " + std::to_string(currentWave + 1) + " of " + std::to_string(count) +
+                   " started");
+    }
     // After the new enemies have registered themselves.
     schedule("SetEnemyTactics", 0.1f);
 }

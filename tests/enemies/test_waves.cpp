@@ -210,6 +210,35 @@ TEST_F(Waves, NextLevelLoadsOnlyWhenAskedAndNamed) {
     }
 }
 
+TEST_F(Waves, TheAlternativeEndingRemovesThePlayerThenLoadsOrShowsLevelComplete) {
+    for (bool load : {false, true}) {
+        make_world();
+        EntityRef p = &player({0, 0, 0});
+        Entity& screen = world->create("LevelCompleteScreen");
+        world->activate_new(screen);
+        Entity& ui = world->create("UI");
+        ui.add<UIManager>().UIMenus.push_back(UI_Screen{"LevelComplete", &screen, false});
+        world->activate_new(ui);
+        Entity& e = world->create("EnemyWaveSystem");
+        auto& w = e.add<EnemyWaveSystem>();
+        w.loadNewLevel = load;
+        w.levelName = "LEVEL 2";
+        world->activate_new(e);
+        frames(1);
+        w.Complete();
+        run(2.9);
+        EXPECT_TRUE(p);
+        // One frame past the 3 s: the load request is still pending at the frame's end.
+        while (p && world->time() < 3.5) world->frame(kDt);
+        EXPECT_FALSE(p);
+        if (load) {
+            EXPECT_EQ(world->scene_name(), "LEVEL 2");
+        } else {
+            EXPECT_TRUE(screen.active_self());
+        }
+    }
+}
+
 TEST_F(Waves, TheHandShowsAfterItsDelayCyclesAndFinishesTheCycleWhenSwitchedOff) {
     Entity& hud = world->create("Hand");
     auto& img = hud.add<UiPicture>();
