@@ -101,7 +101,12 @@ void BM_EnemiesEngaging(benchmark::State& state) {
     for (auto _ : state) crowd.world->frame(1.0f / 60);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_EnemiesEngaging)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_EnemiesEngaging)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 }  // namespace
 }  // namespace recess

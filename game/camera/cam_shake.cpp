@@ -16,7 +16,9 @@ void CamShake::describe(Schema<CamShake>& s) {
         .op("Shake", &CamShake::Shake);
 }
 
-void CamShake::Shake(float intensity) { start_routine("Shake", shake(intensity)); }
+void CamShake::Shake(float intensity) {
+    start_routine("Shake", shake(intensity));
+}
 
 Routine CamShake::shake(float scale) {
     // A shake is cosmetic: its signs come from the cosmetic stream.

@@ -11,7 +11,7 @@ class Schema;
 
 class CamShake : public Behaviour {
     RECESS_BEHAVIOUR(CamShake, Behaviour)
-public:
+  public:
     Curve camShakeY;
     Curve camShakeX;
     Curve camShakeZ;
@@ -24,7 +24,7 @@ public:
     static void describe(Schema<CamShake>& s);
     void Shake(float intensity);
 
-private:
+  private:
     Routine shake(float scale);
 };
 

@@ -9,14 +9,14 @@ class Schema;
 
 class CamSlowMotionDelay : public Behaviour {
     RECESS_BEHAVIOUR(CamSlowMotionDelay, Behaviour)
-public:
+  public:
     float slowMotionTimeScale = 0.2f;
 
     static void describe(Schema<CamSlowMotionDelay>& s);
     // An earlier slow motion still running is cut short without restoring.
     void StartSlowMotionDelay(float duration);
 
-private:
+  private:
     Routine slow_motion(double until_real_time);
 };
 

@@ -79,8 +79,10 @@ void CameraFollow::update() {
     if (UseWaveAreaCollider)
         if (BoxCollider* area = CurrentAreaCollider.get())
             lower = area->entity().position().x + AreaColliderViewOffset;
-    if (p.x < lower) p.x = lower;
-    else if (p.x > MinLeft) p.x = MinLeft;
+    if (p.x < lower)
+        p.x = lower;
+    else if (p.x > MinLeft)
+        p.x = MinLeft;
 
     entity().set_position(p + AdditionalOffset);
     // A half turn about an axis in the y-z plane: looks along -z, pitched down by the angle.

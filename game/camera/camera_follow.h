@@ -14,7 +14,7 @@ class BoxCollider;
 
 class CameraFollow : public Behaviour {
     RECESS_BEHAVIOUR(CameraFollow, Behaviour)
-public:
+  public:
     Vec3 MiddlePosition{};           // the followed point, recomputed every frame
     std::vector<EntityRef> targets;  // every object tagged "Player"
     float distanceToTarget = 10.0f;  // absolute z, or an offset from the point with FollowZAxis
@@ -25,12 +25,12 @@ public:
     float DampX = 3.0f;
     float DampY = 2.0f;
     float DampZ = 3.0f;
-    float MinLeft = 0;    // upper bound of x (facing Left is world +x)
-    float MaxRight = 0;   // lower bound of x when no wave area applies
+    float MinLeft = 0;   // upper bound of x (facing Left is world +x)
+    float MaxRight = 0;  // lower bound of x when no wave area applies
     bool UseWaveAreaCollider = false;
     ComponentRef<BoxCollider> CurrentAreaCollider;  // the running wave's area, set by the waves
-    float AreaColliderViewOffset = 0;  // added to the area's x for the lower bound
-    bool firstFrameActive = true;      // the first placement jumps straight to the point
+    float AreaColliderViewOffset = 0;               // added to the area's x for the lower bound
+    bool firstFrameActive = true;  // the first placement jumps straight to the point
 
     static void describe(Schema<CameraFollow>& s);
     void start() override;

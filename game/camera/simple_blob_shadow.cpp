@@ -66,9 +66,13 @@ void SimpleBlobShadow::late_update() {
     if (followTerrainRotation) setRotation(hit->normal);
 }
 
-void SimpleBlobShadow::setPosition(Vec3 hit) { entity().set_position(hit + Vec3::up() * Yoffset); }
+void SimpleBlobShadow::setPosition(Vec3 hit) {
+    entity().set_position(hit + Vec3::up() * Yoffset);
+}
 
-void SimpleBlobShadow::setRotation(Vec3 normal) { entity().set_rotation(up_to(normal)); }
+void SimpleBlobShadow::setRotation(Vec3 normal) {
+    entity().set_rotation(up_to(normal));
+}
 
 void SimpleBlobShadow::setScale(float floorDistance) {
     // A zero DistanceScale in content would divide by zero: the shadow keeps its base size.

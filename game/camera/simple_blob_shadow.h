@@ -13,7 +13,7 @@ class Schema;
 
 class SimpleBlobShadow : public Behaviour {
     RECESS_BEHAVIOUR(SimpleBlobShadow, Behaviour)
-public:
+  public:
     EntityRef FollowBone;  // the bone or object above which the shadow lies
     float BlobShadowSize = 1.0f;
     float DistanceScale = 2.0f;  // height above the ground per unit of extra size
@@ -30,7 +30,7 @@ public:
     void setRotation(Vec3 normal);
     void setScale(float floorDistance);
 
-private:
+  private:
     void show_mesh(bool on);
     bool shown_ = true;
 };

@@ -37,15 +37,17 @@ Quat facing_rotation(DIRECTION dir) {
     return look_rotation(Vec3::forward() * direction_sign(dir));
 }
 
-bool facing(DIRECTION d) { return d == DIRECTION::Left || d == DIRECTION::Right; }
+bool facing(DIRECTION d) {
+    return d == DIRECTION::Left || d == DIRECTION::Right;
+}
 
 }  // namespace
 
-float capsule_radius(const CapsuleCollider& c) { return c.world_shape().radius; }
+float capsule_radius(const CapsuleCollider& c) {
+    return c.world_shape().radius;
+}
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 RECESS_DEFINE_BEHAVIOUR(EnemyActions)
 
@@ -159,8 +161,10 @@ float EnemyActions::gravity_step() const {
 }
 
 void EnemyActions::Move(Vec3 vector, float speed) {
-    if (in(NoMovementStates)) fixedVelocity = Vec3{};
-    else fixedVelocity = {vector.x * speed, body_velocity().y + gravity_step(), vector.z * speed};
+    if (in(NoMovementStates))
+        fixedVelocity = Vec3{};
+    else
+        fixedVelocity = {vector.x * speed, body_velocity().y + gravity_step(), vector.z * speed};
     updateVelocity = true;
 }
 
@@ -243,7 +247,8 @@ void EnemyActions::CheckForHit() {
     const Vec3 half{attack->CollSize / 2, attack->CollSize / 2, hitZRange / 2};
     // Victims are gathered first: a blow may switch colliders off or remove objects.
     std::vector<EntityRef> victims;
-    for (Collider* c : overlap_box(world(), centre, half, HitLayers)) victims.push_back(c->entity().ref());
+    for (Collider* c : overlap_box(world(), centre, half, HitLayers))
+        victims.push_back(c->entity().ref());
     for (auto& ref : victims) {
         Entity* e = ref.get();
         if (!e) continue;
@@ -381,7 +386,8 @@ Routine EnemyActions::KnockDownSequence(EntityRef inflictor) {
 
 Routine EnemyActions::GroundHit() {
     cancel_scheduled();
-    world().global<GlobalAudioPlayer>().PlaySFXAtPosition("EnemyGroundPunchHit", entity().position());
+    world().global<GlobalAudioPlayer>().PlaySFXAtPosition("EnemyGroundPunchHit",
+                                                          entity().position());
     set_animator_trigger("GroundHit");
     co_await seconds(KnockdownTimeout);
     if (!isDead) set_animator_trigger("StandUp");
@@ -497,12 +503,15 @@ std::string EnemyActions::GetRandomName() {
     // Every CR and every LF ends a line, so CRLF files give empty lines between the names.
     std::vector<std::string> lines(1);
     for (char ch : *text) {
-        if (ch == '\r' || ch == '\n') lines.emplace_back();
-        else lines.back() += ch;
+        if (ch == '\r' || ch == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += ch;
     }
     std::string pick;
     for (int i = 0; i < 100; ++i) {
-        pick = lines[static_cast<size_t>(world().random().range_int(0, static_cast<int>(lines.size())))];
+        pick = lines[static_cast<size_t>(
+            world().random().range_int(0, static_cast<int>(lines.size())))];
         if (!pick.empty()) break;
     }
     return pick;

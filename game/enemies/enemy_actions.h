@@ -27,11 +27,11 @@ using UnitEventHandler = Event<Entity&>;
 
 class EnemyActions : public Behaviour, public IDamagable {
     RECESS_BEHAVIOUR(EnemyActions, Behaviour)
-public:
-    EntityRef target;  // the object tagged "Player" when unset at start
+  public:
+    EntityRef target;                     // the object tagged "Player" when unset at start
     ComponentRef<UnitAnimator> animator;  // the model's; found below the enemy when unset
     EntityRef GFX;
-    ComponentRef<Body> rb;                 // found on the enemy when unset
+    ComponentRef<Body> rb;                  // found on the enemy when unset
     ComponentRef<CapsuleCollider> capsule;  // found on the enemy when unset
     std::vector<DamageObject> AttackList;
     bool PickRandomAttack = false;
@@ -82,13 +82,18 @@ public:
     Vec3 fixedVelocity{};
     bool updateVelocity = false;
     // Fixed at construction; not scene data.
-    std::vector<UNITSTATE> NoMovementStates{
-        UNITSTATE::DEATH, UNITSTATE::ATTACK, UNITSTATE::DEFEND, UNITSTATE::GROUNDHIT,
-        UNITSTATE::HIT,   UNITSTATE::IDLE,   UNITSTATE::KNOCKDOWNGROUNDED, UNITSTATE::STANDUP};
+    std::vector<UNITSTATE> NoMovementStates{UNITSTATE::DEATH,
+                                            UNITSTATE::ATTACK,
+                                            UNITSTATE::DEFEND,
+                                            UNITSTATE::GROUNDHIT,
+                                            UNITSTATE::HIT,
+                                            UNITSTATE::IDLE,
+                                            UNITSTATE::KNOCKDOWNGROUNDED,
+                                            UNITSTATE::STANDUP};
     std::vector<UNITSTATE> HitableStates{
-        UNITSTATE::ATTACK, UNITSTATE::DEFEND, UNITSTATE::HIT,  UNITSTATE::IDLE,
-        UNITSTATE::KICK,   UNITSTATE::PUNCH,  UNITSTATE::STANDUP, UNITSTATE::WALK,
-        UNITSTATE::KNOCKDOWNGROUNDED};
+        UNITSTATE::ATTACK,  UNITSTATE::DEFEND, UNITSTATE::HIT,
+        UNITSTATE::IDLE,    UNITSTATE::KICK,   UNITSTATE::PUNCH,
+        UNITSTATE::STANDUP, UNITSTATE::WALK,   UNITSTATE::KNOCKDOWNGROUNDED};
     float ZSpread = 0;
     Vec3 distanceToTarget{};
     std::vector<UNITSTATE> defendableStates{UNITSTATE::IDLE, UNITSTATE::WALK, UNITSTATE::DEFEND};
@@ -127,7 +132,7 @@ public:
     DamageObject* current_attack();
     bool in(const std::vector<UNITSTATE>& states) const;
 
-protected:
+  protected:
     // Stops every routine and scheduled call of the enemy and of its model.
     void cancel_everything();
     void set_animator_trigger(const std::string& name);
@@ -136,7 +141,7 @@ protected:
     Vec3 body_velocity() const;
     float gravity_step() const;
 
-private:
+  private:
     bool warned_no_attacks_ = false;
 };
 

@@ -63,7 +63,8 @@ RANGE EnemyAI::GetDistanceToTarget() {
     distance = distanceToTarget.length();
     const float dx = std::fabs(distanceToTarget.x);
     const float dz = std::fabs(distanceToTarget.z);
-    if (dx <= attackRangeDistance) return dz < hitZRange * 0.5f ? RANGE::ATTACKRANGE : RANGE::CLOSERANGE;
+    if (dx <= attackRangeDistance)
+        return dz < hitZRange * 0.5f ? RANGE::ATTACKRANGE : RANGE::CLOSERANGE;
     if (dx < midRangeDistance) return RANGE::CLOSERANGE;
     if (dx <= closeRangeDistance) return RANGE::FARRANGE;
     return distance >= farRangeDistance ? RANGE::FARRANGE : RANGE::MIDRANGE;
@@ -73,26 +74,47 @@ void EnemyAI::AI() {
     LookAtTarget(target.get());
     if (range == RANGE::ATTACKRANGE) {
         if (!cliffSpotted) {
-            if (static_cast<float>(world().time()) - lastAttackTime > attackInterval) ATTACK();
-            else Ready();
+            if (static_cast<float>(world().time()) - lastAttackTime > attackInterval)
+                ATTACK();
+            else
+                Ready();
             return;
         }
         // The last walk stopped at a drop.
         switch (enemyTactic) {
-            case ENEMYTACTIC::KEEPCLOSEDISTANCE: WalkTo(closeRangeDistance, 0); break;
-            case ENEMYTACTIC::KEEPMEDIUMDISTANCE: WalkTo(midRangeDistance, RangeMarging); break;
-            case ENEMYTACTIC::KEEPFARDISTANCE: WalkTo(farRangeDistance, RangeMarging); break;
-            case ENEMYTACTIC::STANDSTILL: Ready(); break;
-            case ENEMYTACTIC::ENGAGE: break;
+            case ENEMYTACTIC::KEEPCLOSEDISTANCE:
+                WalkTo(closeRangeDistance, 0);
+                break;
+            case ENEMYTACTIC::KEEPMEDIUMDISTANCE:
+                WalkTo(midRangeDistance, RangeMarging);
+                break;
+            case ENEMYTACTIC::KEEPFARDISTANCE:
+                WalkTo(farRangeDistance, RangeMarging);
+                break;
+            case ENEMYTACTIC::STANDSTILL:
+                Ready();
+                break;
+            case ENEMYTACTIC::ENGAGE:
+                break;
         }
         return;
     }
     switch (enemyTactic) {
-        case ENEMYTACTIC::ENGAGE: WalkTo(attackRangeDistance, 0); break;
-        case ENEMYTACTIC::KEEPCLOSEDISTANCE: WalkTo(closeRangeDistance, RangeMarging); break;
-        case ENEMYTACTIC::KEEPMEDIUMDISTANCE: WalkTo(midRangeDistance, RangeMarging); break;
-        case ENEMYTACTIC::KEEPFARDISTANCE: WalkTo(farRangeDistance, RangeMarging); break;
-        case ENEMYTACTIC::STANDSTILL: Ready(); break;
+        case ENEMYTACTIC::ENGAGE:
+            WalkTo(attackRangeDistance, 0);
+            break;
+        case ENEMYTACTIC::KEEPCLOSEDISTANCE:
+            WalkTo(closeRangeDistance, RangeMarging);
+            break;
+        case ENEMYTACTIC::KEEPMEDIUMDISTANCE:
+            WalkTo(midRangeDistance, RangeMarging);
+            break;
+        case ENEMYTACTIC::KEEPFARDISTANCE:
+            WalkTo(farRangeDistance, RangeMarging);
+            break;
+        case ENEMYTACTIC::STANDSTILL:
+            Ready();
+            break;
     }
 }
 
@@ -107,8 +129,10 @@ void EnemyAI::Death() {
     EnemyManager::of(world()).RemoveEnemyFromList(world(), entity());
     entity().set_layer(std::max(0, world().project().layers.index_of(layers::Default)));
 
-    if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED) start_routine("GroundHit", GroundHit());
-    else set_animator_trigger("Death");
+    if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED)
+        start_routine("GroundHit", GroundHit());
+    else
+        set_animator_trigger("Death");
     world().global<GlobalAudioPlayer>().PlaySFXAtPosition("EnemyDeath", entity().position());
     if (UnitAnimator* ua = animator.get()) start_routine("DeathBlink", ua->DeathBlink(2.0f));
     enemyState = UNITSTATE::DEATH;

@@ -10,7 +10,7 @@ namespace recess {
 
 class EnemyAI : public EnemyActions {
     RECESS_BEHAVIOUR(EnemyAI, EnemyActions)
-public:
+  public:
     int point = 0;          // coins paid when this enemy dies
     int coinmanager = 0;    // the new "Best" total at death
     int coinmanager2 = 0;   // the new "Best2" total at death

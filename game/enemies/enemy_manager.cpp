@@ -8,7 +8,9 @@
 
 namespace recess {
 
-EnemyManager& EnemyManager::of(World& world) { return world.global<EnemyManager>(); }
+EnemyManager& EnemyManager::of(World& world) {
+    return world.global<EnemyManager>();
+}
 
 EnemyAI* EnemyManager::ai(const EntityRef& ref) {
     Entity* e = ref.get();

@@ -34,7 +34,7 @@ struct EnemyManager {
     void DisableAllEnemyAIs();
     void PlayerHasDied();  // every enemy stands idle; the list is cleared
 
-private:
+  private:
     static EnemyAI* ai(const EntityRef& ref);
 };
 

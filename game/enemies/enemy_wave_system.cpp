@@ -57,7 +57,9 @@ void EnemyWaveSystem::on_enable() {
         EnemyActions::OnUnitDestroy(world()).subscribe([this](Entity& g) { onUnitDestroy(g); });
 }
 
-void EnemyWaveSystem::on_disable() { unit_destroyed_.reset(); }
+void EnemyWaveSystem::on_disable() {
+    unit_destroyed_.reset();
+}
 
 void EnemyWaveSystem::start() {
     currentWave = 0;
@@ -88,7 +90,8 @@ void EnemyWaveSystem::StartNewWave() {
 void EnemyWaveSystem::UpdateAreaColliders() {
     const int count = static_cast<int>(EnemyWaves.size());
     if (currentWave > 0 && currentWave - 1 < count)
-        if (BoxCollider* area = EnemyWaves[static_cast<size_t>(currentWave - 1)].AreaCollider.get()) {
+        if (BoxCollider* area =
+                EnemyWaves[static_cast<size_t>(currentWave - 1)].AreaCollider.get()) {
             area->set_enabled(true);
             area->is_trigger = true;
             auto& trigger = area->entity().add<AreaColliderTrigger>();
@@ -110,8 +113,10 @@ void EnemyWaveSystem::onUnitDestroy(Entity& g) {
     if (!wave.waveComplete()) return;
     ++currentWave;
     log().info("wave " + std::to_string(currentWave) + " of " + std::to_string(count) + " cleared");
-    if (allWavesCompleted()) start_routine("ShowWin", ShowWin());
-    else UpdateAreaColliders();
+    if (allWavesCompleted())
+        start_routine("ShowWin", ShowWin());
+    else
+        UpdateAreaColliders();
 }
 
 bool EnemyWaveSystem::allWavesCompleted() const {
@@ -119,7 +124,9 @@ bool EnemyWaveSystem::allWavesCompleted() const {
                        [](const EnemyWave& w) { return w.waveComplete(); });
 }
 
-void EnemyWaveSystem::SetEnemyTactics() { EnemyManager::of(world()).SetEnemyTactics(world()); }
+void EnemyWaveSystem::SetEnemyTactics() {
+    EnemyManager::of(world()).SetEnemyTactics(world());
+}
 
 Routine EnemyWaveSystem::slow_motion_wait() {
     // Game time: these waits run slower while the slow motion lasts.
@@ -140,7 +147,9 @@ Routine EnemyWaveSystem::ShowWin() {
     if (ui) ui->ShowMenu(std::string(screens::Win));
 }
 
-void EnemyWaveSystem::Complete() { start_routine("LevelComplete", LevelComplete()); }
+void EnemyWaveSystem::Complete() {
+    start_routine("LevelComplete", LevelComplete());
+}
 
 Routine EnemyWaveSystem::LevelComplete() {
     co_await slow_motion_wait();

@@ -16,8 +16,9 @@ class BoxCollider;
 
 struct EnemyWave {
     std::string WaveName = "Wave";  // for authors
-    ComponentRef<BoxCollider> AreaCollider;  // the wave's area; the next wave's trigger once cleared
-    std::vector<EntityRef> EnemyList;        // entries leave as enemies are removed
+    ComponentRef<BoxCollider>
+        AreaCollider;                  // the wave's area; the next wave's trigger once cleared
+    std::vector<EntityRef> EnemyList;  // entries leave as enemies are removed
 
     static void describe(Schema<EnemyWave>& s);
     bool waveComplete() const { return EnemyList.empty(); }
@@ -26,7 +27,7 @@ struct EnemyWave {
 
 class EnemyWaveSystem : public Behaviour {
     RECESS_BEHAVIOUR(EnemyWaveSystem, Behaviour)
-public:
+  public:
     int MaxAttackers = 3;  // enemies engaging at once
     std::vector<EnemyWave> EnemyWaves;
     int currentWave = 0;  // the number of waves once all are cleared
@@ -51,7 +52,7 @@ public:
     void Complete();
     void nextlevel();
 
-private:
+  private:
     Routine LevelComplete();
     Routine slow_motion_wait();
     Subscription unit_destroyed_;
@@ -60,7 +61,7 @@ private:
 // Added to a cleared wave's area: the player walking in starts the next wave.
 class AreaColliderTrigger : public Behaviour {
     RECESS_BEHAVIOUR(AreaColliderTrigger, Behaviour)
-public:
+  public:
     ComponentRef<recess::EnemyWaveSystem> EnemyWaveSystem;
 
     static void describe(Schema<AreaColliderTrigger>& s);

@@ -14,7 +14,7 @@ class UiPicture;
 
 class HandPointer : public Behaviour {
     RECESS_BEHAVIOUR(HandPointer, Behaviour)
-public:
+  public:
     ComponentRef<UiPicture> sprite;  // the hand picture
     float speed = 0.8f;              // cycles per second
     float delayBeforeStart = 1.0f;   // after activation, before the first cycle

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/core/world.h"
 #include "engine/core/schema_codecs.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "game/camera/cam_shake.h"
 #include "game/camera/cam_slow_motion_delay.h"
@@ -205,7 +205,8 @@ TEST_F(CameraWorld, ASecondSlowMotionEndsAtItsOwnTime) {
 }
 
 TEST_F(CameraWorld, SlowMotionWithoutSettingsRestoresOne) {
-    world = std::make_unique<World>(WorldOptions{.content_dir = "/nonexistent", .log_to_stderr = false});
+    world = std::make_unique<World>(
+        WorldOptions{.content_dir = "/nonexistent", .log_to_stderr = false});
     Entity& cam = camera();
     cam.get<CamSlowMotionDelay>()->StartSlowMotionDelay(0.5f);
     run(40);
@@ -215,7 +216,7 @@ TEST_F(CameraWorld, SlowMotionWithoutSettingsRestoresOne) {
 // Stands for the disc mesh: drawing components are the ones named "...Renderer".
 class DiscRenderer : public Behaviour {
     RECESS_BEHAVIOUR(DiscRenderer, Behaviour)
-public:
+  public:
     static void describe(Schema<DiscRenderer>&) {}
 };
 RECESS_DEFINE_BEHAVIOUR(DiscRenderer)

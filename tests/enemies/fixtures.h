@@ -19,7 +19,7 @@ inline constexpr float kDt = 1.0f / 60;
 // Takes blows and remembers which record struck it.
 class Dummy : public Behaviour, public IDamagable {
     RECESS_BEHAVIOUR(Dummy, Behaviour)
-public:
+  public:
     std::vector<DamageObject*> blows;
     std::vector<EntityRef> inflictors;
     static void describe(Schema<Dummy>& s);

@@ -61,8 +61,8 @@ TEST_F(Actions, BlocksByChanceFromEitherSideUnlessTheBlowOverridesDefence) {
         bool blocked;
     };
     const Case cases[] = {
-        {0, false, 1, false},   {0, false, -1, false},  {100, false, 1, true},
-        {100, false, -1, true}, {100, true, 1, false},  {100, true, -1, false},
+        {0, false, 1, false},   {0, false, -1, false}, {100, false, 1, true},
+        {100, false, -1, true}, {100, true, 1, false}, {100, true, -1, false},
     };
     for (const Case& c : cases) {
         make_world();
@@ -75,7 +75,8 @@ TEST_F(Actions, BlocksByChanceFromEitherSideUnlessTheBlowOverridesDefence) {
         d.DefenceOverride = c.override_defence;
         ai.Hit(d);
         const std::string what = "chance " + std::to_string(c.chance) + " override " +
-                                 std::to_string(c.override_defence) + " from " + std::to_string(c.from_x);
+                                 std::to_string(c.override_defence) + " from " +
+                                 std::to_string(c.from_x);
         EXPECT_EQ(ai.enemyState, c.blocked ? S::DEFEND : S::HIT) << what;
         EXPECT_EQ(hp(ai), c.blocked ? 20 : 17) << what;
     }
@@ -259,7 +260,8 @@ TEST_F(Actions, NamesComeFromTheListAndAMissingListIsLogged) {
     }
     frames(1);
     for (EnemyAI* ai : world->find_all<EnemyAI>())
-        EXPECT_TRUE(ai->enemyName == "Alpha" || ai->enemyName == "Bravo" || ai->enemyName == "Charlie")
+        EXPECT_TRUE(ai->enemyName == "Alpha" || ai->enemyName == "Bravo" ||
+                    ai->enemyName == "Charlie")
             << "'" << ai->enemyName << "'";
 
     LogCapture cap(world->log());

@@ -50,8 +50,7 @@ TEST_F(AI, DistanceBands) {
     frames(1);
     for (const Case& c : cases) {
         p.set_position(c.target);
-        EXPECT_EQ(ai.GetDistanceToTarget(), c.expected)
-            << c.target.x << ", " << c.target.z;
+        EXPECT_EQ(ai.GetDistanceToTarget(), c.expected) << c.target.x << ", " << c.target.z;
     }
     // A close distance beyond the medium one turns that stretch into the far band.
     ai.closeRangeDistance = 4.0f;
@@ -138,7 +137,8 @@ TEST_F(AI, NeverAttacksMoreOftenThanTheInterval) {
         }
     }
     ASSERT_GE(starts.size(), 3u);
-    for (size_t i = 1; i < starts.size(); ++i) EXPECT_GT(starts[i] - starts[i - 1], ai.attackInterval);
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_GT(starts[i] - starts[i - 1], ai.attackInterval);
     // A blow received also counts: the next attack waits a full interval after it.
     for (float s : starts)
         if (s > hit_at) {

@@ -28,7 +28,7 @@ namespace {
 
 class Target : public Behaviour, public IDamagable {
     RECESS_BEHAVIOUR(Target, Behaviour)
-public:
+  public:
     int blows = 0;
     static void describe(Schema<Target>&) {}
     void Hit(DamageObject&) override { ++blows; }
@@ -72,7 +72,8 @@ struct Templates : ::testing::Test {
         player->set_tag("Player");
         player->set_layer(8);
         add_named(*world, *player, "Body", {{"is_kinematic", true}});
-        add_named(*world, *player, "CapsuleCollider", {{"radius", 0.3}, {"height", 1.8}, {"centre", {0, 0.9, 0}}});
+        add_named(*world, *player, "CapsuleCollider",
+                  {{"radius", 0.3}, {"height", 1.8}, {"centre", {0, 0.9, 0}}});
         player->add<Target>();
         world->activate_new(*player);
     }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/ui_graphics.h"
 #include "fixtures.h"
 #include "game/camera/cam_slow_motion_delay.h"
 #include "game/camera/camera_follow.h"
 #include "game/economy/ui_manager.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/enemies/hand_pointer.h"
-#include "engine/ui/ui_graphics.h"
 
 namespace recess::test {
 namespace {
@@ -19,7 +19,8 @@ struct Waves : EnemyWorld {
         for (size_t i = 0; i < enemies_per_wave.size(); ++i) {
             EnemyWave wave;
             wave.WaveName = "Wave " + std::to_string(i);
-            Entity& area = box("Area" + std::to_string(i), {-10.0f * (i + 1), 1.5f, 0}, {0.5f, 3, 40}, 11);
+            Entity& area =
+                box("Area" + std::to_string(i), {-10.0f * (i + 1), 1.5f, 0}, {0.5f, 3, 40}, 11);
             area.set_active(false);
             wave.AreaCollider = area.get<BoxCollider>();
             for (EnemyAI* a : enemies_per_wave[i]) wave.EnemyList.emplace_back(&a->entity());
