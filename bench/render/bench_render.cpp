@@ -29,8 +29,9 @@ struct Setup {
         renderer = Renderer::create(*context, &why);
         if (!renderer) return;
         icon.assign(64 * 64 * 4, 200);
-        renderer->set_picture_provider(
-            [this](const std::string&) { return PictureView{64, 64, icon.data(), icon.size()}; });
+        renderer->set_picture_provider([this](const std::string&) {
+            return PictureView{64, 64, icon.data(), icon.size()};
+        });
 
         frame.sky.kind = SkyKind::Dome;
         frame.camera.position = {0, 3, -12};
@@ -39,9 +40,11 @@ struct Setup {
         for (int i = 0; i < 200; ++i) {
             ShapeItem s;
             s.kind = static_cast<Primitive>(i % 4);
-            s.position = {static_cast<float>(i % 20) * 1.5f - 15, 0.5f, static_cast<float>(i / 20) * 2.0f};
+            s.position = {static_cast<float>(i % 20) * 1.5f - 15, 0.5f,
+                          static_cast<float>(i / 20) * 2.0f};
             s.rotation = Quat::euler({0, static_cast<float>(i * 17), 0});
-            s.material.color = {0.3f + 0.003f * static_cast<float>(i), 0.5f, 0.7f, i % 10 == 0 ? 0.5f : 1.0f};
+            s.material.color = {0.3f + 0.003f * static_cast<float>(i), 0.5f, 0.7f,
+                                i % 10 == 0 ? 0.5f : 1.0f};
             frame.shapes.push_back(s);
         }
         for (int i = 0; i < 10; ++i) {

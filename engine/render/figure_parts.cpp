@@ -5,9 +5,13 @@
 namespace recess {
 namespace {
 
-constexpr size_t idx(Bone b) { return static_cast<size_t>(b); }
+constexpr size_t idx(Bone b) {
+    return static_cast<size_t>(b);
+}
 
-Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color shade(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
 // A capsule from `from` along `dir` (unit, in world) for `length`, `radius` thick.
 ShapeItem limb(Vec3 from, Quat rotation, Vec3 dir, float length, float radius, Color color,
@@ -67,64 +71,64 @@ void figure_parts(const FigureItem& f, std::vector<ShapeItem>& out) {
         float r = rest(b).radius * k;
         Vec3 dir = bone_dir(b);
         switch (b) {
-        case Bone::Hips: {
-            // Pelvis: a short wide capsule lying across the hips.
-            ShapeItem s = limb(bf.joint - dir * (len * 0.2f), bf.rotation, dir, len, r * 0.62f,
-                               f.accent, 1.75f, 1.15f);
-            out.push_back(s);
-            break;
-        }
-        case Bone::Torso:
-            out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.body, 1.3f, 0.85f));
-            break;
-        case Bone::Head: {
-            float hr = std::max(r, len * 0.58f);  // a big head reads at phone size
-            Vec3 centre = bf.joint + dir * (hr * 0.95f);
-            out.push_back(ball(centre, bf.rotation, Vec3{2, 2.1f, 2} * hr, f.skin));
-            // Hair: a cap pushed up and back, in the accent colour.
-            Vec3 up = bf.rotation * Vec3{0, 1, 0};
-            Vec3 fwd = bf.rotation * Vec3{0, 0, 1};
-            Vec3 right = bf.rotation * Vec3{1, 0, 0};
-            out.push_back(ball(centre + up * (hr * 0.22f) - fwd * (hr * 0.16f), bf.rotation,
-                               Vec3{2.08f, 1.9f, 2.05f} * hr, shade(f.accent, 0.8f)));
-            // Eyes on the front so a fighter's facing shows.
-            for (float side : {-1.0f, 1.0f})
-                out.push_back(ball(centre + fwd * (hr * 0.9f) + right * (side * hr * 0.36f) +
-                                       up * (hr * 0.08f),
-                                   bf.rotation, Vec3{0.26f, 0.34f, 0.2f} * hr,
-                                   Color{0.08f, 0.08f, 0.12f, 1}));
-            break;
-        }
-        case Bone::UpperArmL:
-        case Bone::UpperArmR:
-            out.push_back(limb(bf.joint, bf.rotation, dir, len, r * 1.1f, f.body));
-            break;
-        case Bone::LowerArmL:
-        case Bone::LowerArmR:
-            out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.skin));
-            out.push_back(ball(bf.joint + dir * (len + r * 0.6f), bf.rotation,
-                               Vec3::one() * (r * 2.7f), f.skin));  // fist
-            break;
-        case Bone::UpperLegL:
-        case Bone::UpperLegR:
-            out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.accent));
-            break;
-        case Bone::LowerLegL:
-        case Bone::LowerLegR: {
-            out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.accent));
-            // Shoe: a flat box reaching forward from the ankle.
-            ShapeItem s;
-            s.kind = Primitive::Box;
-            Vec3 fwd = bf.rotation * Vec3{0, 0, 1};
-            s.position = bf.joint + dir * (len + r * 0.15f) + fwd * (r * 0.9f);
-            s.rotation = bf.rotation;
-            s.scale = Vec3{r * 2.2f, r * 1.3f, r * 4.2f};
-            s.material.color = shoe;
-            out.push_back(s);
-            break;
-        }
-        default:
-            break;
+            case Bone::Hips: {
+                // Pelvis: a short wide capsule lying across the hips.
+                ShapeItem s = limb(bf.joint - dir * (len * 0.2f), bf.rotation, dir, len, r * 0.62f,
+                                   f.accent, 1.75f, 1.15f);
+                out.push_back(s);
+                break;
+            }
+            case Bone::Torso:
+                out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.body, 1.3f, 0.85f));
+                break;
+            case Bone::Head: {
+                float hr = std::max(r, len * 0.58f);  // a big head reads at phone size
+                Vec3 centre = bf.joint + dir * (hr * 0.95f);
+                out.push_back(ball(centre, bf.rotation, Vec3{2, 2.1f, 2} * hr, f.skin));
+                // Hair: a cap pushed up and back, in the accent colour.
+                Vec3 up = bf.rotation * Vec3{0, 1, 0};
+                Vec3 fwd = bf.rotation * Vec3{0, 0, 1};
+                Vec3 right = bf.rotation * Vec3{1, 0, 0};
+                out.push_back(ball(centre + up * (hr * 0.22f) - fwd * (hr * 0.16f), bf.rotation,
+                                   Vec3{2.08f, 1.9f, 2.05f} * hr, shade(f.accent, 0.8f)));
+                // Eyes on the front so a fighter's facing shows.
+                for (float side : {-1.0f, 1.0f})
+                    out.push_back(ball(centre + fwd * (hr * 0.9f) + right * (side * hr * 0.36f) +
+                                           up * (hr * 0.08f),
+                                       bf.rotation, Vec3{0.26f, 0.34f, 0.2f} * hr,
+                                       Color{0.08f, 0.08f, 0.12f, 1}));
+                break;
+            }
+            case Bone::UpperArmL:
+            case Bone::UpperArmR:
+                out.push_back(limb(bf.joint, bf.rotation, dir, len, r * 1.1f, f.body));
+                break;
+            case Bone::LowerArmL:
+            case Bone::LowerArmR:
+                out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.skin));
+                out.push_back(ball(bf.joint + dir * (len + r * 0.6f), bf.rotation,
+                                   Vec3::one() * (r * 2.7f), f.skin));  // fist
+                break;
+            case Bone::UpperLegL:
+            case Bone::UpperLegR:
+                out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.accent));
+                break;
+            case Bone::LowerLegL:
+            case Bone::LowerLegR: {
+                out.push_back(limb(bf.joint, bf.rotation, dir, len, r, f.accent));
+                // Shoe: a flat box reaching forward from the ankle.
+                ShapeItem s;
+                s.kind = Primitive::Box;
+                Vec3 fwd = bf.rotation * Vec3{0, 0, 1};
+                s.position = bf.joint + dir * (len + r * 0.15f) + fwd * (r * 0.9f);
+                s.rotation = bf.rotation;
+                s.scale = Vec3{r * 2.2f, r * 1.3f, r * 4.2f};
+                s.material.color = shoe;
+                out.push_back(s);
+                break;
+            }
+            default:
+                break;
         }
     }
 }

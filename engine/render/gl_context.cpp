@@ -59,7 +59,8 @@ std::unique_ptr<GraphicsContext> GraphicsContext::open(const GraphicsOptions& op
     int width = options.width > 0 ? options.width : 1280;
     int height = options.height > 0 ? options.height : 720;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!options.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+    // Offscreen asks for a hidden window too, in case SDL already runs on a real display.
+    flags |= options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
 
     // GLES 3.0 first (the phone path); desktop GL 3.3 core when ES is refused. Multisampling
     // is dropped before giving up, since some drivers refuse it.
@@ -85,13 +86,11 @@ std::unique_ptr<GraphicsContext> GraphicsContext::open(const GraphicsOptions& op
         ctx->window_ = nullptr;
     }
     if (!ctx->context_)
-        return fail("no OpenGL ES 3.0 or OpenGL 3.3 context could be created (" + last_error +
-                    ")");
+        return fail("no OpenGL ES 3.0 or OpenGL 3.3 context could be created (" + last_error + ")");
 
     ctx->gl_ = std::make_unique<GlApi>();
-    std::string missing = ctx->gl_->load([](const char* name) {
-        return SDL_GL_GetProcAddress(name);
-    });
+    std::string missing =
+        ctx->gl_->load([](const char* name) { return SDL_GL_GetProcAddress(name); });
     if (!missing.empty()) return fail("the GL driver lacks " + missing);
     std::string version = gl_text(*ctx->gl_, GL_VERSION);
     ctx->gl_->es = version.rfind("OpenGL ES", 0) == 0;
@@ -106,7 +105,9 @@ GraphicsContext::~GraphicsContext() {
     if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool GraphicsContext::is_es() const { return gl_ && gl_->es; }
+bool GraphicsContext::is_es() const {
+    return gl_ && gl_->es;
+}
 
 int GraphicsContext::width() const {
     int w = 0, h = 0;
@@ -126,10 +127,13 @@ void GraphicsContext::set_vsync(bool on) {
     SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
-void GraphicsContext::swap() { SDL_GL_SwapWindow(window_); }
+void GraphicsContext::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 void GraphicsContext::make_current() {
-    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (SDL_GL_GetCurrentContext() != context_)
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
 }
 
 }  // namespace recess

@@ -20,7 +20,7 @@ struct GraphicsOptions {
 };
 
 class GraphicsContext {
-public:
+  public:
     // nullptr when no window or GL can be had; `reason` then says why and what to try.
     static std::unique_ptr<GraphicsContext> open(const GraphicsOptions& options,
                                                  std::string* reason = nullptr);
@@ -31,7 +31,7 @@ public:
     const GlApi& gl() const { return *gl_; }
     SDL_Window* window() const { return window_; }
     bool offscreen() const { return offscreen_; }
-    bool is_es() const;              // GLES 3 context (false: the desktop 3.3 core fallback)
+    bool is_es() const;  // GLES 3 context (false: the desktop 3.3 core fallback)
     const std::string& description() const { return description_; }  // version and renderer
 
     // Size of the drawable in pixels (may differ from the window size on high-density screens).
@@ -44,7 +44,7 @@ public:
     // several contexts can live in one process).
     void make_current();
 
-private:
+  private:
     GraphicsContext() = default;
 
     SDL_Window* window_ = nullptr;

@@ -32,10 +32,12 @@ uint16_t vertex(MeshData& m, Vec3 p, Vec3 n, float end = 0) {
 void sphere_band(MeshData& m, int segments, int rings, float theta0, float theta1, float end) {
     uint16_t first = static_cast<uint16_t>(m.vertices.size());
     for (int r = 0; r <= rings; ++r) {
-        float theta = theta0 + (theta1 - theta0) * static_cast<float>(r) / static_cast<float>(rings);
+        float theta =
+            theta0 + (theta1 - theta0) * static_cast<float>(r) / static_cast<float>(rings);
         for (int s = 0; s <= segments; ++s) {
             float phi = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+            Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta),
+                   std::sin(theta) * std::sin(phi)};
             vertex(m, n * 0.5f, n, end);
         }
     }
@@ -48,7 +50,8 @@ void sphere_band(MeshData& m, int segments, int rings, float theta0, float theta
             bool top_pole = r == 0 && theta0 == 0;
             bool bottom_pole = r == rings - 1 && theta1 >= kPi - 1e-4f;
             if (!top_pole) triangle(m, i, j, static_cast<uint16_t>(i + 1));
-            if (!bottom_pole) triangle(m, static_cast<uint16_t>(i + 1), j, static_cast<uint16_t>(j + 1));
+            if (!bottom_pole)
+                triangle(m, static_cast<uint16_t>(i + 1), j, static_cast<uint16_t>(j + 1));
         }
 }
 
@@ -113,7 +116,8 @@ MeshData make_cylinder(int segments) {
             vertex(m, {0.5f * std::cos(phi), y, 0.5f * std::sin(phi)}, n);
         }
         for (int s = 0; s < segments; ++s)
-            triangle(m, centre, static_cast<uint16_t>(first + s), static_cast<uint16_t>(first + s + 1));
+            triangle(m, centre, static_cast<uint16_t>(first + s),
+                     static_cast<uint16_t>(first + s + 1));
     }
     return m;
 }

@@ -9,8 +9,10 @@ namespace recess {
 template <>
 struct EnumInfo<Primitive> {
     static constexpr std::pair<const char*, Primitive> members[] = {
-        {"Box", Primitive::Box},           {"Capsule", Primitive::Capsule},
-        {"Sphere", Primitive::Sphere},     {"Cylinder", Primitive::Cylinder},
+        {"Box", Primitive::Box},
+        {"Capsule", Primitive::Capsule},
+        {"Sphere", Primitive::Sphere},
+        {"Cylinder", Primitive::Cylinder},
         {"Plane", Primitive::Plane}};
 };
 
@@ -23,15 +25,19 @@ struct EnumInfo<SkyKind> {
 template <>
 struct Codec<FloatProperties> {
     static constexpr const char* name = "float properties";
-    static void read(FloatProperties& v, const nlohmann::json& j, LoadContext& ctx, std::string_view f) {
+    static void read(FloatProperties& v, const nlohmann::json& j, LoadContext& ctx,
+                     std::string_view f) {
         if (!j.is_object()) {
             ctx.error(f, "expected {\"name\": number, ...}, got " + json_kind(j));
             return;
         }
         v.items.clear();
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it->is_number()) v.set(it.key(), it->get<float>());
-            else ctx.error(std::string(f) + "." + it.key(), "expected a number, got " + json_kind(*it));
+            if (it->is_number())
+                v.set(it.key(), it->get<float>());
+            else
+                ctx.error(std::string(f) + "." + it.key(),
+                          "expected a number, got " + json_kind(*it));
         }
     }
     static nlohmann::json write(const FloatProperties& v) {

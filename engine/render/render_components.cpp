@@ -1,10 +1,9 @@
 #include "engine/render/render_components.h"
 
-#include "engine/render/render.h"
-
 #include "engine/anim/animator.h"
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
+#include "engine/render/render.h"
 #include "engine/render/render_codecs.h"
 
 namespace recess {
@@ -91,7 +90,9 @@ void ParticleBurst::on_enable() {
     if (play_on_awake) play();
 }
 
-void ParticleBurst::update() { particles_.update(world().delta_time()); }
+void ParticleBurst::update() {
+    particles_.update(world().delta_time());
+}
 
 }  // namespace recess
 

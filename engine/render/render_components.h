@@ -16,7 +16,7 @@ class Schema;
 // first active camera.
 class Camera : public Behaviour {
     RECESS_BEHAVIOUR(Camera, Behaviour)
-public:
+  public:
     float fov = 60;  // vertical, degrees
     float near = 0.3f;
     float far = 1000;
@@ -28,7 +28,7 @@ public:
 // A box, capsule, sphere, cylinder or plane (sizes in render_frame.h) scaled by the object.
 class ShapeRenderer : public Behaviour {
     RECESS_BEHAVIOUR(ShapeRenderer, Behaviour)
-public:
+  public:
     Primitive shape = Primitive::Box;
     Color color{1, 1, 1, 1};
     FloatProperties properties;  // {"_Glossiness": 0.4, ...}
@@ -41,7 +41,7 @@ public:
 // (or above it), in its rest pose without one.
 class FigureRenderer : public Behaviour {
     RECESS_BEHAVIOUR(FigureRenderer, Behaviour)
-public:
+  public:
     Color body{0.85f, 0.22f, 0.20f, 1};
     Color accent{0.16f, 0.20f, 0.32f, 1};
     Color skin{0.96f, 0.78f, 0.64f, 1};
@@ -54,7 +54,7 @@ public:
 // A soft dark disc lying on the object's ground plane (its up axis), widened by its scale.
 class ShadowRenderer : public Behaviour {
     RECESS_BEHAVIOUR(ShadowRenderer, Behaviour)
-public:
+  public:
     float radius = 0.5f;
     float alpha = 0.45f;
 
@@ -64,7 +64,7 @@ public:
 // The sun shines along the object's forward (+z) axis.
 class SunLight : public Behaviour {
     RECESS_BEHAVIOUR(SunLight, Behaviour)
-public:
+  public:
     Color color{1.0f, 0.96f, 0.88f, 1};
     Color ambient{0.46f, 0.50f, 0.58f, 1};
     float fog_start = 0.35f;  // fraction of the camera's far plane
@@ -77,7 +77,7 @@ public:
 // Plays when enabled (if play_on_awake) and on "Play"; runs on game time.
 class ParticleBurst : public Behaviour {
     RECESS_BEHAVIOUR(ParticleBurst, Behaviour)
-public:
+  public:
     int count = 12;
     float life = 0.6f;
     float speed = 3.0f;
@@ -101,7 +101,7 @@ public:
     void on_enable() override;
     void update() override;
 
-private:
+  private:
     BurstParticles particles_;
 };
 

@@ -29,13 +29,15 @@ struct Material {
     Color color{1, 1, 1, 1};
     FloatProperties properties;
 
-    float get(std::string_view name, float fallback = 0) const { return properties.get(name, fallback); }
+    float get(std::string_view name, float fallback = 0) const {
+        return properties.get(name, fallback);
+    }
     void set(std::string_view name, float value) { properties.set(name, value); }
 };
 
 struct CameraView {
     Vec3 position{0, 1, -10};
-    Quat rotation{};  // looks along its +z, +y up
+    Quat rotation{};         // looks along its +z, +y up
     float fov_degrees = 60;  // vertical
     float near_clip = 0.3f;
     float far_clip = 1000;
@@ -110,7 +112,7 @@ struct RenderFrame {
     std::vector<FigureItem> figures;
     std::vector<ShadowItem> shadows;
     std::vector<ParticleItem> particles;
-    UiDrawList ui;         // drawn over the scene, first item at the back
+    UiDrawList ui;           // drawn over the scene, first item at the back
     Color fade{0, 0, 0, 0};  // full-screen overlay over everything, alpha 0 = none
 
     // Empties the lists but keeps their memory, so a frame can be rebuilt without allocating.

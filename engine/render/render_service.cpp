@@ -41,7 +41,8 @@ CameraView camera_view(const Entity& e, const Camera* c) {
 PictureProvider resource_pictures(World& world) {
     return [&world](const std::string& name) {
         const Picture* p = world.resources().picture(name);
-        return p ? PictureView{p->width, p->height, p->rgba.data(), p->rgba.size(), 0} : PictureView{};
+        return p ? PictureView{p->width, p->height, p->rgba.data(), p->rgba.size(), 0}
+                 : PictureView{};
     };
 }
 
@@ -82,8 +83,9 @@ void build_render_frame(World& world, int width, int height, RenderFrame& out) {
             out.figures.push_back(item);
         } else if (auto* sh = as<ShadowRenderer>(b)) {
             Vec3 sc = e.lossy_scale();
-            out.shadows.push_back(
-                {e.position(), e.rotation(), sh->radius * std::max(std::fabs(sc.x), std::fabs(sc.z)), sh->alpha});
+            out.shadows.push_back({e.position(), e.rotation(),
+                                   sh->radius * std::max(std::fabs(sc.x), std::fabs(sc.z)),
+                                   sh->alpha});
         } else if (auto* p = as<ParticleBurst>(b)) {
             p->particles().append_to(out.particles);
         } else if (auto* c = as<Camera>(b)) {
@@ -171,6 +173,8 @@ void RenderService::on_frame_end(World& world) {
     if (options_.draw_every_frame) draw(world);
 }
 
-void RenderService::on_scene_unloaded(World& world) { reset_scene_sky(world); }
+void RenderService::on_scene_unloaded(World& world) {
+    reset_scene_sky(world);
+}
 
 }  // namespace recess

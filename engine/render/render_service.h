@@ -28,7 +28,7 @@ struct RenderServiceOptions {
 };
 
 class RenderService : public Service {
-public:
+  public:
     RenderService(World& world, GraphicsContext& context, RenderServiceOptions options = {});
     ~RenderService() override;
 
@@ -46,7 +46,7 @@ public:
     void on_frame_end(World& world) override;
     void on_scene_unloaded(World& world) override;
 
-private:
+  private:
     GraphicsContext& context_;
     std::unique_ptr<Renderer> renderer_;
     RenderServiceOptions options_;

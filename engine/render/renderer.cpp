@@ -30,11 +30,16 @@ constexpr int kMeshCount = 2 + 3 * kDetailLevels;  // box, plane, then capsules,
 int mesh_index(Primitive kind, float radius_px) {
     int level = radius_px > kFinerAbovePixels[0] ? 0 : radius_px > kFinerAbovePixels[1] ? 1 : 2;
     switch (kind) {
-    case Primitive::Box: return 0;
-    case Primitive::Plane: return 1;
-    case Primitive::Capsule: return 2 + level;
-    case Primitive::Sphere: return 2 + kDetailLevels + level;
-    case Primitive::Cylinder: return 2 + 2 * kDetailLevels + level;
+        case Primitive::Box:
+            return 0;
+        case Primitive::Plane:
+            return 1;
+        case Primitive::Capsule:
+            return 2 + level;
+        case Primitive::Sphere:
+            return 2 + kDetailLevels + level;
+        case Primitive::Cylinder:
+            return 2 + 2 * kDetailLevels + level;
     }
     return 0;
 }
@@ -43,7 +48,7 @@ int mesh_index(Primitive kind, float radius_px) {
 struct Instance {
     float position[4];  // xyz, w: capsule stretch
     float rotation[4];
-    float scale[4];     // xyz, w: emission
+    float scale[4];  // xyz, w: emission
     float color[4];
     float material[4];  // gloss, rim
 };
@@ -91,11 +96,15 @@ struct ScreenBatch {
     size_t first = 0, count = 0;  // vertices
 };
 
-uint8_t to_byte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+uint8_t to_byte(float v) {
+    return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
 
 // Near-zero scales would make the shader's normal divide blow up; signs do not matter for
 // these mirror-symmetric primitives.
-float safe_scale(float s) { return std::max(std::fabs(s), 1e-4f); }
+float safe_scale(float s) {
+    return std::max(std::fabs(s), 1e-4f);
+}
 
 // View-space basis and projection of a camera.
 struct View {
@@ -156,11 +165,15 @@ struct View {
 float bound_radius(Primitive kind, Vec3 s) {
     float m = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     switch (kind) {
-    case Primitive::Box: return 0.87f * m;
-    case Primitive::Sphere: return 0.5f * m;
-    case Primitive::Capsule:
-    case Primitive::Cylinder: return 1.12f * m;
-    case Primitive::Plane: return 7.08f * m;
+        case Primitive::Box:
+            return 0.87f * m;
+        case Primitive::Sphere:
+            return 0.5f * m;
+        case Primitive::Capsule:
+        case Primitive::Cylinder:
+            return 1.12f * m;
+        case Primitive::Plane:
+            return 7.08f * m;
     }
     return m;
 }
@@ -250,12 +263,15 @@ Renderer::Impl::~Impl() {
 
 void Renderer::Impl::report(const std::string& key, const std::string& line) {
     if (!reported.insert(key).second) return;
-    if (error_sink) error_sink(line);
-    else std::fprintf(stderr, "%s\n", line.c_str());
+    if (error_sink)
+        error_sink(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 bool Renderer::Impl::compile(Program& p, const char* vs, const char* fs, std::string* error) {
-    auto stage = [&](GLenum type, const char* body, const char* header, std::string& log) -> GLuint {
+    auto stage = [&](GLenum type, const char* body, const char* header,
+                     std::string& log) -> GLuint {
         GLuint s = gl->CreateShader(type);
         const char* parts[] = {header, body};
         gl->ShaderSource(s, 2, parts, nullptr);
@@ -313,18 +329,23 @@ Mesh Renderer::Impl::upload_mesh(const MeshData& data, GLuint inst) {
     gl->GenBuffers(1, &m.ibo);
     gl->BindVertexArray(m.vao);
     gl->BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    gl->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+    gl->BufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                    data.vertices.data(), GL_STATIC_DRAW);
     gl->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    gl->BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+    gl->BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                    data.indices.data(), GL_STATIC_DRAW);
     auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     gl->EnableVertexAttribArray(0);
-    gl->VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    gl->VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     gl->EnableVertexAttribArray(1);
-    gl->VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    gl->VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     gl->EnableVertexAttribArray(2);
-    gl->VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, end)));
+    gl->VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(MeshVertex, end)));
     // Instance attributes: pointed at the instance buffer's current range before each draw.
     gl->BindBuffer(GL_ARRAY_BUFFER, inst);
     for (GLuint loc = 3; loc <= 7; ++loc) {
@@ -352,7 +373,8 @@ bool Renderer::Impl::build(std::string* error) {
     for (int level = 0; level < kDetailLevels; ++level) {
         int seg = kSegments[level];
         meshes[2 + level] = upload_mesh(make_capsule(seg, std::max(2, seg / 4)), instance_buffer);
-        meshes[2 + kDetailLevels + level] = upload_mesh(make_sphere(seg, seg * 2 / 3), instance_buffer);
+        meshes[2 + kDetailLevels + level] =
+            upload_mesh(make_sphere(seg, seg * 2 / 3), instance_buffer);
         meshes[2 + 2 * kDetailLevels + level] = upload_mesh(make_cylinder(seg), instance_buffer);
     }
     quad_particle = upload_mesh(make_quad(), particle_buffer);
@@ -377,20 +399,25 @@ bool Renderer::Impl::build(std::string* error) {
     gl->BindBuffer(GL_ARRAY_BUFFER, screen_buffer);
     auto stride = static_cast<GLsizei>(sizeof(ScreenVertex));
     gl->EnableVertexAttribArray(0);
-    gl->VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ScreenVertex, x)));
+    gl->VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(ScreenVertex, x)));
     gl->EnableVertexAttribArray(1);
-    gl->VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ScreenVertex, u)));
+    gl->VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(ScreenVertex, u)));
     gl->EnableVertexAttribArray(2);
-    gl->VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ScreenVertex, r)));
+    gl->VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            reinterpret_cast<void*>(offsetof(ScreenVertex, r)));
     gl->EnableVertexAttribArray(3);
-    gl->VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ScreenVertex, mode)));
+    gl->VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(ScreenVertex, mode)));
     gl->BindVertexArray(0);
 
     gl->GetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size);
     gl->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl->GenTextures(1, &atlas_texture);
     gl->BindTexture(GL_TEXTURE_2D, atlas_texture);
-    gl->TexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size(), atlas.size(), 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    gl->TexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size(), atlas.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                   nullptr);
     for (GLenum p : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
         gl->TexParameteri(GL_TEXTURE_2D, p, GL_LINEAR);
     gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -414,7 +441,8 @@ void Renderer::Impl::add_shape(const ShapeItem& s, const View& view, float defau
         return;
     }
     // The drawn width, not the bound, decides how round the outline must be.
-    float width = std::max({std::fabs(s.scale.x), std::fabs(s.scale.y), std::fabs(s.scale.z)}) * 0.5f;
+    float width =
+        std::max({std::fabs(s.scale.x), std::fabs(s.scale.y), std::fabs(s.scale.z)}) * 0.5f;
     if (s.kind == Primitive::Capsule || s.kind == Primitive::Cylinder)
         width = std::max(std::fabs(s.scale.x), std::fabs(s.scale.z)) * 0.5f;
     int kind = mesh_index(s.kind, view.pixels(s.position, width));
@@ -449,8 +477,10 @@ void Renderer::Impl::add_shape(const ShapeItem& s, const View& view, float defau
     in.material[0] = any ? clamp01(m.get("_Glossiness", default_gloss)) : default_gloss;
     in.material[1] = any ? std::max(0.0f, m.get("_Rim", default_rim)) : default_rim;
     ++stats.instances;
-    if (in.color[3] >= 0.999f) opaque[kind].push_back(in);
-    else transparent.push_back({view.depth(s.position), kind, in});
+    if (in.color[3] >= 0.999f)
+        opaque[kind].push_back(in);
+    else
+        transparent.push_back({view.depth(s.position), kind, in});
 }
 
 void Renderer::Impl::draw_instances(int kind, size_t first, size_t count) {
@@ -518,10 +548,10 @@ void Renderer::Impl::build_scene(const RenderFrame& frame, const View& view) {
     particles_sorted.clear();
     for (const ParticleItem& p : frame.particles) {
         if (p.size <= 0 || p.color.a <= 0.002f || !view.sees(p.position, p.size)) continue;
-        particles_sorted.push_back({view.depth(p.position),
-                                    {{p.position.x, p.position.y, p.position.z, p.size},
-                                     {clamp01(p.color.r), clamp01(p.color.g), clamp01(p.color.b),
-                                      clamp01(p.color.a)}}});
+        particles_sorted.push_back(
+            {view.depth(p.position),
+             {{p.position.x, p.position.y, p.position.z, p.size},
+              {clamp01(p.color.r), clamp01(p.color.g), clamp01(p.color.b), clamp01(p.color.a)}}});
     }
     std::sort(particles_sorted.begin(), particles_sorted.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -642,8 +672,8 @@ void Renderer::Impl::draw_scene(const RenderFrame& frame, const View& view) {
         for (GLuint i = 0; i < 2; ++i)
             gl->VertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride,
                                     reinterpret_cast<void*>(i * 4 * sizeof(float)));
-        gl->DrawElementsInstanced(GL_TRIANGLES, quad_particle.index_count, GL_UNSIGNED_SHORT, nullptr,
-                                  static_cast<GLsizei>(particles.size()));
+        gl->DrawElementsInstanced(GL_TRIANGLES, quad_particle.index_count, GL_UNSIGNED_SHORT,
+                                  nullptr, static_cast<GLsizei>(particles.size()));
         ++stats.draw_calls;
     }
     gl->DepthMask(GL_TRUE);
@@ -664,7 +694,8 @@ GLuint Renderer::Impl::picture_texture(const std::string& name) {
     }
     if (pic.width > max_texture_size || pic.height > max_texture_size) {
         report("big:" + name, "render: picture '" + name + "' is larger than this GPU's " +
-                                  std::to_string(max_texture_size) + " pixel limit; the item is skipped");
+                                  std::to_string(max_texture_size) +
+                                  " pixel limit; the item is skipped");
         return 0;
     }
     Texture& t = textures[name];
@@ -693,7 +724,8 @@ void Renderer::Impl::push_quad(float x0, float y0, float x1, float y1, float u0,
                                float v1, Color c, float mode, float p1, float p2, GLuint picture) {
     if (batches.empty() || batches.back().picture != picture)
         batches.push_back({picture, screen_vertices.size(), 0});
-    ScreenVertex base{0, 0, 0, 0, to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a), mode, p1, p2, 0};
+    ScreenVertex base{0,    0,  0,  0, to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a),
+                      mode, p1, p2, 0};
     auto at = [&](float x, float y, float u, float v) {
         ScreenVertex s = base;
         s.x = x;
@@ -735,47 +767,51 @@ void Renderer::Impl::build_screen(const RenderFrame& frame, int width, int heigh
         const UiDrawItem& it = ui[i];
         if (it.color.a <= 0) continue;
         switch (it.kind) {
-        case UiDrawItem::Kind::Rect:
-            if (it.w > 0 && it.h > 0)
-                push_quad(it.x, it.y, it.x + it.w, it.y + it.h, 0, 0, 0, 0, it.color, kSolid, 0, 0, 0);
-            break;
-        case UiDrawItem::Kind::Picture: {
-            if (it.w <= 0 || it.h <= 0) break;
-            if (it.picture.empty()) {
-                push_quad(it.x, it.y, it.x + it.w, it.y + it.h, 0, 0, 0, 0, it.color, kSolid, 0, 0, 0);
+            case UiDrawItem::Kind::Rect:
+                if (it.w > 0 && it.h > 0)
+                    push_quad(it.x, it.y, it.x + it.w, it.y + it.h, 0, 0, 0, 0, it.color, kSolid, 0,
+                              0, 0);
+                break;
+            case UiDrawItem::Kind::Picture: {
+                if (it.w <= 0 || it.h <= 0) break;
+                if (it.picture.empty()) {
+                    push_quad(it.x, it.y, it.x + it.w, it.y + it.h, 0, 0, 0, 0, it.color, kSolid, 0,
+                              0, 0);
+                    break;
+                }
+                GLuint tex = picture_texture(it.picture);
+                if (tex)
+                    push_quad(it.x, it.y, it.x + it.w, it.y + it.h, 0, 0, 1, 1, it.color, kPicture,
+                              0, 0, tex);
                 break;
             }
-            GLuint tex = picture_texture(it.picture);
-            if (tex)
-                push_quad(it.x, it.y, it.x + it.w, it.y + it.h, 0, 0, 1, 1, it.color, kPicture, 0, 0, tex);
-            break;
-        }
-        case UiDrawItem::Kind::Text: {
-            if (it.text.empty()) break;
-            // Light text gets a dark outline so it reads on bright skies and pictures.
-            float luma = 0.3f * it.color.r + 0.59f * it.color.g + 0.11f * it.color.b;
-            float outline = luma > 0.45f ? 0.75f : 0.0f;
-            float radius = std::clamp(it.font_size / 16.0f, 1.0f, 2.0f);
-            for (const GlyphQuad& q : layouts[i].quads)
-                push_quad(it.x + q.x0, it.y + q.y0, it.x + q.x1, it.y + q.y1, q.u0, q.v0, q.u1, q.v1,
-                          it.color, kGlyph, radius, outline, 0);
-            break;
-        }
-        case UiDrawItem::Kind::Circle:
-        case UiDrawItem::Kind::Ring: {
-            if (it.w <= 0 || it.h <= 0) break;
-            bool ring = it.kind == UiDrawItem::Kind::Ring;
-            float half = std::min(it.w, it.h) * 0.5f;
-            float width_uv = ring ? std::clamp(it.thickness / std::max(half, 1e-3f), 0.0f, 1.0f) : 0;
-            push_quad(it.x, it.y, it.x + it.w, it.y + it.h, -1, -1, 1, 1, it.color,
-                      ring ? kRing : kCircle, width_uv, 0, 0);
-            break;
-        }
+            case UiDrawItem::Kind::Text: {
+                if (it.text.empty()) break;
+                // Light text gets a dark outline so it reads on bright skies and pictures.
+                float luma = 0.3f * it.color.r + 0.59f * it.color.g + 0.11f * it.color.b;
+                float outline = luma > 0.45f ? 0.75f : 0.0f;
+                float radius = std::clamp(it.font_size / 16.0f, 1.0f, 2.0f);
+                for (const GlyphQuad& q : layouts[i].quads)
+                    push_quad(it.x + q.x0, it.y + q.y0, it.x + q.x1, it.y + q.y1, q.u0, q.v0, q.u1,
+                              q.v1, it.color, kGlyph, radius, outline, 0);
+                break;
+            }
+            case UiDrawItem::Kind::Circle:
+            case UiDrawItem::Kind::Ring: {
+                if (it.w <= 0 || it.h <= 0) break;
+                bool ring = it.kind == UiDrawItem::Kind::Ring;
+                float half = std::min(it.w, it.h) * 0.5f;
+                float width_uv =
+                    ring ? std::clamp(it.thickness / std::max(half, 1e-3f), 0.0f, 1.0f) : 0;
+                push_quad(it.x, it.y, it.x + it.w, it.y + it.h, -1, -1, 1, 1, it.color,
+                          ring ? kRing : kCircle, width_uv, 0, 0);
+                break;
+            }
         }
     }
     if (frame.fade.a > 0)
-        push_quad(0, 0, static_cast<float>(width), static_cast<float>(height), 0, 0, 0, 0, frame.fade,
-                  kSolid, 0, 0, 0);
+        push_quad(0, 0, static_cast<float>(width), static_cast<float>(height), 0, 0, 0, 0,
+                  frame.fade, kSolid, 0, 0, 0);
 }
 
 void Renderer::Impl::draw_screen(const RenderFrame& frame, int width, int height) {
@@ -795,7 +831,8 @@ void Renderer::Impl::draw_screen(const RenderFrame& frame, int width, int height
     gl->Enable(GL_BLEND);
     gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl->UseProgram(screen.id);
-    gl->Uniform2f(uniform(screen, "u_screen"), static_cast<float>(width), static_cast<float>(height));
+    gl->Uniform2f(uniform(screen, "u_screen"), static_cast<float>(width),
+                  static_cast<float>(height));
     gl->Uniform1i(uniform(screen, "u_picture"), 0);
     gl->Uniform1i(uniform(screen, "u_atlas"), 1);
     gl->Uniform1f(uniform(screen, "u_texel"), 1.0f / static_cast<float>(atlas.size()));
@@ -822,12 +859,18 @@ std::unique_ptr<Renderer> Renderer::create(GraphicsContext& context, std::string
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
-void Renderer::set_picture_provider(PictureProvider provider) { impl_->pictures = std::move(provider); }
+void Renderer::set_picture_provider(PictureProvider provider) {
+    impl_->pictures = std::move(provider);
+}
 void Renderer::set_error_sink(std::function<void(const std::string&)> sink) {
     impl_->error_sink = std::move(sink);
 }
-TextAtlas& Renderer::text() { return impl_->atlas; }
-const RenderStats& Renderer::stats() const { return impl_->stats; }
+TextAtlas& Renderer::text() {
+    return impl_->atlas;
+}
+const RenderStats& Renderer::stats() const {
+    return impl_->stats;
+}
 
 void Renderer::build(const RenderFrame& frame, int width, int height) {
     Impl& r = *impl_;
@@ -848,7 +891,8 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     gl.Viewport(0, 0, width, height);
-    const Color& cc = frame.sky.kind == SkyKind::None ? frame.camera.clear_color : frame.sky.horizon;
+    const Color& cc =
+        frame.sky.kind == SkyKind::None ? frame.camera.clear_color : frame.sky.horizon;
     gl.ClearColor(cc.r, cc.g, cc.b, 1);
     gl.DepthMask(GL_TRUE);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -30,14 +30,15 @@ using PictureProvider = std::function<PictureView(const std::string& name)>;
 
 struct RenderStats {
     int draw_calls = 0;
-    int instances = 0;   // shapes and figure parts sent after culling
-    int culled = 0;      // shapes outside the view
+    int instances = 0;  // shapes and figure parts sent after culling
+    int culled = 0;     // shapes outside the view
     int ui_quads = 0;
 };
 
 class Renderer {
-public:
-    // nullptr (with the reason) when the shaders cannot be built on this GL.
+  public:
+    // nullptr (with the reason) when the shaders cannot be built on this GL. The renderer
+    // must go before its context.
     static std::unique_ptr<Renderer> create(GraphicsContext& context, std::string* error = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -60,7 +61,7 @@ public:
     TextAtlas& text();  // also for measuring text
     const RenderStats& stats() const;
 
-private:
+  private:
     struct Impl;
     explicit Renderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

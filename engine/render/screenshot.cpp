@@ -25,7 +25,9 @@ bool write_png(const std::string& path, const uint8_t* rgba, int width, int heig
                std::string* error) {
     std::vector<uint8_t> png = encode_png(rgba, width, height);
     if (png.empty()) {
-        if (error) *error = "cannot encode a " + std::to_string(width) + "x" + std::to_string(height) + " picture";
+        if (error)
+            *error = "cannot encode a " + std::to_string(width) + "x" + std::to_string(height) +
+                     " picture";
         return false;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);

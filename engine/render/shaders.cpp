@@ -4,10 +4,10 @@ namespace recess::shaders {
 
 // Colours arrive as display values; light adds up in linear space (squared, close enough to
 // the display curve) and goes back with a square root.
-#define RECESS_SHADER_COMMON                                                    \
-    "vec3 qrot(vec4 q, vec3 v) {\n"                                           \
-    "    vec3 t = 2.0 * cross(q.xyz, v);\n"                                   \
-    "    return v + q.w * t + cross(q.xyz, t);\n"                             \
+#define RECESS_SHADER_COMMON                      \
+    "vec3 qrot(vec4 q, vec3 v) {\n"               \
+    "    vec3 t = 2.0 * cross(q.xyz, v);\n"       \
+    "    return v + q.w * t + cross(q.xyz, t);\n" \
     "}\n"
 
 const char* const kLitVertex =
@@ -23,8 +23,7 @@ const char* const kLitVertex =
     "out vec3 v_world;\n"
     "out vec3 v_normal;\n"
     "out vec4 v_color;\n"
-    "out vec3 v_material;\n"
-    RECESS_SHADER_COMMON
+    "out vec3 v_material;\n" RECESS_SHADER_COMMON
     "void main() {\n"
     "    vec3 local = a_position * i_scale.xyz + vec3(0.0, a_end * i_position.w, 0.0);\n"
     "    v_world = i_position.xyz + qrot(i_rotation, local);\n"
@@ -122,7 +121,8 @@ const char* const kSkyFragment =
     "        vec3 r = vec3(cs * d.x - sn * d.z, d.y, sn * d.x + cs * d.z);\n"
     "        // Clouds flattened towards the horizon, on a sphere so they never seam.\n"
     "        vec3 p = r / (abs(r.y) * 0.7 + 0.3) * 2.2;\n"
-    "        float n = noise(p) * 0.55 + noise(p * 2.1 + 7.0) * 0.3 + noise(p * 4.3 + 3.0) * 0.15;\n"
+    "        float n = noise(p) * 0.55 + noise(p * 2.1 + 7.0) * 0.3 + noise(p * 4.3 + 3.0) * "
+    "0.15;\n"
     "        float cover = 1.0 - u_cloud.w;\n"
     "        float cloud = smoothstep(cover - 0.05, cover + 0.2, n) * smoothstep(-0.05, 0.12, y);\n"
     "        vec3 cloud_col = u_cloud.rgb * (0.82 + 0.18 * smoothstep(0.3, 0.9, n));\n"
@@ -140,12 +140,12 @@ const char* const kShadowVertex =
     "layout(location = 5) in vec4 i_params;    // alpha\n"
     "uniform mat4 u_view_proj;\n"
     "out vec2 v_uv;\n"
-    "out float v_alpha;\n"
-    RECESS_SHADER_COMMON
+    "out float v_alpha;\n" RECESS_SHADER_COMMON
     "void main() {\n"
     "    v_uv = a_position.xy;\n"
     "    v_alpha = i_params.x;\n"
-    "    vec3 local = vec3(a_position.x, 0.0, a_position.y) * i_position.w + vec3(0.0, 0.015, 0.0);\n"
+    "    vec3 local = vec3(a_position.x, 0.0, a_position.y) * i_position.w + vec3(0.0, 0.015, "
+    "0.0);\n"
     "    gl_Position = u_view_proj * vec4(i_position.xyz + qrot(i_rotation, local), 1.0);\n"
     "}\n";
 
@@ -172,7 +172,8 @@ const char* const kParticleVertex =
     "void main() {\n"
     "    v_uv = a_position.xy;\n"
     "    v_color = i_color;\n"
-    "    vec3 w = i_position.xyz + (u_right * a_position.x + u_up * a_position.y) * (i_position.w * 0.5);\n"
+    "    vec3 w = i_position.xyz + (u_right * a_position.x + u_up * a_position.y) * (i_position.w "
+    "* 0.5);\n"
     "    gl_Position = u_view_proj * vec4(w, 1.0);\n"
     "}\n";
 
@@ -202,7 +203,8 @@ const char* const kScreenVertex =
     "    v_uv = a_uv;\n"
     "    v_color = a_color;\n"
     "    v_params = a_params;\n"
-    "    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);\n"
+    "    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y "
+    "* 2.0, 0.0, 1.0);\n"
     "}\n";
 
 const char* const kScreenFragment =
@@ -228,7 +230,8 @@ const char* const kScreenFragment =
     "            for (int i = 0; i < 8; ++i) {\n"
     "                float a = float(i) * 0.785398;\n"
     "                ring = max(ring, texture(u_atlas, v_uv + vec2(cos(a), sin(a)) * r).r);\n"
-    "                ring = max(ring, texture(u_atlas, v_uv + vec2(cos(a + 0.3927), sin(a + 0.3927)) * r * 0.5).r);\n"
+    "                ring = max(ring, texture(u_atlas, v_uv + vec2(cos(a + 0.3927), sin(a + "
+    "0.3927)) * r * 0.5).r);\n"
     "            }\n"
     "            ring *= v_params.z;\n"
     "        }\n"

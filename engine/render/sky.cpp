@@ -61,9 +61,13 @@ void Sky::awake() {
     set_scene_sky(world(), inline_sky.material());
 }
 
-SkyMaterial& scene_sky(World& world) { return world.global<SceneSkyState>().material; }
+SkyMaterial& scene_sky(World& world) {
+    return world.global<SceneSkyState>().material;
+}
 
-const std::string& scene_sky_name(World& world) { return world.global<SceneSkyState>().name; }
+const std::string& scene_sky_name(World& world) {
+    return world.global<SceneSkyState>().name;
+}
 
 bool set_scene_sky(World& world, const std::string& material_name) {
     auto asset = world.resources().asset<SkyMaterialAsset>(material_name);
@@ -83,6 +87,8 @@ void set_scene_sky(World& world, const SkyMaterial& material) {
     s.name.clear();
 }
 
-void reset_scene_sky(World& world) { world.global<SceneSkyState>() = {}; }
+void reset_scene_sky(World& world) {
+    world.global<SceneSkyState>() = {};
+}
 
 }  // namespace recess

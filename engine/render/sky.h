@@ -34,7 +34,7 @@ struct SkyMaterialAsset {
 // when it wakes.
 class Sky : public Behaviour {
     RECESS_BEHAVIOUR(Sky, Behaviour)
-public:
+  public:
     ResourceRef material;  // a sky material asset; empty uses the fields below
     SkyKind kind = SkyKind::Gradient;
     Color top = SkyMaterial{}.top;

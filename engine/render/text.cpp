@@ -9,7 +9,9 @@
 
 namespace recess {
 
-std::string default_font_path() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+std::string default_font_path() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
 std::string default_bold_font_path() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
@@ -20,7 +22,11 @@ void decode_utf8(std::string_view s, std::vector<char32_t>& out) {
     size_t n = s.size();
     for (size_t i = 0; i < n;) {
         unsigned char c = p[i];
-        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        int len = c < 0x80           ? 1
+                  : (c >> 5) == 0x6  ? 2
+                  : (c >> 4) == 0xE  ? 3
+                  : (c >> 3) == 0x1E ? 4
+                                     : 0;
         if (len == 0 || i + len > n) {
             out.push_back(0xFFFD);
             ++i;
@@ -29,7 +35,10 @@ void decode_utf8(std::string_view s, std::vector<char32_t>& out) {
         char32_t cp = len == 1 ? c : c & (0x7F >> len);
         bool ok = true;
         for (int k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) { ok = false; break; }
+            if ((p[i + k] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not characters.
@@ -152,7 +161,8 @@ const TextAtlas::Glyph* TextAtlas::glyph(Font& f, int px, char32_t cp) {
             reset();
             if (!place(pw, ph, ax, ay)) return nullptr;
         }
-        stbtt_MakeGlyphBitmap(&f.info, &pixels_[static_cast<size_t>(ay + kPadding) * size_ + ax + kPadding],
+        stbtt_MakeGlyphBitmap(&f.info,
+                              &pixels_[static_cast<size_t>(ay + kPadding) * size_ + ax + kPadding],
                               w, h, size_, scale, scale, g.glyph_index);
         g.x = ax + kPadding;
         g.y = ay + kPadding;
@@ -192,14 +202,18 @@ void TextAtlas::layout(std::string_view text, float pixel_size, FontFace face, f
         uint64_t gen = generation_;
         may_reset_ = attempt == 0;
         line_glyphs_.clear();
-        for (char32_t cp : codepoints_) line_glyphs_.push_back(cp == '\n' ? nullptr : glyph(*f, px, cp));
+        for (char32_t cp : codepoints_)
+            line_glyphs_.push_back(cp == '\n' ? nullptr : glyph(*f, px, cp));
         if (gen == generation_) break;
     }
     may_reset_ = true;
 
     // Pen position of every character on its line, and where lines break.
     pen_.assign(n + 1, 0);
-    struct Line { size_t begin, end; float width; };
+    struct Line {
+        size_t begin, end;
+        float width;
+    };
     std::vector<Line> lines;
     size_t line_begin = 0, last_space = SIZE_MAX;
     float x = 0;
@@ -221,8 +235,9 @@ void TextAtlas::layout(std::string_view text, float pixel_size, FontFace face, f
         }
         const Glyph* g = line_glyphs_[i];
         if (i > line_begin && line_glyphs_[i - 1] && g)
-            x += static_cast<float>(stbtt_GetGlyphKernAdvance(&f->info, line_glyphs_[i - 1]->glyph_index,
-                                                             g->glyph_index)) * scale;
+            x += static_cast<float>(stbtt_GetGlyphKernAdvance(
+                     &f->info, line_glyphs_[i - 1]->glyph_index, g->glyph_index)) *
+                 scale;
         pen_[i] = x;
         float advance = g ? g->advance : 0;
         if (box_w > 0 && cp != ' ' && x + advance > box_w && last_space != SIZE_MAX) {
@@ -256,12 +271,11 @@ void TextAtlas::layout(std::string_view text, float pixel_size, FontFace face, f
             float gy = baseline + g->yoff;
             // Quads keep a texel of margin on each side so outlines have room to show.
             const float m = static_cast<float>(kPadding);
-            out.quads.push_back({gx - m, gy - m, gx + static_cast<float>(g->w) + m,
-                                 gy + static_cast<float>(g->h) + m,
-                                 (static_cast<float>(g->x) - m) * inv,
-                                 (static_cast<float>(g->y) - m) * inv,
-                                 (static_cast<float>(g->x + g->w) + m) * inv,
-                                 (static_cast<float>(g->y + g->h) + m) * inv});
+            out.quads.push_back(
+                {gx - m, gy - m, gx + static_cast<float>(g->w) + m,
+                 gy + static_cast<float>(g->h) + m, (static_cast<float>(g->x) - m) * inv,
+                 (static_cast<float>(g->y) - m) * inv, (static_cast<float>(g->x + g->w) + m) * inv,
+                 (static_cast<float>(g->y + g->h) + m) * inv});
         }
     }
 }

@@ -31,7 +31,7 @@ struct TextLayout {
 };
 
 class TextAtlas {
-public:
+  public:
     static constexpr int kPadding = 3;  // empty texels around each glyph, room for outlines
 
     explicit TextAtlas(int size = 1024);
@@ -57,16 +57,19 @@ public:
     // Rows changed since the last mark_uploaded(); empty when dirty_end <= dirty_begin.
     int dirty_begin() const { return dirty_begin_; }
     int dirty_end() const { return dirty_end_; }
-    void mark_uploaded() { dirty_begin_ = size_; dirty_end_ = 0; }
+    void mark_uploaded() {
+        dirty_begin_ = size_;
+        dirty_end_ = 0;
+    }
     // Bumped when the atlas fills up and starts over; earlier layouts are then stale.
     uint64_t generation() const { return generation_; }
 
-private:
+  private:
     struct Font;
     struct Glyph {
         int glyph_index = 0;
         float advance = 0;
-        float xoff = 0, yoff = 0;  // bitmap corner from the pen on the baseline
+        float xoff = 0, yoff = 0;        // bitmap corner from the pen on the baseline
         int x = 0, y = 0, w = 0, h = 0;  // in the atlas; w = 0 for blank glyphs
     };
 

@@ -19,7 +19,7 @@ struct Rgb {
 };
 
 class Drawing : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         GraphicsOptions o;
@@ -93,7 +93,8 @@ TEST_F(Drawing, ARedBoxShowsWhereTheCameraLooksAndNowhereElse) {
     EXPECT_LT(c.g, 40);
     EXPECT_LT(c.b, 40);
     EXPECT_TRUE(is_black(kW / 4, kH / 2));
-    for (auto [x, y] : {std::pair{2, 2}, {kW - 3, 2}, {2, kH - 3}, {kW - 3, kH - 3}}) EXPECT_TRUE(is_black(x, y));
+    for (auto [x, y] : {std::pair{2, 2}, {kW - 3, 2}, {2, kH - 3}, {kW - 3, kH - 3}})
+        EXPECT_TRUE(is_black(x, y));
 
     // Behind the camera it is gone.
     frame_.shapes[0].position.z = -10;
@@ -135,7 +136,9 @@ TEST_F(Drawing, PictureAlphaAndItemAlphaBlend) {
     std::vector<uint8_t> half(4 * 4 * 4, 255), solid(4 * 4 * 4, 255);
     for (size_t i = 3; i < half.size(); i += 4) half[i] = 128;
     renderer_->set_picture_provider([&](const std::string& name) {
-        auto view = [](const std::vector<uint8_t>& px) { return PictureView{4, 4, px.data(), px.size()}; };
+        auto view = [](const std::vector<uint8_t>& px) {
+            return PictureView{4, 4, px.data(), px.size()};
+        };
         return name == "half" ? view(half) : name == "solid" ? view(solid) : PictureView{};
     });
     frame_.ui.push_back(item(UiDrawItem::Kind::Picture, 0, 0, 80, 60, {1, 1, 1, 1}));
@@ -158,11 +161,11 @@ TEST_F(Drawing, CirclesFillAndRingsStayHollow) {
     frame_.ui.push_back(item(UiDrawItem::Kind::Ring, 90, 30, 60, 60, {0, 1, 0, 1}));
     frame_.ui.back().thickness = 6;
     draw();
-    EXPECT_GT(at(40, 60).g, 200);   // circle centre
-    EXPECT_TRUE(is_black(12, 32));  // circle's bounding corner
-    EXPECT_TRUE(is_black(120, 60)); // ring centre
-    EXPECT_GT(at(92, 60).g, 200);   // ring band, left
-    EXPECT_GT(at(120, 32).g, 200);  // ring band, top
+    EXPECT_GT(at(40, 60).g, 200);    // circle centre
+    EXPECT_TRUE(is_black(12, 32));   // circle's bounding corner
+    EXPECT_TRUE(is_black(120, 60));  // ring centre
+    EXPECT_GT(at(92, 60).g, 200);    // ring band, left
+    EXPECT_GT(at(120, 32).g, 200);   // ring band, top
 }
 
 TEST_F(Drawing, AnOpaqueFadeCoversEverything) {
@@ -211,7 +214,8 @@ TEST_F(Drawing, AScreenshotIsAPngOfTheRequestedSize) {
     std::string error;
     ASSERT_TRUE(renderer_->screenshot(path, 100, 50, &error)) << error;
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     EXPECT_EQ(png_size(bytes), std::make_pair(100, 50));
     std::remove(path.c_str());
 }
@@ -227,7 +231,8 @@ TEST_F(Drawing, TheServiceDrawsAWorldsScene) {
     register_render_types();
     World world(WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
     ASSERT_TRUE(world.load_scene_now("street"));
-    auto& service = world.add_service<RenderService>(world, *context_, RenderServiceOptions{.draw_every_frame = false});
+    auto& service = world.add_service<RenderService>(
+        world, *context_, RenderServiceOptions{.draw_every_frame = false});
     ASSERT_TRUE(service.ready());
     service.draw(world);
     pixels_ = renderer_->read_pixels(kW, kH);
@@ -243,7 +248,8 @@ TEST_F(Drawing, TheServiceDrawsAWorldsScene) {
     std::string path = testing::TempDir() + "world_shot.png", error;
     ASSERT_TRUE(write_world_screenshot(world, path, 64, 48, &error)) << error;
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     EXPECT_EQ(png_size(bytes), std::make_pair(64, 48));
     std::remove(path.c_str());
     service.draw(world);
@@ -260,4 +266,6 @@ TEST_F(Drawing, TheServiceDrawsAWorldsScene) {
 
 // SDL keeps a small block for the GL driver that stays loaded until exit; the leak checker
 // would report it once the video subsystem has quit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libSDL2\n";
+}

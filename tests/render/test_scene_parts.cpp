@@ -67,8 +67,10 @@ struct Extent {
 Extent extent_of(const std::vector<ShapeItem>& parts) {
     Extent e;
     for (const ShapeItem& s : parts) {
-        e.lo = {std::min(e.lo.x, s.position.x), std::min(e.lo.y, s.position.y), std::min(e.lo.z, s.position.z)};
-        e.hi = {std::max(e.hi.x, s.position.x), std::max(e.hi.y, s.position.y), std::max(e.hi.z, s.position.z)};
+        e.lo = {std::min(e.lo.x, s.position.x), std::min(e.lo.y, s.position.y),
+                std::min(e.lo.z, s.position.z)};
+        e.hi = {std::max(e.hi.x, s.position.x), std::max(e.hi.y, s.position.y),
+                std::max(e.hi.z, s.position.z)};
     }
     return e;
 }
@@ -93,7 +95,8 @@ TEST(FigureParts, RestFigureStandsOnItsRootAndFollowsItsTransform) {
     for (size_t i = 0; i < kBoneCount; ++i) {
         Vec3 expect = g.position + g.rotation * (rest[i].joint * 2.0f);
         EXPECT_TRUE(approx_equal(bones[i].joint, expect) ||
-                    distance(bones[i].joint, expect) < 1e-4f) << i;
+                    distance(bones[i].joint, expect) < 1e-4f)
+            << i;
     }
 }
 
@@ -130,9 +133,12 @@ TEST(BurstParticles, FliesFallsFadesAndEnds) {
         for (const auto& p : v) sum += field(p);
         return sum / static_cast<float>(v.size());
     };
-    EXPECT_LT(mean(late, [](auto& p) { return p.color.a; }), mean(early, [](auto& p) { return p.color.a; }));
-    EXPECT_LT(mean(late, [](auto& p) { return p.size; }), mean(early, [](auto& p) { return p.size; }));
-    EXPECT_LT(mean(late, [](auto& p) { return p.position.y; }), mean(early, [](auto& p) { return p.position.y; }) + 0.2f);
+    EXPECT_LT(mean(late, [](auto& p) { return p.color.a; }),
+              mean(early, [](auto& p) { return p.color.a; }));
+    EXPECT_LT(mean(late, [](auto& p) { return p.size; }),
+              mean(early, [](auto& p) { return p.size; }));
+    EXPECT_LT(mean(late, [](auto& p) { return p.position.y; }),
+              mean(early, [](auto& p) { return p.position.y; }) + 0.2f);
 
     for (int i = 0; i < 20; ++i) b.update(0.05f);
     EXPECT_FALSE(b.alive());

@@ -16,7 +16,8 @@ TEST(Utf8, DecodesCharactersAndReplacesBadBytes) {
     };
     const Case cases[] = {
         {"ascii", "Hi!", U"Hi!"},
-        {"two, three and four bytes", "\xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80", U"\u00E9\u2014\U0001F600"},
+        {"two, three and four bytes", "\xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80",
+         U"\u00E9\u2014\U0001F600"},
         {"lone continuation", "a\x80z", U"a\uFFFDz"},
         {"truncated at the end", "a\xE2\x80", U"a\uFFFD\uFFFD"},
         {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},

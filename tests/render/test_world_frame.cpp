@@ -17,7 +17,8 @@ std::unique_ptr<World> make_world() {
         return true;
     }();
     (void)registered;
-    return std::make_unique<World>(WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
+    return std::make_unique<World>(
+        WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
 }
 
 RenderFrame frame_of(World& w) {
@@ -149,7 +150,9 @@ TEST(WorldFrame, BadFieldsAreReportedWithFileObjectAndField) {
     w->load_scene_now("bad");
     ASSERT_EQ(log.errors.size(), 2u);
     for (const std::string& e : log.errors) {
-        EXPECT_NE(e.find("bad.json: object 'Crate': component 'ShapeRenderer': field '"), std::string::npos) << e;
+        EXPECT_NE(e.find("bad.json: object 'Crate': component 'ShapeRenderer': field '"),
+                  std::string::npos)
+            << e;
     }
     EXPECT_TRUE(log.contains("field 'shape': unknown member \"Pyramid\""));
     EXPECT_TRUE(log.contains("field 'properties._Glossiness': expected a number"));
