@@ -2,6 +2,8 @@
 // A small street for the enemies' tests: a floor on "Environment", a stand-in player that
 // records the blows it takes, and enemies built like the templates (body, capsule, health,
 // EnemyAI, a model child with a UnitAnimator but no animator).
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
