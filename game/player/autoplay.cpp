@@ -1,83 +1,111 @@
 #include "game/player/autoplay.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/schema_codecs.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_event_service.h"
 #include "engine/ui/ui_graphics.h"
-#include "engine/ui/ui_handlers.h"
+#include "engine/ui/ui_rect.h"
 #include "game/economy/screen_names.h"
 #include "game/economy/ui_manager.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/frame/unit_model.h"
 #include "game/input/input_manager.h"
 
 namespace recess {
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The words a thumb looks for on a screen's buttons, best first.
+constexpr const char* kWanted[] = {"play", "restart", "again", "next"};
+
+}  // namespace
 
 RECESS_DEFINE_BEHAVIOUR(AutoplayBot)
 
 void AutoplayBot::describe(Schema<AutoplayBot>& s) {
     s.field("reach", &AutoplayBot::reach)
+        .field("too_close", &AutoplayBot::too_close)
         .field("depth_slack", &AutoplayBot::depth_slack)
-        .field("press_interval", &AutoplayBot::press_interval);
+        .field("sight", &AutoplayBot::sight)
+        .field("press_interval", &AutoplayBot::press_interval)
+        .field("guard_chance", &AutoplayBot::guard_chance)
+        .field("guard_distance", &AutoplayBot::guard_distance)
+        .field("finished", &AutoplayBot::finished);
 }
+
+void AutoplayBot::awake() { random_.reseed(world().seed() ^ 0xB07B07ull); }
 
 bool AutoplayBot::screen_shown(const char* name) const {
     UIManager* ui = world().find_first<UIManager>();
     if (!ui) return false;
-    for (auto& s : ui->UIMenus)
+    for (const UI_Screen& s : ui->UIMenus)
         if (s.UI_Name == name)
             if (Entity* e = s.UI_Gameobject.get(); e && e->active_in_hierarchy()) return true;
     return false;
 }
 
-// Presses the first usable button of a screen, preferring one whose label reads like "play".
-bool AutoplayBot::press_first_button(const char* screen) {
+// Taps the button of a shown screen whose label reads best, at its place on the screen.
+bool AutoplayBot::tap_button(const char* screen) {
     UIManager* ui = world().find_first<UIManager>();
     if (!ui) return false;
-    for (auto& s : ui->UIMenus) {
+    UiButton* best = nullptr;
+    int best_rank = 1 << 20;
+    for (const UI_Screen& s : ui->UIMenus) {
         Entity* root = s.UI_Gameobject.get();
         if (s.UI_Name != screen || !root || !root->active_in_hierarchy()) continue;
-        std::vector<Entity*> all;
-        std::vector<Entity*> stack{root};
-        while (!stack.empty()) {
-            Entity* e = stack.back();
-            stack.pop_back();
-            if (!e->active_in_hierarchy()) continue;
-            all.push_back(e);
-            auto kids = e->children();
-            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
-        }
-        UiSelectHandler* first = nullptr;
-        for (Entity* e : all) {
-            for (auto& c : e->components()) {
-                auto* h = dynamic_cast<UiSelectHandler*>(c.get());
-                if (!h || !c->is_active_and_enabled()) continue;
-                if (!first) first = h;
-                auto* label = e->get_in_children<UiLabel>();
-                std::string text = label ? label->text : "";
-                std::transform(text.begin(), text.end(), text.begin(), ::tolower);
-                if (text.find("play") != std::string::npos || text.find("again") != std::string::npos) {
-                    h->on_submit();
-                    return true;
+        for (UiButton* b : root->get_all_in_children<UiButton>()) {
+            if (!b->is_active_and_enabled()) continue;
+            UiLabel* label = b->entity().get_in_children<UiLabel>();
+            const std::string text = lower(label ? label->text : "");
+            int rank = 100;
+            for (int i = 0; i < static_cast<int>(std::size(kWanted)); ++i)
+                if (text.find(kWanted[i]) != std::string::npos) {
+                    rank = i;
+                    break;
                 }
+            if (rank < best_rank) {
+                best = b;
+                best_rank = rank;
             }
         }
-        if (first) {
-            first->on_submit();
-            return true;
+    }
+    if (!best) return false;
+    const int before = best->press_count();
+    if (UiEventService* events = ui_events(world())) {
+        UiPlacement place;
+        if (ui_placement(best->entity(), events->screen_size(), place)) {
+            const Vec2 at = place.to_screen(place.local.center());
+            events->pointer_down(0, at);
+            events->pointer_up(0, at);
         }
     }
-    return false;
+    // Something drawn over the button took the tap: press it as a last resort.
+    if (best->press_count() == before) best->Press();
+    return true;
 }
 
-void AutoplayBot::stick(InputManager& input, Vec2 dir) {
-    // The stick is only moved when the thumb moves; holding still sends the same direction.
-    last_stick_ = dir;
-    input.OnTouchScreenJoystickEvent(dir);
+void AutoplayBot::stick(InputManager& input, Vec2 dir) { input.OnTouchScreenJoystickEvent(dir); }
+
+void AutoplayBot::tap(InputManager& input, const char* action) {
+    input.OnTouchScreenInputEvent(action, BUTTONSTATE::PRESS);
+    input.OnTouchScreenInputEvent(action, BUTTONSTATE::RELEASE);
 }
 
 void AutoplayBot::update() {
     if (finished) return;
-    double now = world().time();
+    const double now = world().time();
     if (screen_shown(screens::Win)) {
         finished = true;
         log().info("autoplay: the level is won");
@@ -85,76 +113,89 @@ void AutoplayBot::update() {
     }
     if (now < screen_wait_) return;
     if (screen_shown(screens::FarstScren)) {
-        if (press_first_button(screens::FarstScren)) log().info("autoplay: pressed play on the first screen");
+        if (tap_button(screens::FarstScren)) log().info("autoplay: pressed play on the first screen");
         screen_wait_ = now + 1.0;
         return;
     }
     if (screen_shown(screens::GameOver)) {
-        if (press_first_button(screens::GameOver)) log().info("autoplay: pressed the game-over screen's button");
+        if (tap_button(screens::GameOver)) log().info("autoplay: pressed restart on the game-over screen");
         screen_wait_ = now + 1.5;
         return;
     }
     InputManager* input = world().find_first<InputManager>();
-    Entity* fighter = world().find_with_tag("Player");
-    if (!input || !fighter) return;
-    fight(*input, *fighter);
+    Entity* fighter = world().find_with_tag(tags::Player);
+    if (input && fighter) fight(*input, *fighter);
 }
 
 void AutoplayBot::fight(InputManager& input, Entity& fighter) {
-    double now = world().time();
-    Random& rnd = world().random();
-    Vec3 me = fighter.position();
+    const double now = world().time();
+    const int enemy_layer = world().project().layers.index_of(layers::Enemy);
+    const Vec3 me = fighter.position();
+
+    // The nearest enemy in sight, standing or lying (the fallen leave the enemy layer), and the
+    // nearest one close by that is winding up a blow.
     Entity* target = nullptr;
-    float best = 1e9f;
-    for (Entity* e : world().find_all_with_tag("Enemy")) {
-        if (e->layer() != world().project().layers.index_of("Enemy")) continue;  // the fallen
-        float d = distance(e->position(), me);
-        if (d < best && std::fabs(e->position().x - me.x) < 14.0f) {
+    Entity* threat = nullptr;
+    float best = 1e9f, closest_threat = 1e9f;
+    for (Entity* e : world().find_all_with_tag(tags::Enemy)) {
+        if (e->layer() != enemy_layer || std::fabs(e->position().x - me.x) > sight) continue;
+        const float d = distance(e->position(), me);
+        if (d < best) {
             best = d;
             target = e;
         }
-    }
-    if (guarding_ && now >= guard_until_) {
-        guarding_ = false;
-        input.OnTouchScreenInputEvent("Defend", BUTTONSTATE::RELEASE);
-    }
-    if (guarding_) return;
-
-    if (!target) {
-        // Nobody in sight: walk on along the street (toward +x, so the stick goes left).
-        stick(input, {-1, 0});
-        if (rnd.value() < 0.004f) {
-            input.OnTouchScreenInputEvent("Jump", BUTTONSTATE::PRESS);
-            input.OnTouchScreenInputEvent("Jump", BUTTONSTATE::RELEASE);
+        const auto* ai = e->get<EnemyAI>();
+        if (ai && ai->enemyState == UNITSTATE::ATTACK && d < closest_threat &&
+            std::fabs(e->position().x - me.x) < guard_distance &&
+            std::fabs(e->position().z - me.z) < 1.0f) {
+            closest_threat = d;
+            threat = e;
         }
+    }
+
+    const auto* state = fighter.get<UnitState>();
+    const bool free = state && (state->currentState == UNITSTATE::IDLE ||
+                                state->currentState == UNITSTATE::DEFEND);
+    if (threat && free && random_.value() < guard_chance) {
+        // Turn to the blow and keep the guard up while it lasts.
+        const float tx = threat->position().x - me.x;
+        stick(input, {-sign_of(tx), 0});
+        stick(input, {0, 0});
+        if (!guarding_) input.OnTouchScreenInputEvent(actions::Defend, BUTTONSTATE::PRESS);
+        guarding_ = true;
+        guard_until_ = now + 0.25;
         return;
     }
-    Vec3 t = target->position();
-    float dx = t.x - me.x, dz = t.z - me.z;
-    bool in_line = std::fabs(dz) <= depth_slack;
-    bool in_reach = std::fabs(dx) <= reach && std::fabs(dx) >= 0.35f;
-    if (!in_line || !in_reach) {
+    if (guarding_) {
+        if (now < guard_until_) return;
+        guarding_ = false;
+        input.OnTouchScreenInputEvent(actions::Defend, BUTTONSTATE::RELEASE);
+    }
+
+    if (!target) {
+        // Nobody in sight: on along the street, toward +x, so the stick goes left.
+        stick(input, {-1, 0});
+        if (random_.value() < 0.003f) tap(input, actions::Jump);
+        return;
+    }
+
+    const Vec3 t = target->position();
+    const float dx = t.x - me.x, dz = t.z - me.z;
+    const float ax = std::fabs(dx);
+    const bool in_line = std::fabs(dz) <= depth_slack;
+    if (!in_line || ax > reach || ax < too_close) {
         // A stick x of -1 walks toward +x; a stick y of -1 walks toward +z.
-        float sx = std::fabs(dx) > reach ? -sign_of(dx) : (std::fabs(dx) < 0.35f ? sign_of(dx) : 0.0f);
-        float sy = in_line ? 0.0f : -sign_of(dz);
+        const float sx = ax > reach ? -sign_of(dx) : (ax < too_close ? sign_of(dx) : 0.0f);
+        const float sy = in_line ? 0.0f : -sign_of(dz);
         stick(input, {sx, sy});
         return;
     }
-    // Face the enemy with a tap of the stick, then let go and fight.
-    stick(input, {-sign_of(dx) * 0.2f, 0});
+    // In place: a flick of the stick toward the enemy turns the fighter, then let go.
+    stick(input, {-sign_of(dx), 0});
     stick(input, {0, 0});
     if (now < next_press_) return;
     next_press_ = now + press_interval;
-    float roll = rnd.value();
-    if (roll < 0.05f) {
-        guarding_ = true;
-        guard_until_ = now + 0.6;
-        input.OnTouchScreenInputEvent("Defend", BUTTONSTATE::PRESS);
-        return;
-    }
-    const char* action = (++presses_ % 7 < 4) ? "Punch" : "Kick";
-    input.OnTouchScreenInputEvent(action, BUTTONSTATE::PRESS);
-    input.OnTouchScreenInputEvent(action, BUTTONSTATE::RELEASE);
+    tap(input, (++presses_ % 7 < 4) ? actions::Punch : actions::Kick);
 }
 
 void start_autoplay(World& world) {

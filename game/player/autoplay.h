@@ -1,9 +1,12 @@
 #pragma once
-// A bot that plays a fighting level the way a player's thumbs would: it presses the screens'
+// A bot that plays a fighting level the way a player's thumbs would: it taps the screens'
 // buttons and drives the fighter through the input manager's touch entry points, looking only
 // at what is on screen (where the figures stand, which screen is shown).
+#include <string>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 
 namespace recess {
 
@@ -14,29 +17,36 @@ class InputManager;
 class AutoplayBot : public Behaviour {
     RECESS_BEHAVIOUR(AutoplayBot, Behaviour)
 public:
-    float reach = 1.1f;       // how close in x it stands to punch
-    float depth_slack = 0.25f;  // how far off in depth still counts as in line
-    float press_interval = 0.22f;
-    bool finished = false;    // the win screen was reached
+    float reach = 1.15f;         // how far off in x it stands to strike
+    float too_close = 0.5f;      // nearer than this it steps back
+    float depth_slack = 0.45f;   // how far off in depth still counts as in line
+    float sight = 14.0f;         // enemies farther off in x are not looked at
+    float press_interval = 0.2f;  // between two attack presses
+    float guard_chance = 0.6f;    // per frame, the guard goes up against a blow being wound up
+    float guard_distance = 1.9f;  // how near in x a winding-up enemy must be to be guarded
+    bool finished = false;       // the win screen was reached
 
     static void describe(Schema<AutoplayBot>& s);
+    void awake() override;
     void update() override;
 
 private:
     bool screen_shown(const char* name) const;
-    bool press_first_button(const char* screen);
+    bool tap_button(const char* screen);
     void fight(InputManager& input, Entity& fighter);
     void stick(InputManager& input, Vec2 dir);
+    void tap(InputManager& input, const char* action);
 
+    // The bot's own numbers, so that it does not change what the game draws from its stream.
+    Random random_;
     double next_press_ = 0;
     double screen_wait_ = 0;
     double guard_until_ = 0;
     bool guarding_ = false;
-    Vec2 last_stick_{};
     int presses_ = 0;
 };
 
-// Starts the bot for this World (it survives scene loads).
+// Starts the bot for this World; it survives scene loads.
 void start_autoplay(World& world);
 void register_autoplay_types();
 
