@@ -2,15 +2,18 @@
 
 #include <set>
 
+#include "engine/app/app.h"
 #include "engine/audio/audio.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "game/economy/economy.h"
 #include "game/economy/ui_fader.h"
 #include "game/economy/ui_manager.h"
 #include "game/economy/ui_scene_loader.h"
 #include "game/frame/audio_player.h"
+#include "game/game.h"
 #include "game/frame/frame.h"
 #include "game/input/input.h"
 #include "game/input/input_manager.h"
@@ -116,16 +119,10 @@ TEST_F(UiContent, ScreensLieOnTheScreenWithReadableText) {
 // and shows the first screen; play brings the HUD; a reload goes through the loader and opens
 // on the first screen again.
 TEST(LevelOne, OpensOnTheFirstScreenPlaysAndReloads) {
-    register_ui_types();
-    register_audio_types();
-    register_physics_types();
-    register_frame_types();
-    register_game_input_types();
-    register_economy_types();
+    register_engine_types();
+    register_game_types();
     World world(WorldOptions{.log_to_stderr = false});
-    world.add_service<AudioService>(world);
-    world.add_service<PhysicsService>(world);
-    world.add_service<UiEventService>(world);
+    install_engine_services(world, AppOptions{}, false);
     LogCapture cap(world.log());
     ASSERT_TRUE(world.load_scene_now("LEVEL 1"));
     auto visible = [&] {
@@ -156,6 +153,22 @@ TEST(LevelOne, OpensOnTheFirstScreenPlaysAndReloads) {
     EXPECT_EQ(visible(), std::vector<std::string>{"FarstScren"});
     EXPECT_EQ(world.find_all<UIManager>().size(), 1u);
     EXPECT_TRUE(cap.errors.empty()) << cap.errors.front();
+}
+
+TEST(HitEffect, BurstsAndRemovesItself) {
+    register_render_types();
+    register_economy_types();
+    World world(WorldOptions{.log_to_stderr = false});
+    LogCapture cap(world.log());
+    Entity* e = world.spawn("HitEffect", {1, 1, 0});
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(cap.errors.empty()) << cap.errors.front();
+    EntityRef effect(e);
+    world.frame(1.0f / 60);
+    ASSERT_TRUE(e->get<ParticleBurst>());
+    EXPECT_TRUE(e->get<ParticleBurst>()->playing());
+    for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
+    EXPECT_FALSE(effect);  // spawned effects do not pile up
 }
 
 }  // namespace
