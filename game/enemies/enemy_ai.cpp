@@ -136,6 +136,8 @@ void EnemyAI::Death() {
     world().global<GlobalAudioPlayer>().PlaySFXAtPosition("EnemyDeath", entity().position());
     if (UnitAnimator* ua = animator.get()) start_routine("DeathBlink", ua->DeathBlink(2.0f));
     enemyState = UNITSTATE::DEATH;
+    // Before the removal is announced, so the line comes ahead of the wave's.
+    log().info("enemy '" + entity().name() + "' defeated: +" + std::to_string(point) + " coins");
     DestroyUnit();
 
     ProgressStore& store = world().store();
@@ -143,7 +145,6 @@ void EnemyAI::Death() {
     coinmanager2 = store.get(keys::Best2) + point;
     store.set(keys::Best, coinmanager);
     store.set(keys::Best2, coinmanager2);
-    log().info("enemy '" + entity().name() + "' defeated: +" + std::to_string(point) + " coins");
 }
 
 void EnemyAI::on_contact(Entity& other) {
