@@ -90,8 +90,7 @@ void UIJoystick::Death() {
     if (!off_centre() || !red_light(world())) return;
     return_step();
     if (world().store().get(keys::PlayerDeath) != 0) return;
-    if (auto* source = entity().get<AudioSource>(); source && !Shot.empty())
-        source->play_one_shot(Shot);
+    if (!Shot.empty()) shot_source().play_one_shot(Shot);
     Entity* player = world().find_with_tag("Player");
     if (!player || world().send(*player, "DeathPlayer") == 0)
         log().error("'" + entity().name() +
@@ -154,6 +153,16 @@ void UIJoystick::return_step() {
     if (keep > 1) keep = 1;
     handle->anchored_position = handle->anchored_position * keep;
     send({});
+}
+
+// The pad's own source when the scene gives it one; otherwise one made for the shot, with the
+// game's other sound effects.
+AudioSource& UIJoystick::shot_source() {
+    if (auto* source = entity().get<AudioSource>()) return *source;
+    auto& source = entity().add<AudioSource>();
+    source.play_on_awake = false;
+    source.group = "SFX";
+    return source;
 }
 
 void UIJoystick::send(Vec2 dir) {

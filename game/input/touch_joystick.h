@@ -14,6 +14,7 @@ template <class T>
 class Schema;
 class UiRect;
 class InputManager;
+class AudioSource;
 
 // Shared by every joystick of the World.
 struct UIJoystickFlags {
@@ -53,6 +54,7 @@ class UIJoystick : public Behaviour, public UiPointerHandler {
     bool off_centre() const;
     void return_step();
     void send(Vec2 dir);
+    AudioSource& shot_source();
 
     bool warned_no_handle_ = false;
 };

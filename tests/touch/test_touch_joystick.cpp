@@ -301,6 +301,21 @@ TEST(RedLight, WithNoPlayerTheShotIsStillNotedAndSaidSo) {
               std::string::npos);
 }
 
+TEST(RedLight, WithoutASourceOfItsOwnTheShotStillSoundsWithTheEffects) {
+    TouchRig rig;
+    rig.joystick(100, false);
+    rig.step();
+    rig.touch(1, TouchPhase::Began, TouchRig::kPad + Vec2{0, 60});
+    rig.step();
+    rig.w->store().set(keys::redgreen3, 3);
+    rig.w->store().set(keys::redgreen, 2);
+    rig.stick->Death();
+    auto* source = rig.stick->entity().get<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->is_playing());
+    EXPECT_EQ(source->group, "SFX");
+}
+
 TEST(RedLight, StartingClearsTheFlag) {
     TouchRig rig;
     UIJoystick::flags(*rig.w).playAudio = true;

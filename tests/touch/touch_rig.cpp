@@ -54,15 +54,14 @@ Entity& TouchRig::box(const std::string& name, Vec2 centre, Vec2 size, Entity* p
     return e;
 }
 
-UIJoystick& TouchRig::joystick(float radius) {
+UIJoystick& TouchRig::joystick(float radius, bool with_source) {
     Entity& pad = w->create("Joystick", canvas);
     auto& r = pad.add<UiRect>();
     r.anchor_min = r.anchor_max = {0, 0};
     r.anchored_position = kPad;
     r.size_delta = {280, 280};
     pad.add<UiPicture>().shape = UiShape::Circle;
-    auto& source = pad.add<AudioSource>();
-    source.play_on_awake = false;
+    if (with_source) pad.add<AudioSource>().play_on_awake = false;
     stick = &pad.add<UIJoystick>();
     stick->radius = radius;
     stick->Shot = {"Shot1"};

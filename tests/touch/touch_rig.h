@@ -34,7 +34,7 @@ struct TouchRig {
     // A rectangle of `size` centred at `centre` (canvas units, y up), live at once.
     Entity& box(const std::string& name, Vec2 centre, Vec2 size, Entity* parent = nullptr);
     // A joystick pad of 280 centred at kPad with a knob child; no manager set, as in the scene.
-    UIJoystick& joystick(float radius = 100);
+    UIJoystick& joystick(float radius = 100, bool with_source = true);
     UIButton& button(Vec2 centre, std::string down, std::string up);
 
     // Fingers and the mouse, at canvas points.
