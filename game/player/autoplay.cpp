@@ -173,8 +173,9 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
     }
 
     if (!target) {
-        // Nobody in sight: on along the street, toward +x, so the stick goes left.
-        stick(input, {-1, 0});
+        // Nobody in sight: on along the street. It runs from screen left (world +x, where a
+        // fighter facing Left looks) to screen right, so the thumb pushes the stick right.
+        stick(input, {1, 0});
         if (random_.value() < 0.003f) tap(input, actions::Jump);
         return;
     }
