@@ -56,6 +56,7 @@ int run_headless(const RunSetup& given) {
         float dt = o.dt;
         if (replay && static_cast<size_t>(i) < replay->frames.size()) dt = replay->frames[static_cast<size_t>(i)].dt;
         world.frame(dt);
+        if (world.quit_requested()) break;
         if (!shot_taken && world.time() >= *o.screenshot_at) {
             shot_taken = true;
             take_offscreen_screenshot(world, o, offscreen);

@@ -87,6 +87,7 @@ int run_window(const RunSetup& setup) {
         }
         context->swap();
         if (frames_left > 0 && --frames_left == 0) running = false;
+        if (world.quit_requested()) running = false;
         if (seconds_left >= 0 && (seconds_left -= dt) <= 0) running = false;
         // Pace to the target frame rate when the swap does not wait for the display.
         double budget = 1.0 / std::max(1, world.clock().target_frame_rate);

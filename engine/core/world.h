@@ -94,6 +94,10 @@ public:
     const std::string& scene_name() const { return scene_name_; }
     const std::string& pending_scene() const { return pending_scene_; }
 
+    // Asks the program to end after this frame (a bot that has finished, a quit button).
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
     // Messages: every component of the object that answers the name; none required.
     int send(Entity& e, std::string_view message, const Arg& arg = {});
 
@@ -171,6 +175,7 @@ private:
 
     std::string scene_name_;
     std::string pending_scene_;
+    bool quit_requested_ = false;
 
     std::vector<std::unique_ptr<Service>> services_;
     std::unordered_map<std::type_index, Service*> service_index_;

@@ -104,10 +104,15 @@ void AutoplayBot::tap(InputManager& input, const char* action) {
 }
 
 void AutoplayBot::update() {
-    if (finished) return;
     const double now = world().time();
+    if (finished) {
+        // Time to look at the win screen, then the run is over.
+        if (now - finished_at_ >= 3.0) world().request_quit();
+        return;
+    }
     if (screen_shown(screens::Win)) {
         finished = true;
+        finished_at_ = now;
         log().info("autoplay: the level is won");
         return;
     }

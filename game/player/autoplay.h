@@ -31,6 +31,7 @@ public:
     void update() override;
 
 private:
+    double finished_at_ = 0;
     bool screen_shown(const char* name) const;
     bool tap_button(const char* screen);
     void fight(InputManager& input, Entity& fighter);
