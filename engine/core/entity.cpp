@@ -10,13 +10,13 @@ EntityRef::EntityRef(Entity* e) : world_(e ? &e->world() : nullptr), id_(e ? e->
 Entity* EntityRef::get() const { return world_ ? world_->get(id_) : nullptr; }
 
 Entity::Entity(World& world, EntityId id, std::string name)
-    : world_(&world), id_(id), name_(std::move(name)) {}
+    : world_(&world), id_(id), name_(std::move(name)), world_epoch_(&world.transform_epoch_) {}
 
 Entity::~Entity() = default;
 
 void Entity::set_layer(int layer) {
     layer_ = (layer < 0 || layer > 31) ? 0 : layer;
-    ++transform_version_;  // physics re-reads the layer with the transform
+    moved();  // physics re-reads the layer with the transform
 }
 
 void Entity::set_active(bool on) {
@@ -88,7 +88,7 @@ void Entity::set_parent(Entity* new_parent, bool keep_world_position) {
         set_position(wp);
         set_rotation(wr);
     }
-    ++transform_version_;
+    moved();
     if (live_) world_->update_activity(*this);
 }
 

@@ -43,9 +43,9 @@ public:
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_position(Vec3 p) { local_position_ = p; ++transform_version_; }
-    void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); ++transform_version_; }
-    void set_local_scale(Vec3 s) { local_scale_ = s; ++transform_version_; }
+    void set_local_position(Vec3 p) { local_position_ = p; moved(); }
+    void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); moved(); }
+    void set_local_scale(Vec3 s) { local_scale_ = s; moved(); }
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossy_scale() const;
@@ -97,6 +97,10 @@ public:
 private:
     friend class World;
     friend class Resources;
+    void moved() {
+        ++transform_version_;
+        ++*world_epoch_;
+    }
     void collect_subtree(std::vector<Entity*>& out, bool include_inactive);
 
     World* world_;
@@ -113,6 +117,7 @@ private:
     Quat local_rotation_{};
     Vec3 local_scale_{1, 1, 1};
     uint64_t transform_version_ = 0;
+    uint64_t* world_epoch_;  // the World's count of transform changes
     EntityId parent_{};
     std::vector<EntityId> children_;
     std::vector<std::unique_ptr<Behaviour>> components_;

@@ -51,6 +51,8 @@ public:
     void set_time_scale(float s) { clock_.time_scale = s < 0 ? 0 : s; }
     void set_target_frame_rate(int fps) { clock_.target_frame_rate = fps; }
     uint64_t frame_count() const { return clock_.frame_count; }
+    // Counts every change of any object's transform or layer: equal counts mean nothing moved.
+    uint64_t transform_epoch() const { return transform_epoch_; }
 
     Random& random() { return random_; }
     Random& cosmetic_random() { return cosmetic_random_; }
@@ -176,6 +178,8 @@ private:
     std::string scene_name_;
     std::string pending_scene_;
     bool quit_requested_ = false;
+    uint64_t transform_epoch_ = 0;
+    friend class Entity;
 
     std::vector<std::unique_ptr<Service>> services_;
     std::unordered_map<std::type_index, Service*> service_index_;

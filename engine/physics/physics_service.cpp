@@ -64,6 +64,7 @@ void PhysicsService::add(Collider& c) {
     if (std::find(pe.colliders.begin(), pe.colliders.end(), &c) != pe.colliders.end()) return;
     pe.colliders.push_back(&c);
     pe.dirty = true;
+    impl_->membership_changed = true;
 }
 
 void PhysicsService::remove(Collider& c) {
@@ -73,6 +74,7 @@ void PhysicsService::remove(Collider& c) {
     // The records must not outlive the component; the rest is rebuilt at the next use.
     impl_->detach(*pe);
     pe->dirty = true;
+    impl_->membership_changed = true;
     impl_->drop_if_empty(*pe);
 }
 

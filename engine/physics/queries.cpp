@@ -12,7 +12,7 @@ namespace recess {
 // results in a fixed order.
 void PhysicsService::Impl::overlap(const Shape& q, LayerMask mask, QueryTriggers triggers,
                                    std::vector<Collider*>& out, bool first_only) {
-    sync();
+    sync_for_query();
     Bounds qb = q.bounds();
     for (auto& pe : entities) {
         if (!(pe->layer_bit & mask.bits)) continue;
@@ -35,7 +35,7 @@ std::optional<RayHit> PhysicsService::Impl::ray(Vec3 origin, Vec3 direction, flo
     Vec3 d = direction.normalized();
     if (d == Vec3{} || !(length > 0)) return std::nullopt;
     if (!std::isfinite(length)) length = std::numeric_limits<float>::max();
-    sync();
+    sync_for_query();
     Vec3 inv{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
     std::optional<RayHit> best;
     float reach = length;

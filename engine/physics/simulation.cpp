@@ -47,6 +47,7 @@ sim::PhysEntity& PhysicsService::Impl::entry(Entity& e) {
     PhysEntity& ref = *pe;
     by_id[e.id()] = pe.get();
     entities.push_back(std::move(pe));
+    membership_changed = true;
     return ref;
 }
 
@@ -63,6 +64,7 @@ void PhysicsService::Impl::drop_if_empty(sim::PhysEntity& pe) {
     std::erase_if(touching, gone);
     std::erase_if(inside, gone);
     by_id.erase(id);
+    membership_changed = true;
     std::erase_if(entities, [&](const std::unique_ptr<PhysEntity>& p) { return p.get() == &pe; });
 }
 
@@ -70,6 +72,7 @@ void PhysicsService::Impl::drop_if_empty(sim::PhysEntity& pe) {
 void PhysicsService::Impl::mark_subtree(const Entity& root) {
     for (auto& pe : entities)
         if (pe->entity == &root || pe->entity->is_descendant_of(root)) pe->dirty = true;
+    membership_changed = true;
 }
 
 void PhysicsService::Impl::detach(sim::PhysEntity& pe) {
@@ -290,6 +293,18 @@ void PhysicsService::Impl::sync() {
     }
 }
 
+void PhysicsService::Impl::sync_for_query() {
+    if (!membership_changed && world.transform_epoch() == synced_epoch) {
+        // Nothing moved: only edited collider fields can have changed a shape.
+        for (auto& p : entities)
+            if (p->dirty || fields_changed(*p)) rebuild(*p);
+        return;
+    }
+    sync();
+    membership_changed = false;
+    synced_epoch = world.transform_epoch();
+}
+
 void PhysicsService::Impl::step(float dt) {
     sync();
     for (auto& p : entities) {
@@ -308,6 +323,8 @@ void PhysicsService::Impl::step(float dt) {
     dynamics.stepSimulation(dt, 0, dt);
     write_back();
     sync();  // colliders carried by the bodies' children, triggers included
+    membership_changed = false;
+    synced_epoch = world.transform_epoch();
     collect_contacts();
     collect_triggers();
 }

@@ -185,6 +185,11 @@ struct PhysicsService::Impl {
     bool pose_changed(const sim::PhysEntity& pe) const;
     void follow(sim::PhysEntity& pe);
     void sync();
+    // Before a query: the whole sync only when objects moved, joined or left since the last
+    // one; otherwise just edited collider fields.
+    void sync_for_query();
+    uint64_t synced_epoch = ~0ull;
+    bool membership_changed = true;
 
     // The step (simulation.cpp) and its events (events.cpp).
     void step(float dt);
