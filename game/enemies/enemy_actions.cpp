@@ -185,8 +185,19 @@ void EnemyActions::root_motion_step() {
     Entity& model = ua->entity();
     Vec3 offset = model.local_position();
     if (offset == Vec3{}) return;
-    entity().translate(offset * direction_sign(currentDirection));
     model.set_local_position(Vec3{});
+    const Vec3 step = offset * direction_sign(currentDirection);
+    // Root motion moves the unit past the physics, so it must not carry it into a wall or a
+    // fence: a clip would otherwise walk an enemy through a wave's area, out of reach.
+    if (auto* capsule = entity().get<CapsuleCollider>()) {
+        const float r = capsule->radius;
+        const Vec3 p = entity().position() + step;
+        const Vec3 a = p + Vec3::up() * (r + 0.05f);
+        const Vec3 b = p + Vec3::up() * std::max(r + 0.05f, capsule->height - r);
+        if (check_capsule(world(), a, b, r, layer_mask(world(), {"Environment"}), QueryTriggers::Ignore))
+            return;
+    }
+    entity().translate(step);
 }
 
 // ------------------------------------------------------------------ facing

@@ -180,10 +180,21 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
     if (!target) {
         // Nobody in sight: on along the street. It runs from screen left (world +x, where a
         // fighter facing Left looks) to screen right, so the thumb pushes the stick right.
-        stick(input, {1, 0});
+        // Held up by a fence with the wave not done, a player goes back to find who is left.
+        if (now >= search_until_ && std::fabs(me.x - last_x_) < 0.05f && now - last_moved_ > 1.5) {
+            search_until_ = now + 4.0;
+            last_moved_ = now;
+        }
+        if (std::fabs(me.x - last_x_) >= 0.05f) {
+            last_x_ = me.x;
+            last_moved_ = now;
+        }
+        stick(input, {now < search_until_ ? -1.0f : 1.0f, 0});
         if (random_.value() < 0.003f) tap(input, actions::Jump);
         return;
     }
+    last_x_ = me.x;
+    last_moved_ = now;
 
     const Vec3 t = target->position();
     const float dx = t.x - me.x, dz = t.z - me.z;

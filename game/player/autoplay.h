@@ -45,6 +45,9 @@ private:
     double guard_until_ = 0;
     bool guarding_ = false;
     int presses_ = 0;
+    float last_x_ = 0;         // where the fighter stood when it last moved
+    double last_moved_ = 0;
+    double search_until_ = 0;  // walking back to find enemies left behind
 };
 
 // Starts the bot for this World; it survives scene loads.
