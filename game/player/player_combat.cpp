@@ -167,7 +167,17 @@ void PlayerCombat::late_update() {
     Vec3 p = model.local_position();
     if (p == Vec3{}) return;
     model.set_local_position({});
-    entity().set_position(entity().position() + p * -direction_sign(currentDirection));
+    const Vec3 step = p * -direction_sign(currentDirection);
+    // Root motion moves the fighter past the physics: never into a wall or a wave's fence.
+    if (auto* capsule = entity().get<CapsuleCollider>()) {
+        const float r = capsule->radius;
+        const Vec3 to = entity().position() + step;
+        const Vec3 a = to + Vec3::up() * (r + 0.05f);
+        const Vec3 b = to + Vec3::up() * std::max(r + 0.05f, capsule->height - r);
+        if (check_capsule(world(), a, b, r, LayerMask::of(EnvironmentLayer), QueryTriggers::Ignore))
+            return;
+    }
+    entity().set_position(entity().position() + step);
 }
 
 void PlayerCombat::fixed_update() {
@@ -396,7 +406,8 @@ bool PlayerCombat::IsGrounded() {
     if (!capsule || EnvironmentLayer < 0) return false;
     Vec3 origin = entity().position() + capsule->centre;
     float length = capsule->bounds().extents().y + 0.1f;
-    return ray_cast(world(), origin, {0, -1, 0}, length, LayerMask::of(EnvironmentLayer))
+    return ray_cast(world(), origin, {0, -1, 0}, length, LayerMask::of(EnvironmentLayer),
+                    QueryTriggers::Ignore)
         .has_value();
 }
 

@@ -200,13 +200,19 @@ void PlayerMovement::move_airborne() {
     rb->set_velocity({vx, v.y - down, vz});
 }
 
+// Ground and walls are solid: a trigger volume on those layers (a cleared wave's area, which
+// the fighter must walk into) is neither.
+//
+// The probe is a little thinner than the body: one as wide as the body also finds a wall the
+// fighter merely touches, and every wall would then be ground to land on and jump off again,
+// all the way up. It still reaches 0.1 below the feet.
 bool PlayerMovement::IsGrounded() {
     if (!capsule) return false;
-    Vec3 p = entity().position();
-    float r = capsule->radius;
-    Vec3 a = p + capsule->centre;
-    Vec3 b = p + Vec3::up() * (r - 0.1f);
-    return check_capsule(world(), a, b, r, CollisionLayer);
+    const Vec3 p = entity().position();
+    const float r = capsule->radius * kGroundProbeWidth;
+    const Vec3 a = p + capsule->centre;
+    const Vec3 b = p + Vec3::up() * (r - 0.1f);
+    return check_capsule(world(), a, b, r, CollisionLayer, QueryTriggers::Ignore);
 }
 
 bool PlayerMovement::WallInFront() {
@@ -214,7 +220,7 @@ bool PlayerMovement::WallInFront() {
     float r = capsule->radius;
     Vec3 c = entity().position() + Vec3::up() * (r + 0.1f) +
              Vec3{-inputDirection.x, 0, -inputDirection.y} * lookAheadDistance;
-    return check_sphere(world(), c, r, CollisionLayer);
+    return check_sphere(world(), c, r, CollisionLayer, QueryTriggers::Ignore);
 }
 
 void PlayerMovement::TurnToCurrentDirection() {

@@ -49,6 +49,7 @@ public:
                                              UNITSTATE::LAND,     UNITSTATE::DEFEND};
 
     static void describe(Schema<PlayerMovement>& s);
+    static constexpr float kGroundProbeWidth = 0.9f;  // of the capsule's radius
 
     void start() override;
     void on_enable() override;

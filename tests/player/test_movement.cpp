@@ -64,6 +64,25 @@ TEST_F(PlayerWorld, PushingIntoAWallStopsAndIdles) {
     EXPECT_EQ(fighter->get_in_children<Animator>()->get_float("MovementSpeed"), 0);
 }
 
+TEST_F(PlayerWorld, AWallTouchedInTheAirIsNoGroundToLandOnOrJumpOffAgain) {
+    box("Wall", fighter->position() + Vec3{0.5f, 3, 0}, {0.4f, 6, 4}, "Environment");
+    stick({-1, 0});  // pressed against the wall all along
+    run(0.3);
+    press("Jump");
+    run(0.1);  // off the ground
+    float highest = 0;
+    for (int i = 0; i < 60; ++i) {  // a second before the landing, presses all the way
+        if (i % 10 == 5) press("Jump");
+        frames(1);
+        highest = std::max(highest, fighter->position().y);
+        ASSERT_TRUE(movement->jumpInProgress) << "no landing against the wall, frame " << i;
+    }
+    run(1.0);
+    EXPECT_LT(highest, 3.5f) << "one jump's height, no climbing";
+    EXPECT_NEAR(fighter->position().y, 0, 0.05f);
+    EXPECT_FALSE(movement->jumpInProgress);
+}
+
 TEST_F(PlayerWorld, TheFirstTouchOfTheStickDoesNotTurnUntilASecondEvent) {
     const Quat before = fighter->rotation();
     stick({1, 0});

@@ -1,0 +1,113 @@
+// The first level played headless by the bot, without drawing: one frame in the middle of a
+// wave, and a whole clear against the clock.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "engine/app/app.h"
+#include "engine/core/world.h"
+#include "engine/store/progress_store.h"
+#include "game/frame/progress_keys.h"
+#include "game/game.h"
+#include "game/player/autoplay.h"
+
+namespace recess {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+struct Level {
+    explicit Level(uint64_t seed) {
+        static bool registered = false;
+        if (!registered) {
+            register_engine_types();
+            register_game_types();
+            registered = true;
+        }
+        WorldOptions o;
+        o.seed = seed;
+        o.log_to_stderr = false;
+        world = std::make_unique<World>(o);
+        AppOptions none;
+        install_engine_services(*world, none, false);
+        const GameHooks hooks = game_hooks();
+        if (hooks.install) hooks.install(*world, none);
+        world->load_scene_now("LEVEL 1");
+        start_autoplay(*world);
+    }
+    bool won() const {
+        auto* bot = world->find_first<AutoplayBot>();
+        return bot && bot->finished;
+    }
+    // Game seconds until the bot has reached the win screen; a negative value if it did not.
+    double clear(double limit) {
+        while (!won() && world->time() < limit) world->frame(kDt);
+        return won() ? world->time() : -1;
+    }
+    std::unique_ptr<World> world;
+};
+
+// Plays until some enemy of the first wave is awake and close to the fighter.
+void to_mid_wave(Level& level) {
+    World& w = *level.world;
+    for (int i = 0; i < 60 * 60; ++i) {
+        w.frame(kDt);
+        if (w.time() < 3) continue;
+        Entity* fighter = w.find_with_tag("Player");
+        if (!fighter) continue;
+        int near = 0;
+        for (Entity* e : w.find_all_with_tag("Enemy"))
+            if (distance(e->position(), fighter->position()) < 3.0f) ++near;
+        if (near >= 2) return;
+    }
+}
+
+void BM_LevelFrameMidWave(benchmark::State& state) {
+    std::unique_ptr<Level> level;
+    int left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            level = std::make_unique<Level>(1);
+            to_mid_wave(*level);
+            left = 120;  // two seconds of fighting from the same start
+            state.ResumeTiming();
+        }
+        level->world->frame(kDt);
+        --left;
+    }
+}
+BENCHMARK(BM_LevelFrameMidWave)->Unit(benchmark::kMicrosecond);
+
+void BM_BotClearsLevel(benchmark::State& state) {
+    double game_seconds = 0, real_seconds = 0, coins = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Level level(1);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const double cleared = level.clear(600);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (cleared < 0) {
+            state.SkipWithError("the bot did not clear the level");
+            break;
+        }
+        game_seconds += cleared;
+        real_seconds += std::chrono::duration<double>(t1 - t0).count();
+        coins += level.world->store().get(keys::Best);
+        ++runs;
+    }
+    if (runs > 0) {
+        state.counters["clear_game_s"] = game_seconds / runs;
+        state.counters["x_real_time"] = game_seconds / real_seconds;
+        state.counters["coins"] = coins / runs;
+    }
+}
+BENCHMARK(BM_BotClearsLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace recess
+
+BENCHMARK_MAIN();
