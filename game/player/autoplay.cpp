@@ -45,7 +45,9 @@ void AutoplayBot::describe(Schema<AutoplayBot>& s) {
         .field("finished", &AutoplayBot::finished);
 }
 
-void AutoplayBot::awake() { random_.reseed(world().seed() ^ 0xB07B07ull); }
+void AutoplayBot::awake() {
+    random_.reseed(world().seed() ^ 0xB07B07ull);
+}
 
 bool AutoplayBot::screen_shown(const char* name) const {
     UIManager* ui = world().find_first<UIManager>();
@@ -96,7 +98,9 @@ bool AutoplayBot::tap_button(const char* screen) {
     return true;
 }
 
-void AutoplayBot::stick(InputManager& input, Vec2 dir) { input.OnTouchScreenJoystickEvent(dir); }
+void AutoplayBot::stick(InputManager& input, Vec2 dir) {
+    input.OnTouchScreenJoystickEvent(dir);
+}
 
 void AutoplayBot::tap(InputManager& input, const char* action) {
     input.OnTouchScreenInputEvent(action, BUTTONSTATE::PRESS);
@@ -118,12 +122,14 @@ void AutoplayBot::update() {
     }
     if (now < screen_wait_) return;
     if (screen_shown(screens::FarstScren)) {
-        if (tap_button(screens::FarstScren)) log().info("autoplay: pressed play on the first screen");
+        if (tap_button(screens::FarstScren))
+            log().info("autoplay: pressed play on the first screen");
         screen_wait_ = now + 1.0;
         return;
     }
     if (screen_shown(screens::GameOver)) {
-        if (tap_button(screens::GameOver)) log().info("autoplay: pressed restart on the game-over screen");
+        if (tap_button(screens::GameOver))
+            log().info("autoplay: pressed restart on the game-over screen");
         screen_wait_ = now + 1.5;
         return;
     }
@@ -223,6 +229,8 @@ void start_autoplay(World& world) {
     world.log().info("autoplay: the bot plays the fighter through the touch controls");
 }
 
-void register_autoplay_types() { register_type<AutoplayBot>(); }
+void register_autoplay_types() {
+    register_type<AutoplayBot>();
+}
 
 }  // namespace recess

@@ -16,21 +16,21 @@ class InputManager;
 
 class AutoplayBot : public Behaviour {
     RECESS_BEHAVIOUR(AutoplayBot, Behaviour)
-public:
-    float reach = 1.15f;         // how far off in x it stands to strike
-    float too_close = 0.5f;      // nearer than this it steps back
-    float depth_slack = 0.45f;   // how far off in depth still counts as in line
-    float sight = 14.0f;         // enemies farther off in x are not looked at
+  public:
+    float reach = 1.15f;          // how far off in x it stands to strike
+    float too_close = 0.5f;       // nearer than this it steps back
+    float depth_slack = 0.45f;    // how far off in depth still counts as in line
+    float sight = 14.0f;          // enemies farther off in x are not looked at
     float press_interval = 0.2f;  // between two attack presses
     float guard_chance = 0.6f;    // per frame, the guard goes up against a blow being wound up
     float guard_distance = 1.9f;  // how near in x a winding-up enemy must be to be guarded
-    bool finished = false;       // the win screen was reached
+    bool finished = false;        // the win screen was reached
 
     static void describe(Schema<AutoplayBot>& s);
     void awake() override;
     void update() override;
 
-private:
+  private:
     double finished_at_ = 0;
     bool screen_shown(const char* name) const;
     bool tap_button(const char* screen);
@@ -45,7 +45,7 @@ private:
     double guard_until_ = 0;
     bool guarding_ = false;
     int presses_ = 0;
-    float last_x_ = 0;         // where the fighter stood when it last moved
+    float last_x_ = 0;  // where the fighter stood when it last moved
     double last_moved_ = 0;
     double search_until_ = 0;  // walking back to find enemies left behind
 };

@@ -106,7 +106,9 @@ void PlayerCombat::describe(Schema<PlayerCombat>& s) {
         .op("effect", &PlayerCombat::effect);
 }
 
-PlayerCourseFlags& PlayerCombat::flags(World& world) { return world.global<PlayerCourseFlags>(); }
+PlayerCourseFlags& PlayerCombat::flags(World& world) {
+    return world.global<PlayerCourseFlags>();
+}
 
 bool PlayerCombat::in(const std::vector<UNITSTATE>& list, UNITSTATE s) {
     return std::find(list.begin(), list.end(), s) != list.end();
@@ -209,7 +211,8 @@ void PlayerCombat::OnInputEvent(const std::string& action, BUTTONSTATE buttonSta
     if ((P || K) && s == UNITSTATE::RUN && g) {
         if (animator) animator->SetAnimatorBool("Run", false);
         DamageObject& d = P ? RunningPunch : RunningKick;
-        if (!d.animTrigger.empty()) doAttack(d, UNITSTATE::ATTACK, P ? actions::Punch : actions::Kick);
+        if (!d.animTrigger.empty())
+            doAttack(d, UNITSTATE::ATTACK, P ? actions::Punch : actions::Kick);
         return;
     }
     if (P && itemInRange && g && !currentWeapon) {
@@ -463,8 +466,10 @@ void PlayerCombat::Hit(DamageObject& d) {
         return;
     }
     if (animator) animator->SetAnimatorBool("Defend", false);
-    if (now - LastHitTime < static_cast<float>(hitKnockDownResetTime)) ++hitKnockDownCount;
-    else hitKnockDownCount = 1;
+    if (now - LastHitTime < static_cast<float>(hitKnockDownResetTime))
+        ++hitKnockDownCount;
+    else
+        hitKnockDownCount = 1;
     LastHitTime = now;
     if (animator) animator->ShowHitEffect();
     if (auto* health = entity().get<HealthSystem>()) {
@@ -473,7 +478,8 @@ void PlayerCombat::Hit(DamageObject& d) {
     }
     const Vec3 voice_at = entity().position() + Vec3::up();
     if (hitKnockDownCount < knockdownHitCount && IsGrounded() && !d.knockDown) {
-        if (animator) animator->SetAnimatorTrigger(world().random().range_int(1, 3) == 1 ? "Hit1" : "Hit2");
+        if (animator)
+            animator->SetAnimatorTrigger(world().random().range_int(1, 3) == 1 ? "Hit1" : "Hit2");
         SetVelocity({});
         set_state(UNITSTATE::HIT);
         push(isFacingTarget(attacker) ? -1.5f : 1.5f);  // away from the attacker
@@ -519,7 +525,8 @@ Routine PlayerCombat::KnockDownSequence(EntityRef inflictor) {
     // Without a body nothing flies; waiting for it to land would never end.
     if (rb) {
         while (IsGrounded()) {
-            if (Body* body = rb.get()) body->set_velocity({KnockbackForce * -sign, KnockdownUpForce, 0});
+            if (Body* body = rb.get())
+                body->set_velocity({KnockbackForce * -sign, KnockdownUpForce, 0});
             co_await next_physics_step();
         }
         while (rb && rb->velocity().y >= 0) co_await next_physics_step();
@@ -587,13 +594,25 @@ void PlayerCombat::die(void (PlayerCombat::*hand_over_start)(), bool voice_and_p
                " coins");
 }
 
-void PlayerCombat::Death() { die(&PlayerCombat::ReStartLevel, true); }
-void PlayerCombat::Death2() { die(&PlayerCombat::ReStartLevel2, true); }
-void PlayerCombat::DeathPlayer() { die(&PlayerCombat::ReStartLevel, false); }
+void PlayerCombat::Death() {
+    die(&PlayerCombat::ReStartLevel, true);
+}
+void PlayerCombat::Death2() {
+    die(&PlayerCombat::ReStartLevel2, true);
+}
+void PlayerCombat::DeathPlayer() {
+    die(&PlayerCombat::ReStartLevel, false);
+}
 
-void PlayerCombat::ReStartLevel() { start_routine("ReStartLevel", hand_over(screens::GameOver)); }
-void PlayerCombat::ReStartLevel2() { start_routine("ReStartLevel2", hand_over(screens::GameOver)); }
-void PlayerCombat::Win() { start_routine("Win", hand_over(screens::Win)); }
+void PlayerCombat::ReStartLevel() {
+    start_routine("ReStartLevel", hand_over(screens::GameOver));
+}
+void PlayerCombat::ReStartLevel2() {
+    start_routine("ReStartLevel2", hand_over(screens::GameOver));
+}
+void PlayerCombat::Win() {
+    start_routine("Win", hand_over(screens::Win));
+}
 
 void PlayerCombat::course_check() {
     ProgressStore& store = world().store();

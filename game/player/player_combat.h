@@ -26,8 +26,8 @@ struct PlayerCourseFlags {
 
 class PlayerCombat : public Behaviour, public IDamagable, public IProjectileThrower {
     RECESS_BEHAVIOUR(PlayerCombat, Behaviour)
-public:
-    int coinmanager = 0;   // scratch copies of the coin keys during the death penalty
+  public:
+    int coinmanager = 0;  // scratch copies of the coin keys during the death penalty
     int coinmanager2 = 0;
     bool notdeath = false;  // the course clock killed the fighter; a later finish is ignored
     ResourceRef Shot;       // clip played when the course clock kills the fighter
@@ -90,15 +90,14 @@ public:
                                            UNITSTATE::JUMPING, UNITSTATE::PUNCH, UNITSTATE::KICK,
                                            UNITSTATE::DEFEND};
     std::vector<UNITSTATE> HitableStates = {
-        UNITSTATE::DEFEND, UNITSTATE::HIT,  UNITSTATE::IDLE,  UNITSTATE::LAND,
-        UNITSTATE::PUNCH,  UNITSTATE::KICK, UNITSTATE::THROW, UNITSTATE::WALK,
+        UNITSTATE::DEFEND, UNITSTATE::HIT,        UNITSTATE::IDLE,       UNITSTATE::LAND,
+        UNITSTATE::PUNCH,  UNITSTATE::KICK,       UNITSTATE::THROW,      UNITSTATE::WALK,
         UNITSTATE::RUN,    UNITSTATE::GROUNDKICK, UNITSTATE::GROUNDPUNCH};
     std::vector<UNITSTATE> DefendStates = {UNITSTATE::IDLE, UNITSTATE::DEFEND, UNITSTATE::WALK,
                                            UNITSTATE::RUN};
-    std::vector<UNITSTATE> MovementStates = {UNITSTATE::IDLE,     UNITSTATE::WALK,
-                                             UNITSTATE::RUN,      UNITSTATE::JUMPING,
-                                             UNITSTATE::JUMPKICK, UNITSTATE::LAND,
-                                             UNITSTATE::DEFEND};
+    std::vector<UNITSTATE> MovementStates = {
+        UNITSTATE::IDLE,     UNITSTATE::WALK, UNITSTATE::RUN,   UNITSTATE::JUMPING,
+        UNITSTATE::JUMPKICK, UNITSTATE::LAND, UNITSTATE::DEFEND};
 
     static void describe(Schema<PlayerCombat>& s);
     static PlayerCourseFlags& flags(World& world);
@@ -148,7 +147,7 @@ public:
     Entity* projectile_spawn_bone() override { return weaponBone.get(); }
     DamageObject* held_weapon_damage() override { return nullptr; }
 
-private:
+  private:
     UNITSTATE state() const;
     void set_state(UNITSTATE s);
     static bool in(const std::vector<UNITSTATE>& list, UNITSTATE s);

@@ -98,7 +98,8 @@ void PlayerMovement::Death() {
 void PlayerMovement::OnDirectionInput(Vec2 dir, bool doubleTapActive) {
     if (!in_movement_state() || isDead) return;
     // The facing follows the previous event's input, one event behind.
-    if (inputDirection.x != 0) SetDirection(inputDirection.x < 0 ? DIRECTION::Left : DIRECTION::Right);
+    if (inputDirection.x != 0)
+        SetDirection(inputDirection.x < 0 ? DIRECTION::Left : DIRECTION::Right);
     inputDirection = dir;
     if (doubleTapActive && dir.x != 0 && IsGrounded()) set_state(UNITSTATE::RUN);
 }
@@ -194,7 +195,8 @@ void PlayerMovement::move_airborne() {
     if (WallInFront()) return;
     float step = world().clock().fixed_delta_time;
     float d = std::clamp(std::round(-inputDirection.x), -1.0f, 1.0f);
-    float vx = std::clamp(v.x + d * AirMaxSpeed * step * AirAcceleration, -AirMaxSpeed, AirMaxSpeed);
+    float vx =
+        std::clamp(v.x + d * AirMaxSpeed * step * AirAcceleration, -AirMaxSpeed, AirMaxSpeed);
     float down = v.y > 0 ? 0 : jumpDownwardsForce;
     float vz = AllowDepthJumping ? -inputDirection.y * ZSpeed : 0;
     rb->set_velocity({vx, v.y - down, vz});

@@ -18,7 +18,7 @@ enum class BUTTONSTATE : int;
 
 class PlayerMovement : public Behaviour {
     RECESS_BEHAVIOUR(PlayerMovement, Behaviour)
-public:
+  public:
     ComponentRef<UnitAnimator> animator;
     ComponentRef<Body> rb;
     ComponentRef<UnitState> playerState;
@@ -44,9 +44,9 @@ public:
     bool isDead = false;
     bool JumpNextPhysicsStep = false;
     float jumpDownwardsForce = 0.3f;
-    std::vector<UNITSTATE> MovementStates = {UNITSTATE::IDLE,     UNITSTATE::WALK, UNITSTATE::RUN,
-                                             UNITSTATE::JUMPING,  UNITSTATE::JUMPKICK,
-                                             UNITSTATE::LAND,     UNITSTATE::DEFEND};
+    std::vector<UNITSTATE> MovementStates = {
+        UNITSTATE::IDLE,     UNITSTATE::WALK, UNITSTATE::RUN,   UNITSTATE::JUMPING,
+        UNITSTATE::JUMPKICK, UNITSTATE::LAND, UNITSTATE::DEFEND};
 
     static void describe(Schema<PlayerMovement>& s);
     static constexpr float kGroundProbeWidth = 0.9f;  // of the capsule's radius
@@ -68,7 +68,7 @@ public:
     void OnDirectionInput(Vec2 dir, bool doubleTapActive);
     void OnInputEvent(const std::string& action, BUTTONSTATE buttonState);
 
-private:
+  private:
     UNITSTATE state() const;
     void set_state(UNITSTATE s);
     bool in_movement_state() const;

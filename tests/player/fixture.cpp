@@ -141,7 +141,9 @@ void PlayerWorld::release(const std::string& action) {
     input->OnTouchScreenInputEvent(action, BUTTONSTATE::RELEASE);
 }
 
-void PlayerWorld::stick(Vec2 dir) { input->OnTouchScreenJoystickEvent(dir); }
+void PlayerWorld::stick(Vec2 dir) {
+    input->OnTouchScreenJoystickEvent(dir);
+}
 
 void PlayerWorld::run(double seconds) {
     const double until = world->time() + seconds - 1e-9;
@@ -152,6 +154,8 @@ void PlayerWorld::frames(int n) {
     for (int i = 0; i < n; ++i) world->frame(kDt);
 }
 
-Vec3 PlayerWorld::velocity() const { return fighter->get<Body>()->velocity(); }
+Vec3 PlayerWorld::velocity() const {
+    return fighter->get<Body>()->velocity();
+}
 
 }  // namespace recess::test

@@ -3,11 +3,11 @@
 // entry points the tests press, and a fighter built like the template (body, capsule, health,
 // state, movement, combat, a model child with an animator whose attack clips fire the hit frame
 // 0.1 s in). Targets record the blows they take.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -27,7 +27,7 @@ inline constexpr float kDt = 1.0f / 60;
 // Takes blows and counts them.
 class Target : public Behaviour, public IDamagable {
     RECESS_BEHAVIOUR(Target, Behaviour)
-public:
+  public:
     int blows = 0;
     static void describe(Schema<Target>& s);
     void Hit(DamageObject&) override { ++blows; }
@@ -43,7 +43,7 @@ struct PlayerWorld : ::testing::Test {
     virtual void configure() {}
 
     Entity& box(const std::string& name, Vec3 centre, Vec3 size, const char* layer);
-    Entity& target(Vec3 at);  // an enemy-layer post that records blows
+    Entity& target(Vec3 at);    // an enemy-layer post that records blows
     Entity& attacker(Vec3 at);  // an object to strike from
     // Faces the fighter Left (toward +x) with one tap of the stick, as a thumb would.
     void face_left();

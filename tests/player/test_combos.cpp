@@ -42,11 +42,12 @@ struct ComboCase {
     std::vector<std::pair<double, const char*>> presses;  // seconds after the first, action
     std::vector<Start> starts;
 };
-void PrintTo(const ComboCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const ComboCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Combos : public PlayerWorld, public ::testing::WithParamInterface<ComboCase> {
-protected:
+  protected:
     // Presses at the given offsets and notes every attack start, to the nearest frame.
     std::vector<Start> play(const std::vector<std::pair<double, const char*>>& presses,
                             double length) {
@@ -81,28 +82,44 @@ TEST_P(Combos, StartsTheExpectedSteps) {
 INSTANTIATE_TEST_SUITE_P(
     Chains, Combos,
     ::testing::Values(
-        ComboCase{"ThreePunchesBackToBackAFourthNotQueuedThenANewChain", true, false,
+        ComboCase{"ThreePunchesBackToBackAFourthNotQueuedThenANewChain",
+                  true,
+                  false,
                   {{0, "Punch"}, {0.2, "Punch"}, {0.6, "Punch"}, {1.0, "Punch"}, {1.5, "Punch"}},
                   {{0, "P0"}, {0.4, "P1"}, {0.8, "P2"}, {1.5, "P0"}}},
-        ComboCase{"AMissDropsTheQueuedPunchAndClosesTheWindow", false, false,
+        ComboCase{"AMissDropsTheQueuedPunchAndClosesTheWindow",
+                  false,
+                  false,
                   {{0, "Punch"}, {0.2, "Punch"}, {0.7, "Punch"}},
                   {{0, "P0"}, {0.7, "P0"}}},
-        ComboCase{"APressWithinDurationAndResetContinuesTheChain", true, false,
+        ComboCase{"APressWithinDurationAndResetContinuesTheChain",
+                  true,
+                  false,
                   {{0, "Punch"}, {0.6, "Punch"}},
                   {{0, "P0"}, {0.6, "P1"}}},
-        ComboCase{"APressAfterTheWindowStartsOver", true, false,
+        ComboCase{"APressAfterTheWindowStartsOver",
+                  true,
+                  false,
                   {{0, "Punch"}, {1.0, "Punch"}},
                   {{0, "P0"}, {1.0, "P0"}}},
-        ComboCase{"TheOtherButtonDuringAnAttackDoesNothing", true, false,
+        ComboCase{"TheOtherButtonDuringAnAttackDoesNothing",
+                  true,
+                  false,
                   {{0, "Punch"}, {0.2, "Kick"}},
                   {{0, "P0"}}},
-        ComboCase{"TheKickChainQueuesItsSecondStep", true, false,
+        ComboCase{"TheKickChainQueuesItsSecondStep",
+                  true,
+                  false,
                   {{0, "Kick"}, {0.2, "Kick"}, {0.5, "Kick"}},
                   {{0, "K0"}, {0.4, "K1"}}},
-        ComboCase{"TheCounterIsSharedAPunchAfterAKickIsPunchStepOne", true, false,
+        ComboCase{"TheCounterIsSharedAPunchAfterAKickIsPunchStepOne",
+                  true,
+                  false,
                   {{0, "Kick"}, {0.6, "Punch"}},
                   {{0, "K0"}, {0.6, "P1"}}},
-        ComboCase{"ChangingButtonsRestartsTheChainWhenAsked", true, true,
+        ComboCase{"ChangingButtonsRestartsTheChainWhenAsked",
+                  true,
+                  true,
                   {{0, "Kick"}, {0.6, "Punch"}},
                   {{0, "K0"}, {0.6, "P0"}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -159,8 +176,9 @@ struct GroundCase {
     bool lying;
     const char* expected;
 };
-void PrintTo(const GroundCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const GroundCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GroundAttacks : public PlayerWorld, public ::testing::WithParamInterface<GroundCase> {};
 
@@ -180,13 +198,12 @@ TEST_P(GroundAttacks, OnlyTheNearestFacedEnemyInReachLyingDown) {
     EXPECT_EQ(label(*combat, combat->lastAttack), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reach, GroundAttacks,
-    ::testing::Values(GroundCase{"LyingInReach", 1.0f, true, "GP"},
-                      GroundCase{"StandingInReach", 1.0f, false, "P0"},
-                      GroundCase{"LyingOutOfReach", 2.0f, true, "P0"},
-                      GroundCase{"LyingBehind", -1.0f, true, "P0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reach, GroundAttacks,
+                         ::testing::Values(GroundCase{"LyingInReach", 1.0f, true, "GP"},
+                                           GroundCase{"StandingInReach", 1.0f, false, "P0"},
+                                           GroundCase{"LyingOutOfReach", 2.0f, true, "P0"},
+                                           GroundCase{"LyingBehind", -1.0f, true, "P0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace recess::test

@@ -11,7 +11,7 @@ namespace recess::test {
 namespace {
 
 class Deaths : public PlayerWorld {
-protected:
+  protected:
     void SetUp() override {
         PlayerWorld::SetUp();
         Entity& ui = world->create("UI");
@@ -26,7 +26,9 @@ protected:
         store().set(keys::Best2, 100);
     }
     ProgressStore& store() { return world->store(); }
-    bool shown(int screen) const { return screens[static_cast<size_t>(screen)]->active_in_hierarchy(); }
+    bool shown(int screen) const {
+        return screens[static_cast<size_t>(screen)]->active_in_hierarchy();
+    }
     void deadly_blow() {
         Entity& from = attacker(fighter->position() + Vec3{1.2f, 0, 0});
         DamageObject blow = attack("EnemyPunch", 50);

@@ -18,8 +18,9 @@ struct SeriesCase {
     std::vector<int> counts;    // hitKnockDownCount after each
     UNITSTATE after_last;
 };
-void PrintTo(const SeriesCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const SeriesCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HitSeries : public PlayerWorld, public ::testing::WithParamInterface<SeriesCase> {};
 
@@ -42,10 +43,10 @@ TEST_P(HitSeries, CountsBlowsCloserThanTheResetTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timing, HitSeries,
-    ::testing::Values(SeriesCase{"ThirdBlowWithinTwoSecondsKnocksDown", {0, 1.5, 3.0}, {1, 2, 0},
-                                 UNITSTATE::KNOCKDOWN},
-                      SeriesCase{"AGapOfTwoSecondsStartsANewSeries", {0, 1.5, 3.6}, {1, 2, 1},
-                                 UNITSTATE::HIT}),
+    ::testing::Values(
+        SeriesCase{
+            "ThirdBlowWithinTwoSecondsKnocksDown", {0, 1.5, 3.0}, {1, 2, 0}, UNITSTATE::KNOCKDOWN},
+        SeriesCase{"AGapOfTwoSecondsStartsANewSeries", {0, 1.5, 3.6}, {1, 2, 1}, UNITSTATE::HIT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerWorld, ABlowInsideTheThresholdIsIgnoredCompletely) {
@@ -67,8 +68,9 @@ struct BlockCase {
     bool block_from_behind;
     bool blocked;
 };
-void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const BlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Blocking : public PlayerWorld, public ::testing::WithParamInterface<BlockCase> {};
 
@@ -108,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BlockCase{"FromTheFrontBlocked", 1.2f, false, false, true},
                       BlockCase{"FromBehindStrikes", -1.2f, false, false, false},
                       BlockCase{"FromBehindBlockedWhenAsked", -1.2f, false, true, true},
-                      BlockCase{"DefenceOverrideStrikesThroughTheGuard", 1.2f, true, false,
-                                false}),
+                      BlockCase{"DefenceOverrideStrikesThroughTheGuard", 1.2f, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerWorld, AnOrdinaryBlowPushesAwayAndRecoversAfterTheHitRecoveryTime) {
@@ -158,8 +159,8 @@ TEST_F(PlayerWorld, KnockdownFliesAwayLandsAndStandsUp) {
         highest = std::max(highest, fighter->position().y);
         if (unit->currentState != states.back()) states.push_back(unit->currentState);
     }
-    EXPECT_EQ(states, (std::vector<UNITSTATE>{UNITSTATE::KNOCKDOWN, UNITSTATE::STANDUP,
-                                              UNITSTATE::IDLE}));
+    EXPECT_EQ(states,
+              (std::vector<UNITSTATE>{UNITSTATE::KNOCKDOWN, UNITSTATE::STANDUP, UNITSTATE::IDLE}));
     EXPECT_GT(highest, start.y + 0.5f);
     EXPECT_LT(fighter->position().x, start.x - 1.0f) << "away from the attacker";
     EXPECT_NEAR(fighter->position().y, start.y, 0.05f);
