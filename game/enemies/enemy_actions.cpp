@@ -453,7 +453,11 @@ bool EnemyActions::IsGrounded() {
     if (CapsuleCollider* c = capsule.get()) {
         const Bounds b = c->bounds();
         const Vec3 bottom = b.centre() - Vec3::up() * (b.extents().y - 0.1f);
-        isGrounded = check_capsule(world(), b.centre(), bottom, capsule_radius(*c), CollisionLayer);
+        // A probe as wide as the body would count a wall it touches as ground, and the
+        // knockdown's "push up while grounded" would carry the enemy up that wall; a cleared
+        // area's trigger is no ground either.
+        isGrounded = check_capsule(world(), b.centre(), bottom, capsule_radius(*c) * 0.9f,
+                                   CollisionLayer, QueryTriggers::Ignore);
     }
     return isGrounded;
 }
@@ -463,7 +467,7 @@ bool EnemyActions::WallSpotted() {
     if (CapsuleCollider* c = capsule.get()) {
         const Vec3 at =
             entity().position() + moveDirection.normalized() * lookaheadDistance + c->centre;
-        wallspotted = check_sphere(world(), at, capsule_radius(*c), CollisionLayer);
+        wallspotted = check_sphere(world(), at, capsule_radius(*c), CollisionLayer, QueryTriggers::Ignore);
     }
     return wallspotted;
 }
