@@ -33,16 +33,16 @@ std::shared_ptr<const AudioClip> load(SDL_RWops* rw, const std::string& name, in
         SDL_RWclose(rw);
         return fail("asked for a sample rate of " + std::to_string(sample_rate));
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav_format{};
     WavBuffer wav;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &wav.data, &length))
+    if (!SDL_LoadWAV_RW(rw, 1, &wav_format, &wav.data, &length))
         return fail(std::string("is not a readable WAV file (") + SDL_GetError() + ")");
-    if (spec.channels < 1) return fail("has no channels");
-    int out_channels = spec.channels >= 2 ? 2 : 1;
+    if (wav_format.channels < 1) return fail("has no channels");
+    int out_channels = wav_format.channels >= 2 ? 2 : 1;
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, out_channels,
+    if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS, out_channels,
                           sample_rate) < 0)
         return fail(std::string("cannot be converted (") + SDL_GetError() + ")");
     // SDL converts in place in a buffer len_mult times the input.

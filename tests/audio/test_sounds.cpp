@@ -14,10 +14,10 @@ namespace {
 
 const std::string kSounds = std::string(RECESS_CONTENT_DIR) + "/sounds";
 
-std::vector<int16_t> read_pcm16(const std::string& path, SDL_AudioSpec& spec) {
+std::vector<int16_t> read_pcm16(const std::string& path, SDL_AudioSpec& wav_format) {
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) return {};
+    if (!SDL_LoadWAV(path.c_str(), &wav_format, &data, &length)) return {};
     std::vector<int16_t> out(length / 2);
     std::memcpy(out.data(), data, out.size() * 2);
     SDL_FreeWAV(data);
@@ -30,12 +30,12 @@ TEST(SoundMaker, CommittedSoundsMatchTheirRecipes) {
     for (const auto& sound : soundmaker::catalogue()) {
         for (int v = 0; v < sound.variants; ++v) {
             std::string file = kSounds + "/" + soundmaker::file_name(sound, v);
-            SDL_AudioSpec spec{};
-            auto pcm = read_pcm16(file, spec);
+            SDL_AudioSpec wav_format{};
+            auto pcm = read_pcm16(file, wav_format);
             ASSERT_FALSE(pcm.empty()) << file << ": " << SDL_GetError();
-            EXPECT_EQ(spec.format, AUDIO_S16LSB) << file;
-            EXPECT_EQ(spec.channels, 1) << file;
-            EXPECT_EQ(spec.freq, synth::kRate) << file;
+            EXPECT_EQ(wav_format.format, AUDIO_S16LSB) << file;
+            EXPECT_EQ(wav_format.channels, 1) << file;
+            EXPECT_EQ(wav_format.freq, synth::kRate) << file;
             EXPECT_EQ(pcm, soundmaker::to_pcm16(soundmaker::render(sound, v)))
                 << file << " differs from its recipe; run soundmaker";
         }
