@@ -27,8 +27,8 @@ World::World(WorldOptions options)
 
 World::~World() {
     // Objects first (their on_destroy may still use services), then services, then records.
-    for (auto& slot : slots_)
-        if (slot.entity && !slot.entity->parent()) destroy_now(*slot.entity);
+    // on_destroy may spawn; those go too, and ids are taken first since spawning grows slots_.
+    for (int pass = 0; pass < 8 && live_count_ > 0; ++pass) destroy_roots(true);
     services_.clear();
     service_index_.clear();
     // Game records go in reverse order of creation.
@@ -446,12 +446,17 @@ bool World::load_scene_now(const std::string& name) {
     return resources_->load_scene(name);
 }
 
-void World::unload_scene() {
+void World::destroy_roots(bool kept_alive_too) {
     std::vector<EntityId> roots;
     for (auto& s : slots_)
-        if (s.entity && !s.entity->parent() && !s.entity->keep_alive_) roots.push_back(s.entity->id());
+        if (s.entity && !s.entity->parent() && (kept_alive_too || !s.entity->keep_alive_))
+            roots.push_back(s.entity->id());
     for (EntityId id : roots)
         if (Entity* e = get(id)) destroy_now(*e);
+}
+
+void World::unload_scene() {
+    destroy_roots(false);
     removals_.clear();
     delayed_removals_.clear();
     compact_behaviours();

@@ -150,6 +150,7 @@ private:
     void process_removals();
     void destroy_now(Entity& e);
     void unload_scene();
+    void destroy_roots(bool kept_alive_too);
     void set_live(Behaviour& b, bool live);
     void compact_behaviours();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/schema_codecs.h"
 #include "fixtures.h"
 
 namespace recess::test {
@@ -216,6 +217,37 @@ TEST(Core, GlobalRecordsLiveAcrossScenesAndDieWithTheWorld) {
     EXPECT_EQ(s.world->global<Counter>().n, 7);
     World fresh(WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
     EXPECT_EQ(fresh.global<Counter>().n, 0);
+}
+
+}  // namespace
+}  // namespace recess::test
+
+namespace recess::test {
+namespace {
+
+// Leaves something behind when it goes, as an effect spawner would.
+class Spawner : public Behaviour {
+    RECESS_BEHAVIOUR(Spawner, Behaviour)
+public:
+    int* destroyed = nullptr;
+    void on_destroy() override {
+        ++*destroyed;
+        for (int i = 0; i < 64; ++i) world().activate_new(world().create("debris"));
+    }
+};
+RECESS_DEFINE_BEHAVIOUR(Spawner)
+
+TEST(Core, ObjectsSpawnedWhileTheWorldEndsGoToo) {
+    int destroyed = 0;
+    {
+        World w(WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
+        for (int i = 0; i < 4; ++i) {
+            Entity& e = w.create("s");
+            e.add<Spawner>().destroyed = &destroyed;
+            w.activate_new(e);
+        }
+    }  // the spawns grow the object table while it is being emptied
+    EXPECT_EQ(destroyed, 4);
 }
 
 }  // namespace
