@@ -15,11 +15,14 @@ namespace {
 // Stands in for the unit animator: answers the clip events, does nothing with them.
 class Sink : public Behaviour {
     RECESS_BEHAVIOUR(Sink, Behaviour)
-public:
+  public:
     int calls = 0;
     static void describe(Schema<Sink>& s) {
-        s.op("Check4Hit", &Sink::Count).op("Ready", &Sink::Count).op("PlaySFX", &Sink::Name)
-            .op("AddForce", &Sink::Amount).op("CamShake", &Sink::Amount);
+        s.op("Check4Hit", &Sink::Count)
+            .op("Ready", &Sink::Count)
+            .op("PlaySFX", &Sink::Name)
+            .op("AddForce", &Sink::Amount)
+            .op("CamShake", &Sink::Amount);
     }
     void Count() { ++calls; }
     void Name(const std::string&) { ++calls; }

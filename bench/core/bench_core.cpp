@@ -13,10 +13,12 @@ namespace {
 
 class Idle : public Behaviour {
     RECESS_BEHAVIOUR(Idle, Behaviour)
-public:
+  public:
     float speed = 1;
     EntityRef target;
-    static void describe(Schema<Idle>& s) { s.field("speed", &Idle::speed).field("target", &Idle::target); }
+    static void describe(Schema<Idle>& s) {
+        s.field("speed", &Idle::speed).field("target", &Idle::target);
+    }
     void update() override {}
     void late_update() override {}
     void fixed_update() override {}
@@ -25,7 +27,7 @@ RECESS_DEFINE_BEHAVIOUR(Idle)
 
 class Waiter : public Behaviour {
     RECESS_BEHAVIOUR(Waiter, Behaviour)
-public:
+  public:
     long long resumed = 0;
     Routine loop() {
         for (;;) {
@@ -76,7 +78,8 @@ void BM_LoadSceneOf500Objects(benchmark::State& state) {
                                {"name", "Obj" + std::to_string(i)},
                                {"position", {i * 0.5, 0, 0}},
                                {"components",
-                                {{{"type", "Idle"}, {"fields", {{"speed", 2.5}, {"target", (i + 1) % 500 + 1}}}}}}});
+                                {{{"type", "Idle"},
+                                  {"fields", {{"speed", 2.5}, {"target", (i + 1) % 500 + 1}}}}}}});
         std::ofstream(dir / "scenes" / "big.json") << nlohmann::json{{"objects", objects}}.dump();
         std::ofstream(dir / "scenes" / "none.json") << R"({"objects": []})";
     }

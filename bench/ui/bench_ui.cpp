@@ -13,7 +13,7 @@ namespace {
 
 class Counter : public Behaviour {
     RECESS_BEHAVIOUR(Counter, Behaviour)
-public:
+  public:
     int hits = 0;
     static void describe(Schema<Counter>& s);
     void Hit() { ++hits; }
@@ -28,7 +28,9 @@ namespace recess {
 namespace {
 
 RECESS_DEFINE_BEHAVIOUR(Counter)
-void Counter::describe(Schema<Counter>& s) { s.op("Hit", &Counter::Hit); }
+void Counter::describe(Schema<Counter>& s) {
+    s.op("Hit", &Counter::Hit);
+}
 
 struct Screen {
     Screen() {

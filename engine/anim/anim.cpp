@@ -4,6 +4,8 @@
 
 namespace recess {
 
-void register_anim_types() { register_type<Animator>(); }
+void register_anim_types() {
+    register_type<Animator>();
+}
 
 }  // namespace recess

@@ -12,7 +12,8 @@ void AnimatorRegistry::add(Animator& a) {
 }
 
 void AnimatorRegistry::remove(Animator& a) {
-    if (a.registry_slot_ < live.size() && live[a.registry_slot_] == &a) live[a.registry_slot_] = nullptr;
+    if (a.registry_slot_ < live.size() && live[a.registry_slot_] == &a)
+        live[a.registry_slot_] = nullptr;
     a.registry_slot_ = SIZE_MAX;
 }
 

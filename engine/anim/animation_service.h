@@ -25,7 +25,7 @@ struct AnimatorRegistry {
 };
 
 class AnimationService : public Service {
-public:
+  public:
     void on_animate(World& world, float dt) override;
 };
 

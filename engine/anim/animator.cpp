@@ -23,10 +23,13 @@ const std::string kNoState;
 
 float normalise(ParamKind kind, float v) {
     switch (kind) {
-    case ParamKind::Bool:
-    case ParamKind::Trigger: return v != 0 ? 1.0f : 0.0f;
-    case ParamKind::Int: return std::round(v);
-    case ParamKind::Float: return v;
+        case ParamKind::Bool:
+        case ParamKind::Trigger:
+            return v != 0 ? 1.0f : 0.0f;
+        case ParamKind::Int:
+            return std::round(v);
+        case ParamKind::Float:
+            return v;
     }
     return v;
 }
@@ -42,11 +45,17 @@ void Animator::describe(Schema<Animator>& s) {
         .op("Play", &Animator::Play);
 }
 
-void Animator::awake() { ensure_loaded(); }
+void Animator::awake() {
+    ensure_loaded();
+}
 
-void Animator::on_enable() { world().global<AnimatorRegistry>().add(*this); }
+void Animator::on_enable() {
+    world().global<AnimatorRegistry>().add(*this);
+}
 
-void Animator::on_disable() { world().global<AnimatorRegistry>().remove(*this); }
+void Animator::on_disable() {
+    world().global<AnimatorRegistry>().remove(*this);
+}
 
 bool Animator::ensure_loaded() {
     if (load_tried_ && controller.name == loaded_name_) return controller_ && state_ >= 0;
@@ -168,7 +177,8 @@ void Animator::play(std::string_view state, float fade) {
 
 void Animator::enter_state(int index, float fade) {
     if (entry_depth_ >= kMaxNestedEntries) {
-        log().error("'" + entity().name() + "' Animator: state behaviours keep changing the state; '" +
+        log().error("'" + entity().name() +
+                    "' Animator: state behaviours keep changing the state; '" +
                     controller_->states[index].name + "' not entered");
         return;
     }
@@ -202,12 +212,24 @@ bool Animator::conditions_hold(const Transition& t) const {
         float v = values_[k.param];
         bool ok = false;
         switch (k.mode) {
-        case ConditionMode::If: ok = v != 0; break;
-        case ConditionMode::IfNot: ok = v == 0; break;
-        case ConditionMode::Greater: ok = v > k.value; break;
-        case ConditionMode::Less: ok = v < k.value; break;
-        case ConditionMode::Equals: ok = v == k.value; break;
-        case ConditionMode::NotEqual: ok = v != k.value; break;
+            case ConditionMode::If:
+                ok = v != 0;
+                break;
+            case ConditionMode::IfNot:
+                ok = v == 0;
+                break;
+            case ConditionMode::Greater:
+                ok = v > k.value;
+                break;
+            case ConditionMode::Less:
+                ok = v < k.value;
+                break;
+            case ConditionMode::Equals:
+                ok = v == k.value;
+                break;
+            case ConditionMode::NotEqual:
+                ok = v != k.value;
+                break;
         }
         if (!ok) return false;
     }
@@ -322,7 +344,8 @@ void Animator::advance(float dt) {
         if (in_clip) {
             stop = std::min(stop, loop_start_ + len);
             if (next_event_ < st.events.size())
-                stop = std::min(stop, loop_start_ + static_cast<double>(st.events[next_event_].time));
+                stop =
+                    std::min(stop, loop_start_ + static_cast<double>(st.events[next_event_].time));
         }
         if (want_motion && in_clip && st.clip->has_root_motion()) {
             float from = static_cast<float>(time_ - loop_start_);
@@ -361,8 +384,10 @@ void Animator::evaluate_pose() const {
     const Clip& clip = *st.clip;
     double local = st.loop ? time_ - loop_start_ : time_;
     float t = static_cast<float>(std::clamp(local, 0.0, static_cast<double>(clip.length)));
-    if (clip.has_pose()) clip.sample_pose(t, pose_);
-    else pose_ = FigurePose{};
+    if (clip.has_pose())
+        clip.sample_pose(t, pose_);
+    else
+        pose_ = FigurePose{};
     if (fade_duration_ > 0 && fade_elapsed_ < fade_duration_) {
         float u = fade_elapsed_ / fade_duration_;
         blend_poses(from_pose_, pose_, u * u * (3.0f - 2.0f * u), pose_);

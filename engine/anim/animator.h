@@ -20,7 +20,7 @@ class Schema;
 
 class Animator : public Behaviour {
     RECESS_BEHAVIOUR(Animator, Behaviour)
-public:
+  public:
     ResourceRef controller;          // content/resources/controllers/<name>.json
     bool apply_root_motion = false;  // clips' motion tracks move this object
     float speed = 1.0f;              // playback rate of every state
@@ -47,7 +47,7 @@ public:
 
     const std::string& current_state() const;  // empty without a usable controller
     bool is_in_state(std::string_view state) const { return current_state() == state; }
-    float state_time() const;       // normalised: 1 per clip length, counting loops
+    float state_time() const;  // normalised: 1 per clip length, counting loops
     double state_seconds() const { return time_; }
     bool is_in_transition() const { return fade_duration_ > 0 && fade_elapsed_ < fade_duration_; }
     // The figure's pose now; null without a usable controller.
@@ -67,7 +67,7 @@ public:
     void ResetTrigger(const std::string& name) { reset_trigger(name); }
     void Play(const std::string& state) { play(state); }
 
-private:
+  private:
     bool ensure_loaded();
     int param_or_warn(std::string_view name, bool want_log) const;
     void enter_state(int index, float fade);

@@ -12,7 +12,9 @@ Quat nlerp(Quat a, Quat b, float t) {
     return r.normalized();
 }
 
-float ease(float u, bool smooth) { return smooth ? u * u * (3.0f - 2.0f * u) : u; }
+float ease(float u, bool smooth) {
+    return smooth ? u * u * (3.0f - 2.0f * u) : u;
+}
 
 // Finds the keys around `t` and the blend between them. With `wrap`, the segment after the
 // last key runs to the first key one clip length later.
@@ -61,7 +63,8 @@ void Clip::sample_pose(float t, FigurePose& out) const {
         const RotationKey *a, *b;
         float u;
         if (bracket(bones[i], t, length, loop, a, b, u))
-            out.rotation[i] = a == b ? a->rotation : nlerp(a->rotation, b->rotation, ease(u, smooth));
+            out.rotation[i] =
+                a == b ? a->rotation : nlerp(a->rotation, b->rotation, ease(u, smooth));
         else
             out.rotation[i] = Quat::identity();
     }
@@ -82,7 +85,8 @@ Vec3 Clip::root_position(float t) const {
 
 void blend_poses(const FigurePose& a, const FigurePose& b, float weight, FigurePose& out) {
     float w = clamp01(weight);
-    for (size_t i = 0; i < kBoneCount; ++i) out.rotation[i] = nlerp(a.rotation[i], b.rotation[i], w);
+    for (size_t i = 0; i < kBoneCount; ++i)
+        out.rotation[i] = nlerp(a.rotation[i], b.rotation[i], w);
     out.hips_offset = lerp(a.hips_offset, b.hips_offset, w);
 }
 

@@ -32,7 +32,7 @@ struct Clip {
     std::string name;
     float length = 1.0f;  // seconds, > 0
     bool loop = false;
-    bool smooth = true;  // ease in and out between keys; false: straight lines
+    bool smooth = true;             // ease in and out between keys; false: straight lines
     std::vector<ClipEvent> events;  // sorted by time
     // Per bone, sorted by time; a bone without keys stays at rest.
     std::array<std::vector<RotationKey>, kBoneCount> bones;

@@ -33,9 +33,9 @@ struct Transition {
     int to = 0;
     std::vector<Condition> conditions;  // all must hold; triggers among them are used up
     bool has_exit_time = false;
-    float exit_time = 1;     // normalised time of the source state (1 = one clip length)
-    float duration = 0.1f;   // cross-fade, seconds
-    bool to_self = false;    // an any-state transition may restart the state it leads to
+    float exit_time = 1;    // normalised time of the source state (1 = one clip length)
+    float duration = 0.1f;  // cross-fade, seconds
+    bool to_self = false;   // an any-state transition may restart the state it leads to
 };
 
 struct AnimState {
@@ -43,8 +43,8 @@ struct AnimState {
     std::shared_ptr<const Clip> clip;  // never null once loaded
     float speed = 1;
     bool loop = false;
-    std::vector<ClipEvent> events;   // the clip's and the state's own, sorted by time
-    std::vector<int> transitions;    // indexes into Controller::transitions, in order
+    std::vector<ClipEvent> events;  // the clip's and the state's own, sorted by time
+    std::vector<int> transitions;   // indexes into Controller::transitions, in order
     std::vector<std::shared_ptr<const StateBehaviour>> behaviours;
 
     float length() const { return clip->length; }

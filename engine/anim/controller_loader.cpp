@@ -25,9 +25,9 @@ int Controller::find_state(std::string_view n) const {
 
 namespace {
 
-constexpr const char* kBoneNames[kBoneCount] = {
-    "Hips",      "Torso",     "Head",      "UpperArmL", "LowerArmL", "UpperArmR",
-    "LowerArmR", "UpperLegL", "LowerLegL", "UpperLegR", "LowerLegR"};
+constexpr const char* kBoneNames[kBoneCount] = {"Hips",      "Torso",     "Head",      "UpperArmL",
+                                                "LowerArmL", "UpperArmR", "LowerArmR", "UpperLegL",
+                                                "LowerLegL", "UpperLegR", "LowerLegR"};
 
 using ClipLibrary = std::map<std::string, std::shared_ptr<const Clip>, std::less<>>;
 
@@ -122,12 +122,18 @@ std::string bone_list() {
 }
 
 bool read_arg(const json& j, Arg& out) {
-    if (j.is_null()) out = std::monostate{};
-    else if (j.is_string()) out = j.get<std::string>();
-    else if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer()) out = j.get<int>();
-    else if (j.is_number_float()) out = j.get<float>();
-    else return false;
+    if (j.is_null())
+        out = std::monostate{};
+    else if (j.is_string())
+        out = j.get<std::string>();
+    else if (j.is_boolean())
+        out = j.get<bool>();
+    else if (j.is_number_integer())
+        out = j.get<int>();
+    else if (j.is_number_float())
+        out = j.get<float>();
+    else
+        return false;
     return true;
 }
 
@@ -145,8 +151,10 @@ void read_events(Reader& r, const json& owner, const std::string& where,
         }
         ClipEvent ev;
         if (!r.text(e, "function", ev.function, at) || ev.function.empty()) {
-            if (!e.contains("function")) r.error(at, "function", "missing");
-            else if (e["function"].is_string()) r.error(at, "function", "is empty");
+            if (!e.contains("function"))
+                r.error(at, "function", "missing");
+            else if (e["function"].is_string())
+                r.error(at, "function", "is empty");
             continue;
         }
         at = where + ": event " + std::to_string(i) + " ('" + ev.function + "')";
@@ -155,8 +163,9 @@ void read_events(Reader& r, const json& owner, const std::string& where,
             continue;
         }
         if (auto it = e.find("arg"); it != e.end() && !read_arg(*it, ev.arg))
-            r.error(at, "arg", "expected a string, a number or true/false, got " +
-                                   std::string(it->type_name()));
+            r.error(
+                at, "arg",
+                "expected a string, a number or true/false, got " + std::string(it->type_name()));
         out.push_back(std::move(ev));
     }
 }
@@ -192,7 +201,8 @@ std::shared_ptr<Clip> read_clip(Reader& r, const json& j, const std::string& nam
     r.boolean(j, "loop", clip->loop, where);
     std::string interp;
     if (r.text(j, "interpolation", interp, where)) {
-        if (interp == "linear") clip->smooth = false;
+        if (interp == "linear")
+            clip->smooth = false;
         else if (interp != "smooth")
             r.error(where, "interpolation", "unknown \"" + interp + "\" (smooth or linear)");
     }
@@ -216,8 +226,8 @@ std::shared_ptr<Clip> read_clip(Reader& r, const json& j, const std::string& nam
                     for (auto& [bone, angles] : b->items()) {
                         int index = bone_index(bone);
                         if (index < 0) {
-                            r.error(at, "bones", "unknown bone '" + bone + "' (one of " +
-                                                     bone_list() + ")");
+                            r.error(at, "bones",
+                                    "unknown bone '" + bone + "' (one of " + bone_list() + ")");
                             continue;
                         }
                         Vec3 deg;
@@ -254,9 +264,9 @@ std::shared_ptr<Clip> read_clip(Reader& r, const json& j, const std::string& nam
     auto check_keys = [&](auto& keys, const char* what) {
         for (auto& k : keys)
             if (k.time < 0 || k.time > clip->length) {
-                r.error(where, what, "key time " + std::to_string(k.time) +
-                                         " is outside the clip (0.." +
-                                         std::to_string(clip->length) + "); clamped");
+                r.error(where, what,
+                        "key time " + std::to_string(k.time) + " is outside the clip (0.." +
+                            std::to_string(clip->length) + "); clamped");
                 k.time = std::clamp(k.time, 0.0f, clip->length);
             }
         std::stable_sort(keys.begin(), keys.end(), by_time);
@@ -273,8 +283,8 @@ void read_library(Reader& r, const json& clips, ClipLibrary& out) {
         if (auto c = read_clip(r, body, name)) out[name] = std::move(c);
 }
 
-std::shared_ptr<const ClipLibrary> load_library(World& world, const std::string& name,
-                                                Reader& from, const std::string& where) {
+std::shared_ptr<const ClipLibrary> load_library(World& world, const std::string& name, Reader& from,
+                                                const std::string& where) {
     auto& assets = world.global<AnimationAssets>();
     if (auto it = assets.libraries.find(name); it != assets.libraries.end()) {
         if (!it->second) from.error(where, "clips", "clip library '" + name + "' is unusable");
@@ -304,22 +314,34 @@ std::shared_ptr<const ClipLibrary> load_library(World& world, const std::string&
 }
 
 bool parse_kind(const std::string& s, ParamKind& kind) {
-    if (s == "trigger") kind = ParamKind::Trigger;
-    else if (s == "bool") kind = ParamKind::Bool;
-    else if (s == "float") kind = ParamKind::Float;
-    else if (s == "int") kind = ParamKind::Int;
-    else return false;
+    if (s == "trigger")
+        kind = ParamKind::Trigger;
+    else if (s == "bool")
+        kind = ParamKind::Bool;
+    else if (s == "float")
+        kind = ParamKind::Float;
+    else if (s == "int")
+        kind = ParamKind::Int;
+    else
+        return false;
     return true;
 }
 
 bool parse_mode(const std::string& s, ConditionMode& mode) {
-    if (s == "If") mode = ConditionMode::If;
-    else if (s == "IfNot") mode = ConditionMode::IfNot;
-    else if (s == "Greater") mode = ConditionMode::Greater;
-    else if (s == "Less") mode = ConditionMode::Less;
-    else if (s == "Equals") mode = ConditionMode::Equals;
-    else if (s == "NotEqual") mode = ConditionMode::NotEqual;
-    else return false;
+    if (s == "If")
+        mode = ConditionMode::If;
+    else if (s == "IfNot")
+        mode = ConditionMode::IfNot;
+    else if (s == "Greater")
+        mode = ConditionMode::Greater;
+    else if (s == "Less")
+        mode = ConditionMode::Less;
+    else if (s == "Equals")
+        mode = ConditionMode::Equals;
+    else if (s == "NotEqual")
+        mode = ConditionMode::NotEqual;
+    else
+        return false;
     return true;
 }
 
@@ -346,11 +368,13 @@ void read_parameters(Reader& r, const json& doc, Controller& c) {
         }
         if (auto d = p.find("default"); d != p.end()) {
             bool flag = param.kind == ParamKind::Bool || param.kind == ParamKind::Trigger;
-            if (flag && d->is_boolean()) param.default_value = d->get<bool>() ? 1.0f : 0.0f;
-            else if (!flag && d->is_number()) param.default_value = d->get<float>();
-            else r.error(at, "default", "does not suit a " + type + " (" + d->dump() + ")");
-            if (param.kind == ParamKind::Int)
-                param.default_value = std::round(param.default_value);
+            if (flag && d->is_boolean())
+                param.default_value = d->get<bool>() ? 1.0f : 0.0f;
+            else if (!flag && d->is_number())
+                param.default_value = d->get<float>();
+            else
+                r.error(at, "default", "does not suit a " + type + " (" + d->dump() + ")");
+            if (param.kind == ParamKind::Int) param.default_value = std::round(param.default_value);
         }
         c.param_index.emplace(param.name, static_cast<int>(c.params.size()));
         c.params.push_back(std::move(param));
@@ -423,13 +447,12 @@ void read_states(Reader& r, const json& doc, Controller& c,
         if (auto cl = s.find("clip"); cl != s.end()) {
             if (cl->is_string()) {
                 st.clip = find_clip(libs, cl->get<std::string>());
-                if (!st.clip)
-                    r.error(at, "clip", "no clip named '" + cl->get<std::string>() + "'");
+                if (!st.clip) r.error(at, "clip", "no clip named '" + cl->get<std::string>() + "'");
             } else if (cl->is_object()) {
                 st.clip = read_clip(r, *cl, st.name);
             } else {
-                r.error(at, "clip", "expected a clip name or a clip, got " +
-                                        std::string(cl->type_name()));
+                r.error(at, "clip",
+                        "expected a clip name or a clip, got " + std::string(cl->type_name()));
             }
         }
         if (!st.clip) {
@@ -488,7 +511,8 @@ bool read_condition(Reader& r, const json& j, const Controller& c, const std::st
         return false;
     }
     if (!parse_mode(mode, out.mode)) {
-        r.error(at, "mode", "unknown \"" + mode + "\" (If, IfNot, Greater, Less, Equals, NotEqual)");
+        r.error(at, "mode",
+                "unknown \"" + mode + "\" (If, IfNot, Greater, Less, Equals, NotEqual)");
         return false;
     }
     bool flag_mode = out.mode == ConditionMode::If || out.mode == ConditionMode::IfNot;
@@ -536,7 +560,8 @@ void read_transitions(Reader& r, const json& doc, Controller& c) {
         if (const json* conds = r.list(j, "conditions", at)) {
             for (size_t k = 0; k < conds->size(); ++k) {
                 Condition cond;
-                if (read_condition(r, (*conds)[k], c, at + ": condition " + std::to_string(k), cond))
+                if (read_condition(r, (*conds)[k], c, at + ": condition " + std::to_string(k),
+                                   cond))
                     t.conditions.push_back(cond);
                 else
                     usable = false;  // dropping a condition would make it fire too eagerly
@@ -562,7 +587,8 @@ void read_transitions(Reader& r, const json& doc, Controller& c) {
                 r.error(at, "conditions", "a transition from Any needs a condition");
                 continue;
             }
-            r.error(at, "conditions", "no conditions and no exit time; waiting for the end of the clip");
+            r.error(at, "conditions",
+                    "no conditions and no exit time; waiting for the end of the clip");
             t.has_exit_time = true;
             t.exit_time = 1;
         }
@@ -571,7 +597,8 @@ void read_transitions(Reader& r, const json& doc, Controller& c) {
                 return c.params[k.param].kind == ParamKind::Trigger;
             });
             if (!has_trigger) {
-                r.error(at, "to_self", "restarting its own state needs a trigger, or it restarts every frame");
+                r.error(at, "to_self",
+                        "restarting its own state needs a trigger, or it restarts every frame");
                 t.to_self = false;
             }
         }
@@ -608,8 +635,10 @@ std::shared_ptr<const Controller> parse_controller(World& world, const json& doc
                 libs.push_back(load_library(world, it->get<std::string>(), r, ""));
             } else if (it->is_array()) {
                 for (auto& n : *it) {
-                    if (n.is_string()) libs.push_back(load_library(world, n.get<std::string>(), r, ""));
-                    else r.error("", "clips", "library names are strings, got " + n.dump());
+                    if (n.is_string())
+                        libs.push_back(load_library(world, n.get<std::string>(), r, ""));
+                    else
+                        r.error("", "clips", "library names are strings, got " + n.dump());
                 }
             } else {
                 r.error("", "clips", "expected a library name, a list of them, or clips by name");
@@ -626,8 +655,9 @@ std::shared_ptr<const Controller> parse_controller(World& world, const json& doc
         if (r.text(doc, "default", def, "")) {
             c->default_state = c->find_state(def);
             if (c->default_state < 0) {
-                r.error("", "default", "no state named '" + def + "'; starting in '" +
-                                           c->states.front().name + "'");
+                r.error(
+                    "", "default",
+                    "no state named '" + def + "'; starting in '" + c->states.front().name + "'");
                 c->default_state = 0;
             }
         }

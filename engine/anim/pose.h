@@ -9,9 +9,17 @@
 namespace recess {
 
 enum class Bone : std::size_t {
-    Hips, Torso, Head,
-    UpperArmL, LowerArmL, UpperArmR, LowerArmR,
-    UpperLegL, LowerLegL, UpperLegR, LowerLegR,
+    Hips,
+    Torso,
+    Head,
+    UpperArmL,
+    LowerArmL,
+    UpperArmR,
+    LowerArmR,
+    UpperLegL,
+    LowerLegL,
+    UpperLegR,
+    LowerLegR,
     Count
 };
 inline constexpr std::size_t kBoneCount = static_cast<std::size_t>(Bone::Count);
@@ -26,21 +34,23 @@ struct BoneRest {
 };
 
 inline constexpr std::array<BoneRest, kBoneCount> kFigureRest = {{
-    {Bone::Hips, {0.0f, 0.95f, 0.0f}, 0.15f, 0.16f},        // Hips (root, offset from feet)
-    {Bone::Hips, {0.0f, 0.05f, 0.0f}, 0.50f, 0.17f},        // Torso (up)
-    {Bone::Torso, {0.0f, 0.58f, 0.0f}, 0.22f, 0.12f},       // Head (up)
-    {Bone::Torso, {-0.22f, 0.48f, 0.0f}, 0.30f, 0.055f},    // UpperArmL (down)
-    {Bone::UpperArmL, {0.0f, -0.30f, 0.0f}, 0.28f, 0.05f},  // LowerArmL
-    {Bone::Torso, {0.22f, 0.48f, 0.0f}, 0.30f, 0.055f},     // UpperArmR
-    {Bone::UpperArmR, {0.0f, -0.30f, 0.0f}, 0.28f, 0.05f},  // LowerArmR
-    {Bone::Hips, {-0.10f, -0.02f, 0.0f}, 0.45f, 0.075f},    // UpperLegL (down)
-    {Bone::UpperLegL, {0.0f, -0.45f, 0.0f}, 0.45f, 0.065f}, // LowerLegL
-    {Bone::Hips, {0.10f, -0.02f, 0.0f}, 0.45f, 0.075f},     // UpperLegR
-    {Bone::UpperLegR, {0.0f, -0.45f, 0.0f}, 0.45f, 0.065f}, // LowerLegR
+    {Bone::Hips, {0.0f, 0.95f, 0.0f}, 0.15f, 0.16f},         // Hips (root, offset from feet)
+    {Bone::Hips, {0.0f, 0.05f, 0.0f}, 0.50f, 0.17f},         // Torso (up)
+    {Bone::Torso, {0.0f, 0.58f, 0.0f}, 0.22f, 0.12f},        // Head (up)
+    {Bone::Torso, {-0.22f, 0.48f, 0.0f}, 0.30f, 0.055f},     // UpperArmL (down)
+    {Bone::UpperArmL, {0.0f, -0.30f, 0.0f}, 0.28f, 0.05f},   // LowerArmL
+    {Bone::Torso, {0.22f, 0.48f, 0.0f}, 0.30f, 0.055f},      // UpperArmR
+    {Bone::UpperArmR, {0.0f, -0.30f, 0.0f}, 0.28f, 0.05f},   // LowerArmR
+    {Bone::Hips, {-0.10f, -0.02f, 0.0f}, 0.45f, 0.075f},     // UpperLegL (down)
+    {Bone::UpperLegL, {0.0f, -0.45f, 0.0f}, 0.45f, 0.065f},  // LowerLegL
+    {Bone::Hips, {0.10f, -0.02f, 0.0f}, 0.45f, 0.075f},      // UpperLegR
+    {Bone::UpperLegR, {0.0f, -0.45f, 0.0f}, 0.45f, 0.065f},  // LowerLegR
 }};
 
 // Bones that extend upwards from their joint; the rest hang down.
-inline constexpr bool bone_points_up(Bone b) { return b == Bone::Torso || b == Bone::Head; }
+inline constexpr bool bone_points_up(Bone b) {
+    return b == Bone::Torso || b == Bone::Head;
+}
 
 // One frame of the figure: a local rotation per bone and the hips' offset from rest.
 struct FigurePose {

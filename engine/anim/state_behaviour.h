@@ -27,7 +27,7 @@ namespace recess {
 class Animator;
 
 class StateBehaviour {
-public:
+  public:
     virtual ~StateBehaviour() = default;
     virtual void on_state_enter(Animator&) const {}
     virtual void on_state_exit(Animator&) const {}

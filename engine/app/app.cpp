@@ -41,8 +41,11 @@ int run_app(int argc, char** argv, const GameHooks& game) {
     if (game.register_types) game.register_types();
     if (!opts.check_dir.empty()) {
         int problems = check_content(opts.check_dir, game);
-        if (problems == 0) std::printf("recess: %s: no problems found\n", opts.check_dir.c_str());
-        else std::printf("recess: %s: %d problem%s\n", opts.check_dir.c_str(), problems, problems == 1 ? "" : "s");
+        if (problems == 0)
+            std::printf("recess: %s: no problems found\n", opts.check_dir.c_str());
+        else
+            std::printf("recess: %s: %d problem%s\n", opts.check_dir.c_str(), problems,
+                        problems == 1 ? "" : "s");
         return problems == 0 ? 0 : 1;
     }
 

@@ -14,7 +14,7 @@ struct GameHooks {
     std::string boot_scene = "boot";
     std::function<void()> register_types;
     std::function<void(World&, const AppOptions&)> install;  // game services, after the engine's
-    std::function<void(World&)> start_autoplay;               // the bot for --autoplay
+    std::function<void(World&)> start_autoplay;              // the bot for --autoplay
 };
 
 int run_app(int argc, char** argv, const GameHooks& game);

@@ -34,13 +34,15 @@ int check_content(const std::string& dir, const GameHooks& game) {
 
     std::vector<fs::path> files;
     for (auto& entry : fs::recursive_directory_iterator(dir))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& p : files) {
         std::string rel = fs::relative(p, dir).generic_string();
         const nlohmann::json* doc = world.resources().json(rel);
         if (!doc) continue;  // the parse error is already a line
-        if (rel.rfind("resources/controllers/", 0) == 0 || rel.rfind("resources/clips/", 0) == 0) continue;
+        if (rel.rfind("resources/controllers/", 0) == 0 || rel.rfind("resources/clips/", 0) == 0)
+            continue;
         if (doc->is_object() && doc->contains("objects")) {
             // Build the objects without running them, then throw them away.
             int errors = 0;

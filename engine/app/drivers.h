@@ -24,6 +24,7 @@ void finish_world(World& world, const RunSetup& setup);
 
 class GraphicsContext;
 // Draws the World once into an offscreen surface (opened on first use) and writes the PNG.
-bool take_offscreen_screenshot(World& world, const AppOptions& o, std::unique_ptr<GraphicsContext>& context);
+bool take_offscreen_screenshot(World& world, const AppOptions& o,
+                               std::unique_ptr<GraphicsContext>& context);
 
 }  // namespace recess

@@ -37,9 +37,12 @@ int run_headless(const RunSetup& given) {
         replay = InputRecording::load(o.replay_file, probe);
         if (!replay) return 1;
         const auto& h = replay->header;
-        if (h.contains("seed") && h["seed"].is_number_unsigned()) setup.world.seed = h["seed"].get<uint64_t>();
-        if (h.contains("scene") && h["scene"].is_string() && o.scene.empty()) o.scene = h["scene"].get<std::string>();
-        if (h.contains("autoplay") && h["autoplay"].is_boolean()) o.autoplay = h["autoplay"].get<bool>();
+        if (h.contains("seed") && h["seed"].is_number_unsigned())
+            setup.world.seed = h["seed"].get<uint64_t>();
+        if (h.contains("scene") && h["scene"].is_string() && o.scene.empty())
+            o.scene = h["scene"].get<std::string>();
+        if (h.contains("autoplay") && h["autoplay"].is_boolean())
+            o.autoplay = h["autoplay"].get<bool>();
     }
     World world(setup.world);
     if (!prepare_world(world, setup, false)) {
@@ -47,14 +50,18 @@ int run_headless(const RunSetup& given) {
         return 1;
     }
     long long frames;
-    if (o.frames) frames = *o.frames;
-    else if (o.seconds || !replay) frames = static_cast<long long>(std::llround(o.seconds.value_or(10.0) / o.dt));
-    else frames = static_cast<long long>(replay->frames.size());
+    if (o.frames)
+        frames = *o.frames;
+    else if (o.seconds || !replay)
+        frames = static_cast<long long>(std::llround(o.seconds.value_or(10.0) / o.dt));
+    else
+        frames = static_cast<long long>(replay->frames.size());
     std::unique_ptr<GraphicsContext> offscreen;
     bool shot_taken = o.screenshot.empty();
     for (long long i = 0; i < frames; ++i) {
         float dt = o.dt;
-        if (replay && static_cast<size_t>(i) < replay->frames.size()) dt = replay->frames[static_cast<size_t>(i)].dt;
+        if (replay && static_cast<size_t>(i) < replay->frames.size())
+            dt = replay->frames[static_cast<size_t>(i)].dt;
         world.frame(dt);
         if (world.quit_requested()) break;
         if (!shot_taken && world.time() >= *o.screenshot_at) {

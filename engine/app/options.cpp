@@ -59,29 +59,45 @@ bool parse_options(const std::vector<std::string>& args, AppOptions& o, std::str
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--dump-store") o.dump_store = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--scene") { if (!need(i, a, o.scene)) return false; }
-        else if (a == "--store") { if (!need(i, a, o.store)) return false; }
-        else if (a == "--log") { if (!need(i, a, o.log_file)) return false; }
-        else if (a == "--check") { if (!need(i, a, o.check_dir)) return false; }
-        else if (a == "--input") { if (!need(i, a, o.input_script)) return false; }
-        else if (a == "--record") { if (!need(i, a, o.record_file)) return false; }
-        else if (a == "--replay") { if (!need(i, a, o.replay_file)) return false; }
-        else if (a == "--screenshot") { if (!need(i, a, o.screenshot)) return false; }
-        else if (a == "--content") { if (!need(i, a, o.content_dir)) return false; }
-        else if (a == "--seconds" || a == "--at" || a == "--dt") {
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--dump-store")
+            o.dump_store = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--scene") {
+            if (!need(i, a, o.scene)) return false;
+        } else if (a == "--store") {
+            if (!need(i, a, o.store)) return false;
+        } else if (a == "--log") {
+            if (!need(i, a, o.log_file)) return false;
+        } else if (a == "--check") {
+            if (!need(i, a, o.check_dir)) return false;
+        } else if (a == "--input") {
+            if (!need(i, a, o.input_script)) return false;
+        } else if (a == "--record") {
+            if (!need(i, a, o.record_file)) return false;
+        } else if (a == "--replay") {
+            if (!need(i, a, o.replay_file)) return false;
+        } else if (a == "--screenshot") {
+            if (!need(i, a, o.screenshot)) return false;
+        } else if (a == "--content") {
+            if (!need(i, a, o.content_dir)) return false;
+        } else if (a == "--seconds" || a == "--at" || a == "--dt") {
             if (!need(i, a, v)) return false;
             double d;
             if (!to_double(v, d) || d < 0) {
                 error = a + " needs a number of seconds, got '" + v + "'";
                 return false;
             }
-            if (a == "--seconds") o.seconds = d;
-            else if (a == "--at") o.screenshot_at = d;
+            if (a == "--seconds")
+                o.seconds = d;
+            else if (a == "--at")
+                o.screenshot_at = d;
             else {
                 if (d <= 0 || d > 1) {
                     error = "--dt must be more than 0 and at most 1 second";
@@ -96,15 +112,17 @@ bool parse_options(const std::vector<std::string>& args, AppOptions& o, std::str
                 error = a + " needs a whole number, got '" + v + "'";
                 return false;
             }
-            if (a == "--frames") o.frames = n;
-            else o.seed = static_cast<uint64_t>(n);
+            if (a == "--frames")
+                o.frames = n;
+            else
+                o.seed = static_cast<uint64_t>(n);
         } else if (a == "--size") {
             if (!need(i, a, v)) return false;
             int w = 0, h = 0;
             auto x = v.find('x');
             long long lw, lh;
-            if (x == std::string::npos || !to_ll(v.substr(0, x), lw) || !to_ll(v.substr(x + 1), lh) ||
-                lw < 16 || lh < 16 || lw > 8192 || lh > 8192) {
+            if (x == std::string::npos || !to_ll(v.substr(0, x), lw) ||
+                !to_ll(v.substr(x + 1), lh) || lw < 16 || lh < 16 || lw > 8192 || lh > 8192) {
                 error = "--size needs WIDTHxHEIGHT, got '" + v + "'";
                 return false;
             }

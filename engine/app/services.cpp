@@ -33,7 +33,10 @@ void install_engine_services(World& world, const AppOptions& options, bool with_
     }
     world.add_service<UiEventService>(world);
     if (!options.record_file.empty()) {
-        nlohmann::json extra = {{"seed", world.seed()}, {"scene", options.scene}, {"dt", options.dt}, {"autoplay", options.autoplay}};
+        nlohmann::json extra = {{"seed", world.seed()},
+                                {"scene", options.scene},
+                                {"dt", options.dt},
+                                {"autoplay", options.autoplay}};
         input.start_recording(world, options.record_file, extra);
     }
     world.add_service<PhysicsService>(world);

@@ -35,7 +35,8 @@ int run_window(const RunSetup& setup) {
     std::string reason;
     auto context = GraphicsContext::open(go, &reason);
     if (!context) {
-        std::fprintf(stderr, "recess: no window (%s); run headless instead: recess --headless --autoplay\n",
+        std::fprintf(stderr,
+                     "recess: no window (%s); run headless instead: recess --headless --autoplay\n",
                      reason.c_str());
         return 1;
     }
@@ -99,7 +100,8 @@ int run_window(const RunSetup& setup) {
 }
 
 // Headless runs that want a picture draw into an offscreen surface of the same size.
-bool take_offscreen_screenshot(World& world, const AppOptions& o, std::unique_ptr<GraphicsContext>& context) {
+bool take_offscreen_screenshot(World& world, const AppOptions& o,
+                               std::unique_ptr<GraphicsContext>& context) {
     if (!context) {
         if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         GraphicsOptions go;
@@ -117,8 +119,10 @@ bool take_offscreen_screenshot(World& world, const AppOptions& o, std::unique_pt
     picture.draw(world);
     std::string error;
     bool ok = picture.screenshot(o.screenshot, &error);
-    if (!ok) world.log().error("screenshot '" + o.screenshot + "' failed: " + error);
-    else world.log().info("screenshot written to " + o.screenshot);
+    if (!ok)
+        world.log().error("screenshot '" + o.screenshot + "' failed: " + error);
+    else
+        world.log().info("screenshot written to " + o.screenshot);
     return ok;
 }
 

@@ -42,8 +42,8 @@ std::shared_ptr<const AudioClip> load(SDL_RWops* rw, const std::string& name, in
     int out_channels = wav_format.channels >= 2 ? 2 : 1;
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS, out_channels,
-                          sample_rate) < 0)
+    if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq,
+                          AUDIO_F32SYS, out_channels, sample_rate) < 0)
         return fail(std::string("cannot be converted (") + SDL_GetError() + ")");
     // SDL converts in place in a buffer len_mult times the input.
     std::vector<Uint8> work(size_t(length) * size_t(cvt.len_mult > 0 ? cvt.len_mult : 1) + 16);

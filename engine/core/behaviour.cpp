@@ -6,9 +6,13 @@
 
 namespace recess {
 
-const std::string& Behaviour::type_name() const { return type().name; }
+const std::string& Behaviour::type_name() const {
+    return type().name;
+}
 
-Log& Behaviour::log() const { return world_->log(); }
+Log& Behaviour::log() const {
+    return world_->log();
+}
 
 void Behaviour::set_enabled(bool on) {
     if (enabled_ == on) return;
@@ -24,9 +28,15 @@ RoutineHandle Behaviour::start_routine(std::string name, Routine routine) {
     return world_->routines().start(this, std::move(name), std::move(routine));
 }
 
-void Behaviour::stop_routine(const std::string& name) { world_->routines().stop(this, name); }
-void Behaviour::stop_routine(RoutineHandle handle) { world_->routines().stop(handle); }
-void Behaviour::stop_all_routines() { world_->routines().stop_all(this); }
+void Behaviour::stop_routine(const std::string& name) {
+    world_->routines().stop(this, name);
+}
+void Behaviour::stop_routine(RoutineHandle handle) {
+    world_->routines().stop(handle);
+}
+void Behaviour::stop_all_routines() {
+    world_->routines().stop_all(this);
+}
 bool Behaviour::routine_running(const std::string& name) const {
     return world_->routines().running(const_cast<Behaviour*>(this), name);
 }
@@ -34,7 +44,9 @@ bool Behaviour::routine_running(const std::string& name) const {
 void Behaviour::schedule(const std::string& operation, float delay, Arg arg) {
     world_->schedule_call(*this, operation, delay, std::move(arg));
 }
-void Behaviour::cancel_scheduled() { world_->cancel_calls(this, nullptr); }
+void Behaviour::cancel_scheduled() {
+    world_->cancel_calls(this, nullptr);
+}
 void Behaviour::cancel_scheduled(const std::string& operation) {
     world_->cancel_calls(this, &operation);
 }

@@ -17,7 +17,7 @@ class World;
 class Log;
 
 class Behaviour {
-public:
+  public:
     Behaviour() = default;
     virtual ~Behaviour() = default;
     Behaviour(const Behaviour&) = delete;
@@ -64,7 +64,7 @@ public:
     // Runs one of this component's operations by name; false when it has none of that name.
     bool call(std::string_view operation, const Arg& arg = {});
 
-private:
+  private:
     friend class World;
     friend class Resources;
     friend class Entity;
@@ -83,19 +83,21 @@ private:
 //       RECESS_BEHAVIOUR(HealthSystem, Behaviour)
 //   public:
 //       static void describe(Schema<HealthSystem>& s);
-#define RECESS_BEHAVIOUR(Type, BaseType)                                 \
-public:                                                                  \
-    using Base = BaseType;                                               \
-    static const ::recess::TypeInfo& static_type();                      \
-    const ::recess::TypeInfo& type() const override { return static_type(); } \
-                                                                         \
-private:
+#define RECESS_BEHAVIOUR(Type, BaseType)              \
+  public:                                             \
+    using Base = BaseType;                            \
+    static const ::recess::TypeInfo& static_type();   \
+    const ::recess::TypeInfo& type() const override { \
+        return static_type();                         \
+    }                                                 \
+                                                      \
+  private:
 
 // In the .cpp: RECESS_DEFINE_BEHAVIOUR(HealthSystem)
-#define RECESS_DEFINE_BEHAVIOUR(Type)                                    \
-    const ::recess::TypeInfo& Type::static_type() {                     \
+#define RECESS_DEFINE_BEHAVIOUR(Type)                                                 \
+    const ::recess::TypeInfo& Type::static_type() {                                   \
         static const ::recess::TypeInfo info = ::recess::make_type_info<Type>(#Type); \
-        return info;                                                     \
+        return info;                                                                  \
     }
 
 }  // namespace recess

@@ -5,9 +5,12 @@
 
 namespace recess {
 
-EntityRef::EntityRef(Entity* e) : world_(e ? &e->world() : nullptr), id_(e ? e->id() : EntityId{}) {}
+EntityRef::EntityRef(Entity* e)
+    : world_(e ? &e->world() : nullptr), id_(e ? e->id() : EntityId{}) {}
 
-Entity* EntityRef::get() const { return world_ ? world_->get(id_) : nullptr; }
+Entity* EntityRef::get() const {
+    return world_ ? world_->get(id_) : nullptr;
+}
 
 Entity::Entity(World& world, EntityId id, std::string name)
     : world_(&world), id_(id), name_(std::move(name)), world_epoch_(&world.transform_epoch_) {}
@@ -25,7 +28,9 @@ void Entity::set_active(bool on) {
     world_->update_activity(*this);
 }
 
-Entity* Entity::parent() const { return world_->get(parent_); }
+Entity* Entity::parent() const {
+    return world_->get(parent_);
+}
 
 Vec3 Entity::position() const {
     Vec3 p = local_position_;

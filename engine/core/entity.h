@@ -14,7 +14,7 @@ namespace recess {
 struct TypeInfo;
 
 class Entity {
-public:
+  public:
     Entity(World& world, EntityId id, std::string name);
     ~Entity();
     Entity(const Entity&) = delete;
@@ -43,9 +43,18 @@ public:
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_position(Vec3 p) { local_position_ = p; moved(); }
-    void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); moved(); }
-    void set_local_scale(Vec3 s) { local_scale_ = s; moved(); }
+    void set_local_position(Vec3 p) {
+        local_position_ = p;
+        moved();
+    }
+    void set_local_rotation(Quat q) {
+        local_rotation_ = q.normalized();
+        moved();
+    }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        moved();
+    }
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossy_scale() const;
@@ -94,7 +103,7 @@ public:
     T& add(Args&&... args);
     Behaviour& add(std::unique_ptr<Behaviour> component);
 
-private:
+  private:
     friend class World;
     friend class Resources;
     void moved() {

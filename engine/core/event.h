@@ -8,7 +8,7 @@
 namespace recess {
 
 class Subscription {
-public:
+  public:
     Subscription() = default;
     explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
     Subscription(Subscription&& o) noexcept : cancel_(std::exchange(o.cancel_, nullptr)) {}
@@ -24,13 +24,13 @@ public:
         if (cancel_) std::exchange(cancel_, nullptr)();
     }
 
-private:
+  private:
     std::function<void()> cancel_;
 };
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Event() : state_(std::make_shared<State>()) {}
@@ -69,7 +69,7 @@ public:
         return n;
     }
 
-private:
+  private:
     struct State {
         std::vector<std::pair<int, Handler>> handlers;
         int next = 1;

@@ -18,7 +18,7 @@ struct EntityId {
 };
 
 class EntityRef {
-public:
+  public:
     EntityRef() = default;
     EntityRef(Entity* e);  // NOLINT: a live object converts to a reference to it
     EntityRef(World* world, EntityId id) : world_(world), id_(id) {}
@@ -30,7 +30,7 @@ public:
     World* world() const { return world_; }
     bool operator==(const EntityRef& o) const { return id_ == o.id_ && world_ == o.world_; }
 
-private:
+  private:
     World* world_ = nullptr;
     EntityId id_{};
 };
@@ -38,7 +38,7 @@ private:
 // A component on a referenced object; empty once the object is removed.
 template <class T>
 class ComponentRef {
-public:
+  public:
     ComponentRef() = default;
     ComponentRef(T* component);  // NOLINT
     T* get() const { return entity_.get() ? ptr_ : nullptr; }
@@ -47,7 +47,7 @@ public:
     const EntityRef& entity() const { return entity_; }
     bool operator==(const ComponentRef& o) const { return get() == o.get(); }
 
-private:
+  private:
     EntityRef entity_;
     T* ptr_ = nullptr;
 };

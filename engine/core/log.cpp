@@ -7,8 +7,12 @@ namespace recess {
 Log::Log() : file_(nullptr, &std::fclose) {}
 Log::~Log() = default;
 
-void Log::info(std::string_view line) { write(LogLevel::Info, line); }
-void Log::error(std::string_view line) { write(LogLevel::Error, line); }
+void Log::info(std::string_view line) {
+    write(LogLevel::Info, line);
+}
+void Log::error(std::string_view line) {
+    write(LogLevel::Error, line);
+}
 
 void Log::write(LogLevel level, std::string_view line) {
     if (to_stderr_) {
@@ -49,9 +53,13 @@ LogCapture::LogCapture(Log& log, bool silence_stderr) : log_(log) {
     });
 }
 
-LogCapture::~LogCapture() { log_.remove_sink(sink_); }
+LogCapture::~LogCapture() {
+    log_.remove_sink(sink_);
+}
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(std::string_view text) const {
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {

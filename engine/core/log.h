@@ -12,7 +12,7 @@ namespace recess {
 enum class LogLevel { Info, Error };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     Log();
@@ -29,7 +29,7 @@ public:
     int add_sink(Sink sink);
     void remove_sink(int id);
 
-private:
+  private:
     bool to_stderr_ = true;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
     std::vector<std::pair<int, Sink>> sinks_;
@@ -38,7 +38,7 @@ private:
 
 // Collects every line written while it lives; tests read `lines`.
 class LogCapture {
-public:
+  public:
     explicit LogCapture(Log& log, bool silence_stderr = true);
     ~LogCapture();
     std::vector<std::string> lines;
@@ -46,7 +46,7 @@ public:
     bool contains(std::string_view text) const;
     int count(std::string_view text) const;
 
-private:
+  private:
     Log& log_;
     int sink_;
 };

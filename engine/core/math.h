@@ -25,9 +25,24 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
     float length() const { return std::sqrt(x * x + y * y + z * z); }
     constexpr float length_squared() const { return x * x + y * y + z * z; }
@@ -41,16 +56,28 @@ struct Vec3 {
     static constexpr Vec3 right() { return {1, 0, 0}; }
     static constexpr Vec3 forward() { return {0, 0, 1}; }
 };
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
+constexpr float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
-constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr Vec3 scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).length();
+}
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 // Vectors count as equal when closer than 0.00001.
-inline bool approx_equal(Vec3 a, Vec3 b) { return (a - b).length_squared() < 1e-5f * 1e-5f; }
+inline bool approx_equal(Vec3 a, Vec3 b) {
+    return (a - b).length_squared() < 1e-5f * 1e-5f;
+}
 
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
@@ -79,8 +106,12 @@ struct Quat {
         return v + t * w + cross(u, t);
     }
 };
-constexpr Vec3 operator*(Quat q, Vec3 v) { return q.rotate(v); }
-inline float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+constexpr Vec3 operator*(Quat q, Vec3 v) {
+    return q.rotate(v);
+}
+inline float dot(Quat a, Quat b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 // Angle between two rotations, in degrees.
 inline float angle_between(Quat a, Quat b) {
     float d = std::min(std::fabs(dot(a, b)), 1.0f);
@@ -104,10 +135,18 @@ constexpr Color lerp(Color a, Color b, float t) {
             a.a + (b.a - a.a) * t};
 }
 
-constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
-constexpr float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+constexpr float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+constexpr float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 // Like lerp, with t clamped to 0..1.
-constexpr float lerp_clamped(float a, float b, float t) { return lerp(a, b, clamp01(t)); }
-constexpr float sign_of(float v) { return v >= 0 ? 1.0f : -1.0f; }
+constexpr float lerp_clamped(float a, float b, float t) {
+    return lerp(a, b, clamp01(t));
+}
+constexpr float sign_of(float v) {
+    return v >= 0 ? 1.0f : -1.0f;
+}
 
 }  // namespace recess

@@ -70,9 +70,11 @@ ProjectSettings ProjectSettings::load(const std::string& path, Log& log) {
     }
     if (j.contains("gravity")) {
         const auto& g = j["gravity"];
-        if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number())
+        if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() &&
+            g[2].is_number())
             p.gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
-        else log.error(path + ": field 'gravity': expected [x, y, z]");
+        else
+            log.error(path + ": field 'gravity': expected [x, y, z]");
     }
     if (j.contains("reference_resolution")) {
         const auto& r = j["reference_resolution"];

@@ -5,7 +5,7 @@
 namespace recess {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { reseed(seed); }
     void reseed(uint64_t seed) {
         state_ = seed ^ 0x9E3779B97F4A7C15ull;
@@ -29,7 +29,7 @@ public:
     }
     uint64_t state() const { return state_; }
 
-private:
+  private:
     uint64_t state_ = 1;
 };
 

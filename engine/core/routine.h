@@ -30,7 +30,7 @@ struct RoutineWait {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -79,7 +79,7 @@ public:
     explicit operator bool() const { return static_cast<bool>(handle_); }
     Handle release() { return std::exchange(handle_, nullptr); }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -99,11 +99,19 @@ struct WaitAwait {
 }  // namespace detail
 
 // Seconds of game time (frozen while the time scale is 0).
-inline detail::WaitAwait seconds(double s) { return {RoutineWait::Kind::GameSeconds, s}; }
+inline detail::WaitAwait seconds(double s) {
+    return {RoutineWait::Kind::GameSeconds, s};
+}
 // Seconds of real time (go on while the game is paused).
-inline detail::WaitAwait real_seconds(double s) { return {RoutineWait::Kind::RealSeconds, s}; }
-inline detail::WaitAwait next_frame() { return {RoutineWait::Kind::NextFrame, 0}; }
-inline detail::WaitAwait next_physics_step() { return {RoutineWait::Kind::PhysicsStep, 0}; }
+inline detail::WaitAwait real_seconds(double s) {
+    return {RoutineWait::Kind::RealSeconds, s};
+}
+inline detail::WaitAwait next_frame() {
+    return {RoutineWait::Kind::NextFrame, 0};
+}
+inline detail::WaitAwait next_physics_step() {
+    return {RoutineWait::Kind::PhysicsStep, 0};
+}
 
 // Identifies one started routine; waiting on it with wait_for() ends when it ends.
 struct RoutineHandle {

@@ -88,14 +88,24 @@ void RoutineScheduler::drive(Record* r) {
 void RoutineScheduler::arm_wait(Record* r) {
     auto& w = r->handle.promise().wait;
     switch (w.kind) {
-        case RoutineWait::Kind::GameSeconds: w.until = clock_.time + w.amount; break;
-        case RoutineWait::Kind::RealSeconds: w.until = clock_.real_time + w.amount; break;
-        case RoutineWait::Kind::NextFrame: w.frame = clock_.frame_count; break;
-        case RoutineWait::Kind::PhysicsStep: w.frame = clock_.physics_step_count; break;
+        case RoutineWait::Kind::GameSeconds:
+            w.until = clock_.time + w.amount;
+            break;
+        case RoutineWait::Kind::RealSeconds:
+            w.until = clock_.real_time + w.amount;
+            break;
+        case RoutineWait::Kind::NextFrame:
+            w.frame = clock_.frame_count;
+            break;
+        case RoutineWait::Kind::PhysicsStep:
+            w.frame = clock_.physics_step_count;
+            break;
         case RoutineWait::Kind::Routine:
             if (w.routine == 0) w.routine = static_cast<uint64_t>(w.amount);
             break;
-        case RoutineWait::Kind::None: w.frame = clock_.frame_count; break;  // a bare suspend
+        case RoutineWait::Kind::None:
+            w.frame = clock_.frame_count;
+            break;  // a bare suspend
     }
 }
 
@@ -151,7 +161,9 @@ void RoutineScheduler::stop_all(Behaviour* owner) {
     if (--depth_ == 0 && dirty_) compact();
 }
 
-bool RoutineScheduler::running(RoutineHandle handle) const { return find(handle.id) != nullptr; }
+bool RoutineScheduler::running(RoutineHandle handle) const {
+    return find(handle.id) != nullptr;
+}
 
 bool RoutineScheduler::running(Behaviour* owner, const std::string& name) const {
     for (auto& r : records_)
@@ -196,11 +208,15 @@ void RoutineScheduler::resume_timed() {
     const Clock& c = clock_;
     resume_where([&c](const RoutineWait& w) {
         switch (w.kind) {
-            case RoutineWait::Kind::GameSeconds: return c.time >= w.until;
-            case RoutineWait::Kind::RealSeconds: return c.real_time >= w.until;
+            case RoutineWait::Kind::GameSeconds:
+                return c.time >= w.until;
+            case RoutineWait::Kind::RealSeconds:
+                return c.real_time >= w.until;
             case RoutineWait::Kind::NextFrame:
-            case RoutineWait::Kind::None: return c.frame_count > w.frame;
-            default: return false;
+            case RoutineWait::Kind::None:
+                return c.frame_count > w.frame;
+            default:
+                return false;
         }
     });
 }
@@ -224,14 +240,19 @@ std::vector<std::string> RoutineScheduler::dump() const {
                 what = buf;
                 break;
             case RoutineWait::Kind::NextFrame:
-            case RoutineWait::Kind::None: what = "the next frame"; break;
-            case RoutineWait::Kind::PhysicsStep: what = "the next physics step"; break;
+            case RoutineWait::Kind::None:
+                what = "the next frame";
+                break;
+            case RoutineWait::Kind::PhysicsStep:
+                what = "the next physics step";
+                break;
             case RoutineWait::Kind::Routine:
                 what = "routine #" + std::to_string(w.routine);
                 break;
         }
-        std::string owner = r->owner ? "'" + r->owner->entity().name() + "' " + r->owner->type_name()
-                                     : std::string("?");
+        std::string owner = r->owner
+                                ? "'" + r->owner->entity().name() + "' " + r->owner->type_name()
+                                : std::string("?");
         out.push_back("#" + std::to_string(r->id) + " " + owner + " '" + r->name + "' waits for " +
                       what);
     }

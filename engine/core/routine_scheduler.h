@@ -12,7 +12,7 @@ namespace recess {
 class Log;
 
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler(const Clock& clock, Log& log) : clock_(clock), log_(log) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -34,7 +34,7 @@ public:
     // One line per running routine: owner, name and what it waits for.
     std::vector<std::string> dump() const;
 
-private:
+  private:
     struct Record {
         uint64_t id = 0;
         Behaviour* owner = nullptr;

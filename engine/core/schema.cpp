@@ -58,7 +58,9 @@ TypeRegistry& TypeRegistry::global() {
     return registry;
 }
 
-void TypeRegistry::add(const TypeInfo& info) { types_[info.name] = &info; }
+void TypeRegistry::add(const TypeInfo& info) {
+    types_[info.name] = &info;
+}
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
     auto it = types_.find(std::string(name));
@@ -99,15 +101,23 @@ void copy_fields(const TypeInfo& type, void* dst, const void* src, const Remap& 
 
 std::string json_kind(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a boolean";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "a list";
-        case nlohmann::json::value_t::object: return "an object";
-        case nlohmann::json::value_t::number_float: return "a number";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "a list";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "a whole number";
-        default: return "something else";
+        case nlohmann::json::value_t::number_unsigned:
+            return "a whole number";
+        default:
+            return "something else";
     }
 }
 
@@ -252,9 +262,12 @@ nlohmann::json Codec<TemplateRef>::write(const TemplateRef& v) {
 
 void Codec<ResourceRef>::read(ResourceRef& v, const nlohmann::json& j, LoadContext& ctx,
                               std::string_view f) {
-    if (j.is_null()) v = {};
-    else if (j.is_string()) v = {j.get<std::string>()};
-    else ctx.error(f, "expected a resource name, got " + json_kind(j));
+    if (j.is_null())
+        v = {};
+    else if (j.is_string())
+        v = {j.get<std::string>()};
+    else
+        ctx.error(f, "expected a resource name, got " + json_kind(j));
 }
 
 }  // namespace recess

@@ -59,8 +59,8 @@ struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     std::function<std::unique_ptr<Behaviour>()> create;  // empty for abstract types and records
-    std::vector<FieldInfo> fields;                         // own fields only
-    std::vector<OpInfo> ops;                               // own operations only
+    std::vector<FieldInfo> fields;                       // own fields only
+    std::vector<OpInfo> ops;                             // own operations only
 
     const FieldInfo* find_field(std::string_view n) const;
     const OpInfo* find_op(std::string_view n) const;
@@ -69,13 +69,13 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& global();
     void add(const TypeInfo& info);
     const TypeInfo* find(std::string_view name) const;
     std::vector<const TypeInfo*> all() const;
 
-private:
+  private:
     std::unordered_map<std::string, const TypeInfo*> types_;
 };
 
@@ -91,7 +91,8 @@ void copy_fields(const TypeInfo& type, void* dst, const void* src, const Remap& 
 
 // Members of an enumeration by name, for fields that hold one. Specialise for each enum:
 //   template <> struct EnumInfo<DIRECTION> {
-//       static constexpr std::pair<const char*, DIRECTION> members[] = {{"Right", DIRECTION::Right}, ...};
+//       static constexpr std::pair<const char*, DIRECTION> members[] = {{"Right",
+//       DIRECTION::Right}, ...};
 //   };
 template <class E>
 struct EnumInfo;
@@ -107,10 +108,10 @@ const char* enum_name(E value) {
 //   RECESS_RECORD(GameSettings)
 // and in its .cpp RECESS_DEFINE_RECORD(GameSettings).
 #define RECESS_RECORD(Type) static const ::recess::TypeInfo& record_type();
-#define RECESS_DEFINE_RECORD(Type)                                                  \
-    const ::recess::TypeInfo& Type::record_type() {                                 \
+#define RECESS_DEFINE_RECORD(Type)                                                    \
+    const ::recess::TypeInfo& Type::record_type() {                                   \
         static const ::recess::TypeInfo info = ::recess::make_type_info<Type>(#Type); \
-        return info;                                                                \
+        return info;                                                                  \
     }
 
 }  // namespace recess

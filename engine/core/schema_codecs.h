@@ -17,10 +17,15 @@ namespace recess {
 std::string json_kind(const nlohmann::json& j);
 
 template <class T>
-concept Record = requires(Schema<T>& s) { T::describe(s); } && !std::is_base_of_v<Behaviour, T>;
+concept Record = requires(Schema<T>& s) {
+    T::describe(s);
+}
+&&!std::is_base_of_v<Behaviour, T>;
 
 template <class T>
-concept HasEnumInfo = std::is_enum_v<T> && requires { EnumInfo<T>::members; };
+concept HasEnumInfo = std::is_enum_v<T> && requires {
+    EnumInfo<T>::members;
+};
 
 template <class T>
 struct Codec;
@@ -29,8 +34,10 @@ template <>
 struct Codec<bool> {
     static constexpr const char* name = "bool";
     static void read(bool& v, const nlohmann::json& j, LoadContext& ctx, std::string_view f) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else ctx.error(f, "expected true or false, got " + json_kind(j));
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else
+            ctx.error(f, "expected true or false, got " + json_kind(j));
     }
     static nlohmann::json write(const bool& v) { return v; }
     static void remap(bool&, const Remap&) {}
@@ -40,10 +47,12 @@ template <>
 struct Codec<int> {
     static constexpr const char* name = "int";
     static void read(int& v, const nlohmann::json& j, LoadContext& ctx, std::string_view f) {
-        if (j.is_number_integer()) v = j.get<int>();
+        if (j.is_number_integer())
+            v = j.get<int>();
         else if (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>()))
             v = static_cast<int>(j.get<double>());
-        else ctx.error(f, "expected a whole number, got " + json_kind(j));
+        else
+            ctx.error(f, "expected a whole number, got " + json_kind(j));
     }
     static nlohmann::json write(const int& v) { return v; }
     static void remap(int&, const Remap&) {}
@@ -53,8 +62,10 @@ template <>
 struct Codec<float> {
     static constexpr const char* name = "float";
     static void read(float& v, const nlohmann::json& j, LoadContext& ctx, std::string_view f) {
-        if (j.is_number()) v = j.get<float>();
-        else ctx.error(f, "expected a number, got " + json_kind(j));
+        if (j.is_number())
+            v = j.get<float>();
+        else
+            ctx.error(f, "expected a number, got " + json_kind(j));
     }
     static nlohmann::json write(const float& v) { return v; }
     static void remap(float&, const Remap&) {}
@@ -65,8 +76,10 @@ struct Codec<std::string> {
     static constexpr const char* name = "string";
     static void read(std::string& v, const nlohmann::json& j, LoadContext& ctx,
                      std::string_view f) {
-        if (j.is_string()) v = j.get<std::string>();
-        else ctx.error(f, "expected a string, got " + json_kind(j));
+        if (j.is_string())
+            v = j.get<std::string>();
+        else
+            ctx.error(f, "expected a string, got " + json_kind(j));
     }
     static nlohmann::json write(const std::string& v) { return v; }
     static void remap(std::string&, const Remap&) {}
@@ -79,8 +92,10 @@ struct Codec<Vec2> {
     static constexpr const char* name = "vector2";
     static void read(Vec2& v, const nlohmann::json& j, LoadContext& ctx, std::string_view f) {
         float a[2];
-        if (read_floats(j, a, 2, 2, nullptr)) v = {a[0], a[1]};
-        else ctx.error(f, "expected [x, y], got " + json_kind(j));
+        if (read_floats(j, a, 2, 2, nullptr))
+            v = {a[0], a[1]};
+        else
+            ctx.error(f, "expected [x, y], got " + json_kind(j));
     }
     static nlohmann::json write(const Vec2& v) { return {v.x, v.y}; }
     static void remap(Vec2&, const Remap&) {}
@@ -91,8 +106,10 @@ struct Codec<Vec3> {
     static constexpr const char* name = "vector";
     static void read(Vec3& v, const nlohmann::json& j, LoadContext& ctx, std::string_view f) {
         float a[3];
-        if (read_floats(j, a, 3, 3, nullptr)) v = {a[0], a[1], a[2]};
-        else ctx.error(f, "expected [x, y, z], got " + json_kind(j));
+        if (read_floats(j, a, 3, 3, nullptr))
+            v = {a[0], a[1], a[2]};
+        else
+            ctx.error(f, "expected [x, y, z], got " + json_kind(j));
     }
     static nlohmann::json write(const Vec3& v) { return {v.x, v.y, v.z}; }
     static void remap(Vec3&, const Remap&) {}
@@ -146,7 +163,8 @@ struct Codec<E> {
                     return;
                 }
             std::string names;
-            for (auto& [n, m] : EnumInfo<E>::members) names += std::string(names.empty() ? "" : ", ") + n;
+            for (auto& [n, m] : EnumInfo<E>::members)
+                names += std::string(names.empty() ? "" : ", ") + n;
             ctx.error(f, "unknown member \"" + s + "\" (one of " + names + ")");
         } else if (j.is_number_integer()) {
             int n = j.get<int>();
@@ -222,8 +240,7 @@ struct Codec<ComponentRef<T>> {
 template <>
 struct Codec<TemplateRef> {
     static constexpr const char* name = "template";
-    static void read(TemplateRef& v, const nlohmann::json& j, LoadContext& ctx,
-                     std::string_view f);
+    static void read(TemplateRef& v, const nlohmann::json& j, LoadContext& ctx, std::string_view f);
     static nlohmann::json write(const TemplateRef& v);
     static void remap(TemplateRef& v, const Remap& r) { v.object = r.map(v.object); }
 };
@@ -231,8 +248,7 @@ struct Codec<TemplateRef> {
 template <>
 struct Codec<ResourceRef> {
     static constexpr const char* name = "resource";
-    static void read(ResourceRef& v, const nlohmann::json& j, LoadContext& ctx,
-                     std::string_view f);
+    static void read(ResourceRef& v, const nlohmann::json& j, LoadContext& ctx, std::string_view f);
     static nlohmann::json write(const ResourceRef& v) {
         return v.name.empty() ? nlohmann::json() : nlohmann::json(v.name);
     }
@@ -267,8 +283,10 @@ struct Codec<std::vector<T>> {
     }
     template <class U>
     static const char* codec_name() {
-        if constexpr (requires { Codec<U>::name; }) return Codec<U>::name;
-        else return "item";
+        if constexpr (requires { Codec<U>::name; })
+            return Codec<U>::name;
+        else
+            return "item";
     }
 };
 
@@ -289,22 +307,22 @@ struct Codec<R> {
         ctx.component = saved;
     }
     static nlohmann::json write(const R& v) { return write_fields(record_type_info<R>(), &v); }
-    static void remap(R& v, const Remap& r) {
-        copy_fields(record_type_info<R>(), &v, &v, r);
-    }
+    static void remap(R& v, const Remap& r) { copy_fields(record_type_info<R>(), &v, &v, r); }
 };
 
 template <class T>
 class Schema {
-public:
+  public:
     explicit Schema(TypeInfo& info) : info_(info) {}
 
     template <class M>
     Schema& field(std::string name, M T::*member) {
         FieldInfo fi;
         fi.name = name;
-        if constexpr (requires { Codec<M>::type_name(); }) fi.type_name = Codec<M>::type_name();
-        else fi.type_name = Codec<M>::name;
+        if constexpr (requires { Codec<M>::type_name(); })
+            fi.type_name = Codec<M>::type_name();
+        else
+            fi.type_name = Codec<M>::name;
         fi.read = [member, name](void* obj, const nlohmann::json& j, LoadContext& ctx) {
             Codec<M>::read(self(obj).*member, j, ctx, name);
         };
@@ -343,14 +361,12 @@ public:
         return add_op(std::move(name), [fn](T& t, const Arg& a) { (t.*fn)(a); });
     }
     template <class E>
-        requires HasEnumInfo<E>
-    Schema& op(std::string name, void (T::*fn)(E)) {
-        return add_op(std::move(name), [fn](T& t, const Arg& a) {
-            (t.*fn)(static_cast<E>(arg_int(a)));
-        });
+    requires HasEnumInfo<E> Schema& op(std::string name, void (T::*fn)(E)) {
+        return add_op(std::move(name),
+                      [fn](T& t, const Arg& a) { (t.*fn)(static_cast<E>(arg_int(a))); });
     }
 
-private:
+  private:
     static T& self(void* obj) {
         if constexpr (std::is_base_of_v<Behaviour, T>)
             return static_cast<T&>(*static_cast<Behaviour*>(obj));
@@ -379,7 +395,7 @@ TypeInfo make_type_info(const char* name) {
             info.create = [] { return std::unique_ptr<Behaviour>(std::make_unique<T>()); };
     }
     Schema<T> schema(info);
-    if constexpr (requires(Schema<T>& s) { T::describe(s); }) T::describe(schema);
+    if constexpr (requires(Schema<T> & s) { T::describe(s); }) T::describe(schema);
     return info;
 }
 

@@ -6,13 +6,13 @@ namespace recess {
 class World;
 
 class Service {
-public:
+  public:
     virtual ~Service() = default;
-    virtual void on_input(World&) {}                     // frame step 1
+    virtual void on_input(World&) {}                       // frame step 1
     virtual void on_physics_step(World&, float /*dt*/) {}  // step 2, after fixed updates
     virtual void on_animate(World&, float /*dt*/) {}       // step 5
-    virtual void on_frame_end(World&) {}                 // after removals and scene loads
-    virtual void on_scene_unloaded(World&) {}            // after a scene's objects are gone
+    virtual void on_frame_end(World&) {}                   // after removals and scene loads
+    virtual void on_scene_unloaded(World&) {}              // after a scene's objects are gone
 };
 
 }  // namespace recess

@@ -10,7 +10,9 @@ namespace recess {
 
 using Arg = std::variant<std::monostate, bool, int, float, std::string, Vec3, EntityRef>;
 
-inline bool arg_empty(const Arg& a) { return std::holds_alternative<std::monostate>(a); }
+inline bool arg_empty(const Arg& a) {
+    return std::holds_alternative<std::monostate>(a);
+}
 int arg_int(const Arg& a, int fallback = 0);
 float arg_float(const Arg& a, float fallback = 0);
 bool arg_bool(const Arg& a, bool fallback = false);

@@ -19,7 +19,8 @@ World::World(WorldOptions options)
         log_.write(is_error ? LogLevel::Error : LogLevel::Info, l);
     });
     if (!store_) {
-        log_.error("progress store '" + options_.store_path + "' could not be opened; keeping progress in memory");
+        log_.error("progress store '" + options_.store_path +
+                   "' could not be opened; keeping progress in memory");
         store_ = ProgressStore::open(":memory:", {});
     }
     resources_ = std::make_unique<Resources>(*this, options_.content_dir);
@@ -48,7 +49,8 @@ Entity& World::create(std::string name, Entity* parent) {
         slots_.emplace_back();
     }
     Slot& slot = slots_[index];
-    slot.entity = std::make_unique<Entity>(*this, EntityId{index, slot.generation}, std::move(name));
+    slot.entity =
+        std::make_unique<Entity>(*this, EntityId{index, slot.generation}, std::move(name));
     ++live_count_;
     Entity& e = *slot.entity;
     if (parent) {
@@ -74,11 +76,14 @@ void World::remove(Entity& e, float delay) {
     removals_.push_back(e.id());
 }
 
-void World::keep_alive(Entity& e) { e.root().keep_alive_ = true; }
+void World::keep_alive(Entity& e) {
+    e.root().keep_alive_ = true;
+}
 
 Entity* World::find(std::string_view name) const {
     for (auto& s : slots_)
-        if (s.entity && s.entity->live_ && s.entity->active_in_hierarchy_ && s.entity->name_ == name)
+        if (s.entity && s.entity->live_ && s.entity->active_in_hierarchy_ &&
+            s.entity->name_ == name)
             return s.entity.get();
     return nullptr;
 }
@@ -276,8 +281,8 @@ void World::frame(float dt) {
     ++clock_.frame_count;
 
     for (auto& s : services_) s->on_input(*this);  // 1
-    physics_steps();                                 // 2
-    run_starts();                                    // 3
+    physics_steps();                               // 2
+    run_starts();                                  // 3
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
@@ -286,7 +291,7 @@ void World::frame(float dt) {
     run_scheduled_calls();  // 4
     routines_.resume_timed();
     for (auto& s : services_) s->on_animate(*this, clock_.delta_time);  // 5
-    n = behaviours_.size();                                            // 6
+    n = behaviours_.size();                                             // 6
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->live_ && b->started_) b->late_update();
@@ -313,9 +318,8 @@ void World::schedule_call(Behaviour& b, const std::string& op, float delay, Arg 
 }
 
 void World::cancel_calls(Behaviour* b, const std::string* op) {
-    std::erase_if(calls_, [&](const ScheduledCall& c) {
-        return c.owner == b && (!op || c.op == *op);
-    });
+    std::erase_if(calls_,
+                  [&](const ScheduledCall& c) { return c.owner == b && (!op || c.op == *op); });
 }
 
 bool World::has_call(const Behaviour* b, const std::string& op) const {
@@ -389,7 +393,8 @@ Entity* World::spawn(const TemplateRef& t, Vec3 position, Quat rotation) {
 }
 
 Entity* World::spawn_at(const TemplateRef& t, Vec3 position) {
-    if (Entity* original = t.object.get()) return spawn_copy(*original, position, original->rotation());
+    if (Entity* original = t.object.get())
+        return spawn_copy(*original, position, original->rotation());
     if (t.name.empty()) {
         log_.error("spawn: the template is empty");
         return nullptr;
@@ -433,7 +438,9 @@ Entity* World::spawn_copy(Entity& original, Vec3 position, Quat rotation) {
     return get(root.id());
 }
 
-void World::load_scene(std::string name) { pending_scene_ = std::move(name); }
+void World::load_scene(std::string name) {
+    pending_scene_ = std::move(name);
+}
 
 bool World::load_scene_now(const std::string& name) {
     if (!resources_->has_scene(name)) {

@@ -31,7 +31,7 @@ struct WorldOptions {
 };
 
 class World {
-public:
+  public:
     explicit World(WorldOptions options = {});
     ~World();
     World(const World&) = delete;
@@ -126,7 +126,7 @@ public:
     void cancel_calls(Behaviour* b, const std::string* op);
     bool has_call(const Behaviour* b, const std::string& op) const;
 
-private:
+  private:
     struct Slot {
         std::unique_ptr<Entity> entity;
         uint32_t generation = 1;

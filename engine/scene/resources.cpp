@@ -28,10 +28,9 @@ std::string where(const std::string& text, size_t byte) {
     return std::to_string(line) + ":" + std::to_string(col);
 }
 
-const std::set<std::string> kObjectKeys = {"id",       "name",     "tag",       "layer",
-                                           "active",   "position", "rotation",  "scale",
-                                           "components", "children", "parent", "template",
-                                           "overrides", "keep_alive"};
+const std::set<std::string> kObjectKeys = {
+    "id",    "name",       "tag",      "layer",  "active",   "position",  "rotation",
+    "scale", "components", "children", "parent", "template", "overrides", "keep_alive"};
 
 struct PendingFields {
     Behaviour* component;
@@ -167,24 +166,32 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
                 ctx.error("id", "expected a whole number");
             } else {
                 long long id = o["id"].get<long long>();
-                if (ids.count(id)) ctx.error("id", "the id " + std::to_string(id) + " is used twice");
-                else ids[id] = e->id();
+                if (ids.count(id))
+                    ctx.error("id", "the id " + std::to_string(id) + " is used twice");
+                else
+                    ids[id] = e->id();
             }
         }
         if (o.contains("tag")) {
-            if (o["tag"].is_string()) e->set_tag(o["tag"].get<std::string>());
-            else ctx.error("tag", "expected a string");
+            if (o["tag"].is_string())
+                e->set_tag(o["tag"].get<std::string>());
+            else
+                ctx.error("tag", "expected a string");
         }
         if (o.contains("layer")) {
             const auto& l = o["layer"];
             int idx = l.is_string() ? layers.index_of(l.get<std::string>())
                                     : (l.is_number_integer() ? l.get<int>() : -1);
-            if (idx < 0 || idx > 31) ctx.error("layer", "unknown layer " + l.dump());
-            else e->set_layer(idx);
+            if (idx < 0 || idx > 31)
+                ctx.error("layer", "unknown layer " + l.dump());
+            else
+                e->set_layer(idx);
         }
         if (o.contains("active")) {
-            if (o["active"].is_boolean()) e->active_self_ = o["active"].get<bool>();
-            else ctx.error("active", "expected true or false");
+            if (o["active"].is_boolean())
+                e->active_self_ = o["active"].get<bool>();
+            else
+                ctx.error("active", "expected true or false");
         }
         if (o.contains("keep_alive") && o["keep_alive"].is_boolean() && o["keep_alive"].get<bool>())
             e->keep_alive_ = true;
@@ -234,8 +241,10 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
             }
         }
         if (o.contains("parent") && !parent) {
-            if (o["parent"].is_number_integer()) parent_links.push_back({e->id(), o["parent"].get<long long>()});
-            else if (!o["parent"].is_null()) ctx.error("parent", "expected an object id");
+            if (o["parent"].is_number_integer())
+                parent_links.push_back({e->id(), o["parent"].get<long long>()});
+            else if (!o["parent"].is_null())
+                ctx.error("parent", "expected an object id");
         }
         if (!parent) created_roots.push_back(e->id());
         if (o.contains("children")) {
@@ -255,7 +264,8 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
         ctx.object = c ? c->name() : "";
         ctx.component.clear();
         if (it == ids.end()) {
-            ctx.error("parent", "refers to object id " + std::to_string(pid) + ", which is not in the file");
+            ctx.error("parent",
+                      "refers to object id " + std::to_string(pid) + ", which is not in the file");
             continue;
         }
         if (c) c->set_parent(world_.get(it->second), false);
@@ -269,7 +279,8 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
         ctx.object = ov.object;
         ctx.component.clear();
         if (!ov.overrides->is_object()) {
-            ctx.error("overrides", "expected {\"Component\": {fields}, \"Child/Path:Component\": {...}}");
+            ctx.error("overrides",
+                      "expected {\"Component\": {fields}, \"Child/Path:Component\": {...}}");
             continue;
         }
         for (auto it = ov.overrides->begin(); it != ov.overrides->end(); ++it) {

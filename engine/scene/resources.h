@@ -22,7 +22,7 @@ struct Picture {
 };
 
 class Resources {
-public:
+  public:
     Resources(World& world, std::string content_dir);
     ~Resources();
 
@@ -40,7 +40,7 @@ public:
     template <class T>
     std::shared_ptr<const T> asset(const std::string& name);
     std::optional<std::string> text(const std::string& name);  // content/resources/<name>.txt
-    const Picture* picture(const std::string& name);  // content/resources/<name>.png
+    const Picture* picture(const std::string& name);           // content/resources/<name>.png
     // A parsed JSON file relative to content/, or null (with one error line) when missing/bad.
     const nlohmann::json* json(const std::string& relative_path);
     std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
@@ -50,7 +50,7 @@ public:
     // returns the root objects. Used by load_scene, instantiate and the content checker.
     std::vector<Entity*> build(const nlohmann::json& doc, const std::string& file, int& errors);
 
-private:
+  private:
     std::shared_ptr<void> load_asset(const std::string& name, const TypeInfo& type,
                                      std::function<std::shared_ptr<void>()> make);
 

@@ -4,7 +4,7 @@
 namespace recess::screens {
 
 inline constexpr const char* FarstScren = "FarstScren";  // a level's first screen
-inline constexpr const char* HUD = "HUD";                  // in-game health bars and level label
+inline constexpr const char* HUD = "HUD";                // in-game health bars and level label
 inline constexpr const char* Shop = "Shop";
 inline constexpr const char* SETTINGS = "SETTINGS";
 inline constexpr const char* ShopCaractersFeatures = "ShopCaractersFeatures";
@@ -14,8 +14,8 @@ inline constexpr const char* LevelComplete = "LevelComplete";
 // Shown and hidden by the UI manager itself, with the screens that ask for touch controls.
 inline constexpr const char* TouchScreenControls = "TouchScreenControls";
 
-inline constexpr const char* all[] = {FarstScren, HUD,           Shop,    SETTINGS,
-                                      ShopCaractersFeatures, Win, GameOver, LevelComplete,
-                                      TouchScreenControls};
+inline constexpr const char* all[] = {
+    FarstScren, HUD,      Shop,          SETTINGS,           ShopCaractersFeatures,
+    Win,        GameOver, LevelComplete, TouchScreenControls};
 
 }  // namespace recess::screens

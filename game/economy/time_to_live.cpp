@@ -10,8 +10,12 @@ void TimeToLive::describe(Schema<TimeToLive>& s) {
     s.field("LifeTime", &TimeToLive::LifeTime).op("DestroyGO", &TimeToLive::DestroyGO);
 }
 
-void TimeToLive::start() { schedule("DestroyGO", LifeTime); }
+void TimeToLive::start() {
+    schedule("DestroyGO", LifeTime);
+}
 
-void TimeToLive::DestroyGO() { world().remove(entity()); }
+void TimeToLive::DestroyGO() {
+    world().remove(entity());
+}
 
 }  // namespace recess

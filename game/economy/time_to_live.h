@@ -9,7 +9,7 @@ class Schema;
 
 class TimeToLive : public Behaviour {
     RECESS_BEHAVIOUR(TimeToLive, Behaviour)
-public:
+  public:
     float LifeTime = 1.0f;
 
     static void describe(Schema<TimeToLive>& s);

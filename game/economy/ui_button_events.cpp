@@ -29,7 +29,9 @@ void UIButtonEvents::on_enable() {
     if (selectOnStart) ui_set_selected(world(), &entity());
 }
 
-void UIButtonEvents::on_disable() { actions_.reset(); }
+void UIButtonEvents::on_disable() {
+    actions_.reset();
+}
 
 void UIButtonEvents::update() {
     const InputManager* input = inputManager.get();
@@ -40,11 +42,16 @@ void UIButtonEvents::update() {
 void UIButtonEvents::on_action(const std::string& action, BUTTONSTATE state) {
     if (state != BUTTONSTATE::PRESS || ui_selected(world()) != &entity()) return;
     UiDirection d;
-    if (action == actions::Up) d = UiDirection::Up;
-    else if (action == actions::Down) d = UiDirection::Down;
-    else if (action == actions::Left) d = UiDirection::Left;
-    else if (action == actions::Right) d = UiDirection::Right;
-    else return;
+    if (action == actions::Up)
+        d = UiDirection::Up;
+    else if (action == actions::Down)
+        d = UiDirection::Down;
+    else if (action == actions::Left)
+        d = UiDirection::Left;
+    else if (action == actions::Right)
+        d = UiDirection::Right;
+    else
+        return;
     const UiSelectable* self = entity().get<UiSelectable>();
     UiSelectable* next = self ? self->neighbour(d) : nullptr;
     if (next) start_routine(select_after_a_frame(&next->entity()));
@@ -61,7 +68,9 @@ void UIButtonEvents::on_select() {
         world().global<GlobalAudioPlayer>().PlaySFX(SFXOnButtonSelect);
 }
 
-void UIButtonEvents::on_submit() { world().global<GlobalAudioPlayer>().PlaySFX(SFXOnButtonPress); }
+void UIButtonEvents::on_submit() {
+    world().global<GlobalAudioPlayer>().PlaySFX(SFXOnButtonPress);
+}
 
 void UIButtonEvents::on_pointer_up(const UiPointerEvent& e) {
     if (e.inside) world().global<GlobalAudioPlayer>().PlaySFX(SFXOnButtonPress);

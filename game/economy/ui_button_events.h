@@ -13,7 +13,7 @@ namespace recess {
 
 class UIButtonEvents : public UISceneLoader, public UiPointerHandler, public UiSelectHandler {
     RECESS_BEHAVIOUR(UIButtonEvents, UISceneLoader)
-public:
+  public:
     bool selectOnStart = false;
     std::string SFXOnButtonPress;
     std::string SFXOnButtonSelect;
@@ -29,7 +29,7 @@ public:
     void on_submit() override;
     void on_pointer_up(const UiPointerEvent& e) override;
 
-private:
+  private:
     void on_action(const std::string& action, BUTTONSTATE state);
     Routine select_after_a_frame(EntityRef next);
 

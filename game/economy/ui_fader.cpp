@@ -7,13 +7,19 @@ namespace recess {
 
 RECESS_DEFINE_BEHAVIOUR(UIFader)
 
-void UIFader::describe(Schema<UIFader>& s) { s.field("img", &UIFader::img); }
+void UIFader::describe(Schema<UIFader>& s) {
+    s.field("img", &UIFader::img);
+}
 
 void UIFader::Fade(FADE fadeDir, float fadeDuration, float StartDelay) {
     if (!img) return;
     switch (fadeDir) {
-        case FADE::FadeIn: start_routine("fade", fade(1, 0, false, fadeDuration, StartDelay)); break;
-        case FADE::FadeOut: start_routine("fade", fade(0, 1, true, fadeDuration, StartDelay)); break;
+        case FADE::FadeIn:
+            start_routine("fade", fade(1, 0, false, fadeDuration, StartDelay));
+            break;
+        case FADE::FadeOut:
+            start_routine("fade", fade(0, 1, true, fadeDuration, StartDelay));
+            break;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The full-screen overlay that screen changes fade in through and scene loads fade out to.
-#include "engine/core/behaviour.h"
 #include <utility>
 
+#include "engine/core/behaviour.h"
 #include "engine/core/schema.h"
 
 namespace recess {
@@ -14,12 +14,12 @@ enum class FADE { FadeIn = 0, FadeOut = 1 };
 template <>
 struct EnumInfo<FADE> {
     static constexpr std::pair<const char*, FADE> members[] = {{"FadeIn", FADE::FadeIn},
-                                                                {"FadeOut", FADE::FadeOut}};
+                                                               {"FadeOut", FADE::FadeOut}};
 };
 
 class UIFader : public Behaviour {
     RECESS_BEHAVIOUR(UIFader, Behaviour)
-public:
+  public:
     ComponentRef<UiPicture> img;  // the overlay
 
     static void describe(Schema<UIFader>& s);
@@ -30,7 +30,7 @@ public:
     // runs last sets the alpha.
     void Fade(FADE fadeDir, float fadeDuration, float StartDelay);
 
-private:
+  private:
     Routine fade(float from, float to, bool enabled_at_end, float duration, float delay);
 };
 

@@ -31,17 +31,23 @@ bool input_by_touch(const World& world) {
 
 }  // namespace
 
-void UIManager::awake() { DisableAllScreens(); }
+void UIManager::awake() {
+    DisableAllScreens();
+}
 
 void UIManager::DisableAllScreens() {
     for (size_t i = 0; i < UIMenus.size(); ++i) {
         Entity* screen = UIMenus[i].UI_Gameobject.get();
-        if (!screen) log().info("Null ref found in UI with name: " + UIMenus[i].UI_Name);
-        else screen->set_active(false);
+        if (!screen)
+            log().info("Null ref found in UI with name: " + UIMenus[i].UI_Name);
+        else
+            screen->set_active(false);
     }
 }
 
-void UIManager::ShowMenu(std::string name) { ShowMenu(name, true); }
+void UIManager::ShowMenu(std::string name) {
+    ShowMenu(name, true);
+}
 
 void UIManager::ShowMenu(const std::string& name, bool disableAllScreens) {
     if (disableAllScreens) DisableAllScreens();
@@ -72,8 +78,10 @@ void UIManager::CloseMenu(std::string name) {
 void UIManager::SetTouchScreenControls(const UI_Screen& UI) {
     if (UI.UI_Name == screens::TouchScreenControls) return;
     if (!input_by_touch(world())) return;
-    if (UI.showTouchControls) ShowMenu(screens::TouchScreenControls, false);
-    else CloseMenu(screens::TouchScreenControls);
+    if (UI.showTouchControls)
+        ShowMenu(screens::TouchScreenControls, false);
+    else
+        CloseMenu(screens::TouchScreenControls);
 }
 
 }  // namespace recess

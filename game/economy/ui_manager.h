@@ -24,7 +24,7 @@ struct UI_Screen {
 
 class UIManager : public Behaviour {
     RECESS_BEHAVIOUR(UIManager, Behaviour)
-public:
+  public:
     ComponentRef<UIFader> UI_fader;
     std::vector<UI_Screen> UIMenus;
 

@@ -17,8 +17,8 @@ void UISceneLoader::LoadScene(std::string sceneName) {
     if (loadSceneInProgress) return;
     // Fading out to a scene that cannot load would leave the game on a black screen for good.
     if (!world().resources().has_scene(sceneName)) {
-        log().error("'" + entity().name() + "' " + type_name() + ": no scene named '" +
-                    sceneName + "' to load");
+        log().error("'" + entity().name() + "' " + type_name() + ": no scene named '" + sceneName +
+                    "' to load");
         return;
     }
     start_routine("LoadScene", load(std::move(sceneName)));

@@ -12,7 +12,7 @@ class Schema;
 
 class UISceneLoader : public Behaviour {
     RECESS_BEHAVIOUR(UISceneLoader, Behaviour)
-public:
+  public:
     bool loadSceneInProgress = false;  // set from the request until the load
 
     static void describe(Schema<UISceneLoader>& s);
@@ -20,7 +20,7 @@ public:
     // Ignored while this component's own load is running.
     void LoadScene(std::string sceneName);
 
-private:
+  private:
     Routine load(std::string sceneName);
 };
 

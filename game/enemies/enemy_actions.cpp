@@ -194,7 +194,8 @@ void EnemyActions::root_motion_step() {
         const Vec3 p = entity().position() + step;
         const Vec3 a = p + Vec3::up() * (r + 0.05f);
         const Vec3 b = p + Vec3::up() * std::max(r + 0.05f, capsule->height - r);
-        if (check_capsule(world(), a, b, r, layer_mask(world(), {"Environment"}), QueryTriggers::Ignore))
+        if (check_capsule(world(), a, b, r, layer_mask(world(), {"Environment"}),
+                          QueryTriggers::Ignore))
             return;
     }
     entity().translate(step);
@@ -467,7 +468,8 @@ bool EnemyActions::WallSpotted() {
     if (CapsuleCollider* c = capsule.get()) {
         const Vec3 at =
             entity().position() + moveDirection.normalized() * lookaheadDistance + c->centre;
-        wallspotted = check_sphere(world(), at, capsule_radius(*c), CollisionLayer, QueryTriggers::Ignore);
+        wallspotted =
+            check_sphere(world(), at, capsule_radius(*c), CollisionLayer, QueryTriggers::Ignore);
     }
     return wallspotted;
 }

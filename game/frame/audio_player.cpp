@@ -151,7 +151,9 @@ void GlobalAudioPlayer::PlayMusic(const std::string& musicName) {
 
 // ---------------------------------------------------------------- PlaySFXOnStart
 
-void PlaySFXOnStart::describe(Schema<PlaySFXOnStart>& s) { s.field("sfx", &PlaySFXOnStart::sfx); }
+void PlaySFXOnStart::describe(Schema<PlaySFXOnStart>& s) {
+    s.field("sfx", &PlaySFXOnStart::sfx);
+}
 
 void PlaySFXOnStart::on_enable() {
     if (played_) return;
@@ -183,7 +185,9 @@ void show(EntityRef& ref, bool on) {
 
 void Sound::describe(Schema<Sound>& s) {
     s.field("FarstScren", &Sound::FarstScren).field("On", &Sound::On).field("Off", &Sound::Off);
-    s.op("soundOff", &Sound::soundOff).op("soundOn", &Sound::soundOn).op("Audiotrue", &Sound::Audiotrue);
+    s.op("soundOff", &Sound::soundOff)
+        .op("soundOn", &Sound::soundOn)
+        .op("Audiotrue", &Sound::Audiotrue);
 }
 
 void Sound::on_enable() {
@@ -196,7 +200,8 @@ void Sound::on_enable() {
         // On a screen the rectangle places a button, not the transform.
         Behaviour* to = on->get("UiRect");
         Behaviour* from = off->get("UiRect");
-        if (to && from && &to->type() == &from->type()) copy_fields(from->type(), to, from, Remap{});
+        if (to && from && &to->type() == &from->type())
+            copy_fields(from->type(), to, from, Remap{});
     }
     show(On, false);
 }
@@ -215,7 +220,9 @@ void Sound::soundOn() {
     world().global<SoundChoice>().Audio = true;
 }
 
-void Sound::Audiotrue() { world().global<SoundChoice>().Audio = true; }
+void Sound::Audiotrue() {
+    world().global<SoundChoice>().Audio = true;
+}
 
 void register_audio_player_types() {
     register_type<AudioPlayer>();

@@ -18,18 +18,18 @@ class AudioSource;
 // One named sound of the list; several entries may share a name and all of them play.
 struct AudioItem {
     std::string name;
-    float volume = 1.0f;             // times the effect or music volume
-    float MinTimeBetweenCall = 0;    // game seconds between two positional plays
+    float volume = 1.0f;           // times the effect or music volume
+    float MinTimeBetweenCall = 0;  // game seconds between two positional plays
     bool loop = false;
-    std::vector<ResourceRef> clip;   // variants, one picked at random (music: the first)
-    float lastTimePlayed = 0;        // game time of the last positional play
+    std::vector<ResourceRef> clip;  // variants, one picked at random (music: the first)
+    float lastTimePlayed = 0;       // game time of the last positional play
 
     static void describe(Schema<AudioItem>& s);
 };
 
 class AudioPlayer : public Behaviour {
     RECESS_BEHAVIOUR(AudioPlayer, Behaviour)
-public:
+  public:
     std::vector<AudioItem> AudioList;  // searched in order
     ComponentRef<AudioSource> source;  // looked up on this object at creation
     float musicVolume = 1.0f;          // replaced by GameSettings.MusicVolume at creation
@@ -48,7 +48,7 @@ public:
     // Looping, on a new object "Music" that lives until the scene ends.
     void playMusic(const std::string& name);
 
-private:
+  private:
     int pick_clip(const AudioItem& item);
 };
 
@@ -66,13 +66,13 @@ struct GlobalAudioPlayer {
 // Plays `sfx` at its own object, as that object's child, when first enabled.
 class PlaySFXOnStart : public Behaviour {
     RECESS_BEHAVIOUR(PlaySFXOnStart, Behaviour)
-public:
+  public:
     std::string sfx;
 
     static void describe(Schema<PlaySFXOnStart>& s);
     void on_enable() override;
 
-private:
+  private:
     bool played_ = false;
 };
 
@@ -80,7 +80,7 @@ private:
 // (read by the next start-up of that instance only) and to SoundChoice; what plays goes on.
 class Sound : public Behaviour {
     RECESS_BEHAVIOUR(Sound, Behaviour)
-public:
+  public:
     EntityRef FarstScren;  // the scene's LevelInit; carried for the scene
     EntityRef On;          // turns sound on; shown while sound is off
     EntityRef Off;         // turns sound off; shown while sound is on
@@ -92,7 +92,7 @@ public:
     void soundOn();
     void Audiotrue();
 
-private:
+  private:
     bool first_enable_done_ = false;
 };
 

@@ -18,7 +18,9 @@ void FlickerEffect::describe(Schema<FlickerEffect>& s) {
         .field("GFX", &FlickerEffect::GFX);
 }
 
-void FlickerEffect::start() { start_routine("blink", blink()); }
+void FlickerEffect::start() {
+    start_routine("blink", blink());
+}
 
 Routine FlickerEffect::blink() {
     co_await seconds(pauzeBeforeStart);

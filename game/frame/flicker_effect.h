@@ -12,7 +12,7 @@ class Schema;
 
 class FlickerEffect : public Behaviour {
     RECESS_BEHAVIOUR(FlickerEffect, Behaviour)
-public:
+  public:
     float pauzeBeforeStart = 1.3f;  // seconds
     float flickerSpeedStart = 15;   // radians per second
     float flickerSpeedEnd = 35;
@@ -23,7 +23,7 @@ public:
     static void describe(Schema<FlickerEffect>& s);
     void start() override;
 
-private:
+  private:
     Routine blink();
 };
 

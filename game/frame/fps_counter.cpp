@@ -36,8 +36,10 @@ Routine FPSCounter::measure() {
         uint64_t frames = world().frame_count();
         double since = world().real_time();
         // A zero interval would never yield; measure at least over one frame.
-        if (frequency > 0) co_await seconds(frequency);
-        else co_await next_frame();
+        if (frequency > 0)
+            co_await seconds(frequency);
+        else
+            co_await next_frame();
         double elapsed = world().real_time() - since;
         if (elapsed <= 0) continue;  // paused real time: nothing to divide by
         double rate = std::min((world().frame_count() - frames) / elapsed, 1e9);

@@ -12,7 +12,7 @@ template <class T>
 class Schema;
 
 struct LevelData {
-    std::string levelTitle;  // shown on the level's entry, and the entry object's name
+    std::string levelTitle;   // shown on the level's entry, and the entry object's name
     ResourceRef levelSprite;  // picture on the entry
     std::string sceneToLoad;
     int levelId = 0;  // rewritten with the entry's position when a list is built
@@ -21,7 +21,7 @@ struct LevelData {
 };
 
 struct GlobalGameSettings {
-    TemplateRef Player1Template;  // spawned by PlayerSpawnPoint when set
+    TemplateRef Player1Template;               // spawned by PlayerSpawnPoint when set
     std::vector<recess::LevelData> LevelData;  // appended by level lists, never cleared
     int currentLevelId = 0;
 };

@@ -43,9 +43,13 @@ void UIHUDHealthBar::on_enable() {
         [this](float percentage, Entity& go) { UpdateHealth(percentage, go); });
 }
 
-void UIHUDHealthBar::on_disable() { subscription_.reset(); }
+void UIHUDHealthBar::on_disable() {
+    subscription_.reset();
+}
 
-void UIHUDHealthBar::start() { SetPlayerPortraitAndName(); }
+void UIHUDHealthBar::start() {
+    SetPlayerPortraitAndName();
+}
 
 void UIHUDHealthBar::UpdateHealth(float percentage, Entity& go) {
     UiSlider* slider = HpSlider.get();

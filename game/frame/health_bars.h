@@ -14,12 +14,12 @@ class UiSlider;
 
 class UIHUDHealthBar : public Behaviour {
     RECESS_BEHAVIOUR(UIHUDHealthBar, Behaviour)
-public:
+  public:
     ComponentRef<UiLabel> nameField;
     ComponentRef<UiPicture> playerPortrait;  // when set, gets the player's portrait and name
-    ComponentRef<UiSlider> HpSlider;  // keep it off the bar's own object: hiding it must not
-                                      // switch the bar (and its subscription) off
-    bool isPlayer = false;  // true: follows the player; false: follows enemies
+    ComponentRef<UiSlider> HpSlider;         // keep it off the bar's own object: hiding it must not
+                                             // switch the bar (and its subscription) off
+    bool isPlayer = false;                   // true: follows the player; false: follows enemies
 
     static void describe(Schema<UIHUDHealthBar>& s);
     void on_enable() override;
@@ -30,14 +30,14 @@ public:
     void HideOnDestroy();
     void SetPlayerPortraitAndName();
 
-private:
+  private:
     Subscription subscription_;
 };
 
 // A pair of sliders driven by scene bindings.
 class HelthPlayerAndEnemy : public Behaviour {
     RECESS_BEHAVIOUR(HelthPlayerAndEnemy, Behaviour)
-public:
+  public:
     ComponentRef<UiSlider> HpSliderPlayer;
     ComponentRef<UiSlider> HpSliderEnemy;
 

@@ -37,7 +37,9 @@ OnHealthChange& HealthSystem::onHealthChange(World& world) {
     return world.global<HealthEvents>().onHealthChange;
 }
 
-void HealthSystem::start() { SendHealthUpdateEvent(); }
+void HealthSystem::start() {
+    SendHealthUpdateEvent();
+}
 
 float HealthSystem::fraction() const {
     if (MaxHp <= 0) return 0;
@@ -58,6 +60,8 @@ void HealthSystem::AddHealth(int amount) {
     SendHealthUpdateEvent();
 }
 
-void HealthSystem::SendHealthUpdateEvent() { onHealthChange(world()).raise(fraction(), entity()); }
+void HealthSystem::SendHealthUpdateEvent() {
+    onHealthChange(world()).raise(fraction(), entity());
+}
 
 }  // namespace recess

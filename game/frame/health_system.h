@@ -17,11 +17,11 @@ using OnHealthChange = Event<float, Entity&>;
 
 class HealthSystem : public Behaviour {
     RECESS_BEHAVIOUR(HealthSystem, Behaviour)
-public:
+  public:
     int MaxHp = 20;
-    int CurrentHp = 20;  // within 0..MaxHp after any change made here
+    int CurrentHp = 20;         // within 0..MaxHp after any change made here
     bool invulnerable = false;  // damage ignored; the change is still announced
-    ResourceRef HUDPortrait;  // picture shown on the player's HUD
+    ResourceRef HUDPortrait;    // picture shown on the player's HUD
     std::string PlayerName;
 
     static void describe(Schema<HealthSystem>& s);

@@ -19,8 +19,9 @@ void PlayerSpawnPoint::awake() {
     } else if (!defaultPlayerTemplate.empty()) {
         loadPlayer(defaultPlayerTemplate);
     } else {
-        log().error("please assign a default player template to the PlayerSpawnPoint on gameObject '" +
-                    entity().name() + "'.");
+        log().error(
+            "please assign a default player template to the PlayerSpawnPoint on gameObject '" +
+            entity().name() + "'.");
     }
 }
 

@@ -14,7 +14,7 @@ class Schema;
 // Spawns the chosen player character (or the default one) where it stands, once, at creation.
 class PlayerSpawnPoint : public Behaviour {
     RECESS_BEHAVIOUR(PlayerSpawnPoint, Behaviour)
-public:
+  public:
     TemplateRef defaultPlayerTemplate;
 
     static void describe(Schema<PlayerSpawnPoint>& s);
@@ -22,25 +22,25 @@ public:
     // At the spawn point's position, with the template's own rotation.
     Entity* loadPlayer(const TemplateRef& playerTemplate);
 
-private:
+  private:
     void load_player_named(const std::string& template_name) { loadPlayer({template_name, {}}); }
 };
 
 // The boot scene's one step: opens "LEVEL 1" when first enabled.
 class Level : public Behaviour {
     RECESS_BEHAVIOUR(Level, Behaviour)
-public:
+  public:
     static void describe(Schema<Level>& s);
     void on_enable() override;
 
-private:
+  private:
     bool done_ = false;
 };
 
 // Carries no behaviour; scenes place it as a marker.
 class LevelInit2 : public Behaviour {
     RECESS_BEHAVIOUR(LevelInit2, Behaviour)
-public:
+  public:
     static void describe(Schema<LevelInit2>& s);
 };
 

@@ -16,7 +16,7 @@ struct GameSettings;
 
 class LevelInit : public Behaviour {
     RECESS_BEHAVIOUR(LevelInit, Behaviour)
-public:
+  public:
     EntityRef Audioplay;  // the scene's sound toggle; carried for the scene
     std::string LevelMusic = "Music";
     std::string showMenuAtStart1;  // screen opened at start-up; "" opens none
@@ -25,8 +25,8 @@ public:
     bool createUI = false;
     bool createAudioPlayer = false;  // also gates the level music
     bool createGameCamera = false;
-    bool LevelName = false;  // carried for the scene
-    EntityRef audioplayer;   // the audio player this start-up spawned, if any
+    bool LevelName = false;                        // carried for the scene
+    EntityRef audioplayer;                         // the audio player this start-up spawned, if any
     std::shared_ptr<const GameSettings> settings;  // loaded by the start-up; null when missing
 
     static void describe(Schema<LevelInit>& s);
@@ -40,7 +40,7 @@ public:
     void On() { createAudioPlayer = true; }
     void changer() { showMenuAtStart1 = "FarstScren"; }
 
-private:
+  private:
     bool menu_waits_for_ui_ = false;
 };
 

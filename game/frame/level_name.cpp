@@ -11,7 +11,9 @@ namespace recess {
 
 RECESS_DEFINE_BEHAVIOUR(LevelName)
 
-void LevelName::describe(Schema<LevelName>& s) { s.field("text", &LevelName::text); }
+void LevelName::describe(Schema<LevelName>& s) {
+    s.field("text", &LevelName::text);
+}
 
 void LevelName::on_enable() {
     if (looked_up_) return;

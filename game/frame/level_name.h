@@ -11,14 +11,14 @@ class UiLabel;
 
 class LevelName : public Behaviour {
     RECESS_BEHAVIOUR(LevelName, Behaviour)
-public:
+  public:
     ComponentRef<UiLabel> text;  // the label on its own object, looked up when first enabled
 
     static void describe(Schema<LevelName>& s);
     void on_enable() override;
     void update() override;
 
-private:
+  private:
     bool looked_up_ = false;
 };
 

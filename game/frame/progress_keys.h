@@ -20,7 +20,9 @@ inline constexpr const char* Alock5 = "Alock5";
 inline constexpr const char* Alock6 = "Alock6";
 inline constexpr const char* Alock7 = "Alock7";
 inline constexpr const char* Alock8 = "Alock8";
-inline std::string Alock(int n) { return "Alock" + std::to_string(n); }
+inline std::string Alock(int n) {
+    return "Alock" + std::to_string(n);
+}
 
 // Character bought: "Selected" holds 1 for character 1, "SelectedN" holds N. None for 2.
 inline constexpr const char* Selected = "Selected";
@@ -30,17 +32,23 @@ inline constexpr const char* Selected5 = "Selected5";
 inline constexpr const char* Selected6 = "Selected6";
 inline constexpr const char* Selected7 = "Selected7";
 inline constexpr const char* Selected8 = "Selected8";
-inline std::string SelectedKey(int n) { return n == 1 ? "Selected" : "Selected" + std::to_string(n); }
+inline std::string SelectedKey(int n) {
+    return n == 1 ? "Selected" : "Selected" + std::to_string(n);
+}
 
 // The course game's blackboard, rewritten by its countdown every frame.
 inline constexpr const char* redgreen = "redgreen";    // 0 not started, 1 green, 2 red
 inline constexpr const char* redgreen2 = "redgreen2";  // signal colour: 1 green, 4 red
 inline constexpr const char* redgreen3 = "redgreen3";  // doll: 1 green, 3 red (watching)
 // Phase N of the schedule: 0, N once begun, 500 once its announcement played. N is 1..12.
-inline std::string redgreenLight(int n) { return "redgreenLight" + std::to_string(n); }
+inline std::string redgreenLight(int n) {
+    return "redgreenLight" + std::to_string(n);
+}
 inline constexpr const char* Death = "Death";  // red phase now running, 500 after the player died
 // Runner N (1..5): its elimination phase, 500 once dead.
-inline std::string DeathN(int n) { return "Death" + std::to_string(n); }
+inline std::string DeathN(int n) {
+    return "Death" + std::to_string(n);
+}
 inline constexpr const char* Player = "Player";            // 3: shoot the player; 500: dead
 inline constexpr const char* PlayerDeath = "PlayerDeath";  // 500 after the joystick-side death
 

@@ -109,14 +109,24 @@ void UnitAnimator::show_effect(const TemplateRef& effect, float height) {
     world().spawn(effect, entity().position() + Vec3::up() * height, Quat::identity());
 }
 
-void UnitAnimator::ShowHitEffect() { show_effect(HitEffect, 1.6f); }
-void UnitAnimator::ShowDefendEffect() { show_effect(DefendEffect, 1.3f); }
-void UnitAnimator::ShowDustEffectLand() { show_effect(DustEffectLand, 0.13f); }
-void UnitAnimator::ShowDustEffectJump() { show_effect(DustEffectJump, 0.13f); }
+void UnitAnimator::ShowHitEffect() {
+    show_effect(HitEffect, 1.6f);
+}
+void UnitAnimator::ShowDefendEffect() {
+    show_effect(DefendEffect, 1.3f);
+}
+void UnitAnimator::ShowDustEffectLand() {
+    show_effect(DustEffectLand, 0.13f);
+}
+void UnitAnimator::ShowDustEffectJump() {
+    show_effect(DustEffectJump, 0.13f);
+}
 
 // ------------------------------------------------------------------ push and death blink
 
-void UnitAnimator::AddForce(float force) { start_routine("AddForce", AddForceRoutine(force)); }
+void UnitAnimator::AddForce(float force) {
+    start_routine("AddForce", AddForceRoutine(force));
+}
 
 Routine UnitAnimator::AddForceRoutine(float force) {
     return push(entity().ref(), currentDirection, force);
@@ -210,7 +220,8 @@ void UnitAnimator::SpawnProjectile(const std::string& name) {
     if (!copy) return;
     for (auto& c : copy->components())
         if (auto* projectile = dynamic_cast<IThrownProjectile*>(c.get())) {
-            projectile->set_thrown(currentDirection, thrower ? thrower->held_weapon_damage() : nullptr);
+            projectile->set_thrown(currentDirection,
+                                   thrower ? thrower->held_weapon_damage() : nullptr);
             return;
         }
 }

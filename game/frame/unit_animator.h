@@ -17,8 +17,9 @@ class Animator;
 
 class UnitAnimator : public Behaviour {
     RECESS_BEHAVIOUR(UnitAnimator, Behaviour)
-public:
-    DIRECTION currentDirection = DIRECTION::Right;  // copied here by the controller; AddForce reads it
+  public:
+    DIRECTION currentDirection =
+        DIRECTION::Right;  // copied here by the controller; AddForce reads it
     TemplateRef DustEffectLand;
     TemplateRef DustEffectJump;
     TemplateRef HitEffect;
@@ -61,7 +62,7 @@ public:
 
     inline static constexpr int kPushSpeed = 8;
 
-private:
+  private:
     void show_effect(const TemplateRef& effect, float height);
     static Routine push(EntityRef model, DIRECTION startDir, float force);
     static Routine blink(EntityRef model, float delayBeforeStart);
@@ -70,7 +71,7 @@ private:
 // The thrower's side of SpawnProjectile, implemented by the player's combat component: where a
 // thrown object appears, and the record of the weapon in hand (null when none).
 class IProjectileThrower {
-public:
+  public:
     virtual ~IProjectileThrower() = default;
     virtual Entity* projectile_spawn_bone() = 0;
     virtual DamageObject* held_weapon_damage() = 0;
@@ -79,7 +80,7 @@ public:
 // The projectile's side, implemented by Projectile: it flies toward `direction` and, when a
 // weapon was held, carries that weapon's record instead of its own.
 class IThrownProjectile {
-public:
+  public:
     virtual ~IThrownProjectile() = default;
     virtual void set_thrown(DIRECTION direction, const DamageObject* weapon_damage) = 0;
 };
@@ -87,7 +88,7 @@ public:
 // Marks the point thrown objects leave from, on the weapon bone or below it.
 class ProjectileSpawnPos : public Behaviour {
     RECESS_BEHAVIOUR(ProjectileSpawnPos, Behaviour)
-public:
+  public:
     static void describe(Schema<ProjectileSpawnPos>& s);
 };
 

@@ -47,7 +47,9 @@ enum class DIRECTION : int { Right = -1, Left = 1, Up = 2, Down = -2 };
 // How a weapon wears out.
 enum class DEGENERATETYPE : int { DEGENERATEONUSE = 0, DEGENERATEONHIT = 1 };
 
-inline float direction_sign(DIRECTION d) { return static_cast<float>(static_cast<int>(d)); }
+inline float direction_sign(DIRECTION d) {
+    return static_cast<float>(static_cast<int>(d));
+}
 
 template <>
 struct EnumInfo<UNITSTATE> {
@@ -123,7 +125,7 @@ struct DamageObject {
 
 // Something that can be struck. The victim alone decides whether the hit counts.
 class IDamagable {
-public:
+  public:
     virtual ~IDamagable() = default;
     virtual void Hit(DamageObject& d) = 0;
 };
@@ -134,7 +136,7 @@ IDamagable* find_damagable(const Entity& e);
 // The player's one record of what it is doing; movement and combat read and write it directly.
 class UnitState : public Behaviour {
     RECESS_BEHAVIOUR(UnitState, Behaviour)
-public:
+  public:
     UNITSTATE currentState = UNITSTATE::IDLE;
 
     static void describe(Schema<UnitState>& s);

@@ -52,9 +52,13 @@ DirectionInputEvent& InputManager::onDirectionInputEvent(World& world) {
 ActionInputEvent& InputManager::onInputEvent(World& world) {
     return world.global<InputEvents>().action;
 }
-bool& InputManager::defendKeyDown(World& world) { return world.global<InputEvents>().defendKeyDown; }
+bool& InputManager::defendKeyDown(World& world) {
+    return world.global<InputEvents>().defendKeyDown;
+}
 
-void InputManager::start() { inputType = INPUTTYPE::TOUCHSCREEN; }
+void InputManager::start() {
+    inputType = INPUTTYPE::TOUCHSCREEN;
+}
 
 void InputManager::update() {
     auto* input = world().service<InputService>();
@@ -95,10 +99,14 @@ void InputManager::keyboard_poll(const InputState& in) {
         }
         if (in.key_up(row.key)) action.raise(row.Action, BUTTONSTATE::RELEASE);
         if (in.key(row.key)) {
-            if (row.Action == actions::Left) x = -1;
-            else if (row.Action == actions::Right) x = 1;
-            else if (row.Action == actions::Up) y = 1;
-            else if (row.Action == actions::Down) y = -1;
+            if (row.Action == actions::Left)
+                x = -1;
+            else if (row.Action == actions::Right)
+                x = 1;
+            else if (row.Action == actions::Up)
+                y = 1;
+            else if (row.Action == actions::Down)
+                y = -1;
         }
         if (row.Action == actions::Defend) defendKeyDown(w) = in.key(row.key);
     }

@@ -68,7 +68,7 @@ inline constexpr const char* Down = "Down";
 
 class InputManager : public Behaviour {
     RECESS_BEHAVIOUR(InputManager, Behaviour)
-public:
+  public:
     INPUTTYPE inputType = INPUTTYPE::TOUCHSCREEN;  // set to TOUCHSCREEN when it starts
     std::vector<InputControl> keyBoardControls;
     std::vector<InputControl> joypadControls;
@@ -94,7 +94,7 @@ public:
     // True when `action` was also the last press, less than doubleTapSpeed ago; remembers it.
     bool DetectDoubleTap(const std::string& action);
 
-private:
+  private:
     void follow_last_device(const InputState& in);
     void keyboard_poll(const InputState& in);
     void joypad_poll(const InputState& in);

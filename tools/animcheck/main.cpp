@@ -18,10 +18,11 @@ namespace recess {
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: animcheck [--content DIR] [--list]\n"
-                 "       animcheck [--content DIR] --sheet CONTROLLER OUT.png [--frames N] [--left] "
-                 "[STATE...]\n");
+    std::fprintf(
+        stderr,
+        "usage: animcheck [--content DIR] [--list]\n"
+        "       animcheck [--content DIR] --sheet CONTROLLER OUT.png [--frames N] [--left] "
+        "[STATE...]\n");
     return 2;
 }
 
@@ -39,7 +40,8 @@ int check(World& world, bool list) {
     std::vector<std::string> sounds = sound_names(world);
     std::vector<std::string> names;
     std::error_code ec;
-    for (auto& e : std::filesystem::directory_iterator(world.resources().dir() + "/resources/controllers", ec))
+    for (auto& e : std::filesystem::directory_iterator(
+             world.resources().dir() + "/resources/controllers", ec))
         if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) {
@@ -48,8 +50,9 @@ int check(World& world, bool list) {
         if (list) std::printf("%s (%zu states)\n", n.c_str(), c->states.size());
         for (const AnimState& s : c->states) {
             if (list)
-                std::printf("  %-16s %.2f s%s%s\n", s.name.c_str(), s.length() / (s.speed > 0 ? s.speed : 1),
-                            s.loop ? ", loops" : "", s.speed != 1 ? " (after its speed)" : "");
+                std::printf("  %-16s %.2f s%s%s\n", s.name.c_str(),
+                            s.length() / (s.speed > 0 ? s.speed : 1), s.loop ? ", loops" : "",
+                            s.speed != 1 ? " (after its speed)" : "");
             for (const ClipEvent& e : s.events) {
                 if (list)
                     std::printf("      %.3f s  %s %s\n", e.time / (s.speed > 0 ? s.speed : 1),
@@ -77,25 +80,32 @@ int main(int argc, char** argv) {
     bool want_sheet = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--content" && i + 1 < argc) content = argv[++i];
-        else if (a == "--list") list = true;
+        if (a == "--content" && i + 1 < argc)
+            content = argv[++i];
+        else if (a == "--list")
+            list = true;
         else if (a == "--sheet" && i + 2 < argc) {
             want_sheet = true;
             sheet.controller = argv[++i];
             sheet.out = argv[++i];
-        } else if (a == "--frames" && i + 1 < argc) sheet.frames = std::max(2, std::atoi(argv[++i]));
-        else if (a == "--left") sheet.facing_left = true;
-        else if (want_sheet && a.rfind("--", 0) != 0) sheet.states.push_back(a);
-        else return usage();
+        } else if (a == "--frames" && i + 1 < argc)
+            sheet.frames = std::max(2, std::atoi(argv[++i]));
+        else if (a == "--left")
+            sheet.facing_left = true;
+        else if (want_sheet && a.rfind("--", 0) != 0)
+            sheet.states.push_back(a);
+        else
+            return usage();
     }
     register_anim_types();
     World world(WorldOptions{.content_dir = content, .log_to_stderr = false});
     world.log().add_sink([](LogLevel level, std::string_view line) {
-        std::fprintf(level == LogLevel::Error ? stdout : stderr, "%.*s\n", static_cast<int>(line.size()),
-                     line.data());
+        std::fprintf(level == LogLevel::Error ? stdout : stderr, "%.*s\n",
+                     static_cast<int>(line.size()), line.data());
     });
     if (want_sheet) return draw_sheet(world, sheet) ? 0 : 1;
     int problems = check(world, list);
-    if (problems) std::fprintf(stderr, "animcheck: %d problem%s\n", problems, problems == 1 ? "" : "s");
+    if (problems)
+        std::fprintf(stderr, "animcheck: %d problem%s\n", problems, problems == 1 ? "" : "s");
     return problems ? 1 : 0;
 }

@@ -19,7 +19,8 @@ bool draw_sheet(World& world, const SheetOptions& o) {
     }
     std::vector<const AnimState*> rows;
     for (const AnimState& s : c->states)
-        if (o.states.empty() || std::find(o.states.begin(), o.states.end(), s.name) != o.states.end())
+        if (o.states.empty() ||
+            std::find(o.states.begin(), o.states.end(), s.name) != o.states.end())
             rows.push_back(&s);
     if (rows.empty()) {
         std::fprintf(stderr, "animcheck: none of those states is in '%s'\n", o.controller.c_str());

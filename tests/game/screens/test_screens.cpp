@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/core/schema_codecs.h"
+#include "engine/ui/ui.h"
+#include "game/economy/economy.h"
+#include "game/economy/time_to_live.h"
+#include "game/economy/ui_button_events.h"
+#include "game/economy/ui_fader.h"
+#include "game/economy/ui_manager.h"
+#include "game/frame/audio_player.h"
+#include "game/frame/frame.h"
+#include "game/input/input.h"
+#include "game/input/input_manager.h"
+
+namespace recess::test {
+
+namespace {
+
+struct ScreensTest : ::testing::Test {
+    std::unique_ptr<World> world;
+    Entity* canvas = nullptr;
+    UIManager* ui = nullptr;
+    UIFader* fader = nullptr;
+    UiPicture* overlay = nullptr;
+
+    void SetUp() override {
+        register_ui_types();
+        register_economy_types();
+        register_game_input_types();
+        world = std::make_unique<World>(
+            WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
+    }
+    // A canvas with the screens, listed in order; the fader comes last when asked for.
+    UIManager& make_ui(std::vector<std::pair<std::string, bool>> screens, bool with_fader = true) {
+        canvas = &world->create("UI");
+        ui = &canvas->add<UIManager>();
+        for (auto& [name, touch] : screens) {
+            Entity& s = world->create(name, canvas);
+            ui->UIMenus.push_back({name, &s, touch});
+        }
+        if (with_fader) {
+            Entity& f = world->create("Fader", canvas);
+            overlay = &f.add<UiPicture>();
+            overlay->color = {0, 0, 0, 1};
+            fader = &f.add<UIFader>();
+            fader->img = overlay;
+            ui->UI_fader = fader;
+        }
+        world->activate_new(*canvas);
+        return *ui;
+    }
+    void set_input(INPUTTYPE type) {
+        Entity& e = world->create("InputManager");
+        auto& input = e.add<InputManager>();
+        world->activate_new(e);
+        world->frame(0.01f);  // its start sets touch input, whatever was there
+        input.inputType = type;
+    }
+    // Names of the visible screens, one per list entry, in list order.
+    std::vector<std::string> visible() {
+        std::vector<std::string> out;
+        for (auto& s : ui->UIMenus)
+            if (Entity* e = s.UI_Gameobject.get(); e && e->active_self()) out.push_back(s.UI_Name);
+        return out;
+    }
+    void frames(int n, float dt) {
+        for (int i = 0; i < n; ++i) world->frame(dt);
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(ScreensTest, ShowMenuHidesTheRestAndBringsTouchControlsWithTheScreen) {
+    struct Case {
+        const char* what;
+        std::optional<INPUTTYPE> input;  // none: no input manager
+        bool controls_up_before;
+        const char* show;
+        bool hide_others;
+        Names visible;
+    };
+    const Case cases[] = {
+        {"touch: a screen with controls",
+         INPUTTYPE::TOUCHSCREEN,
+         false,
+         "HUD",
+         true,
+         {"HUD", "HUD", "TouchScreenControls"}},
+        {"touch: a screen without them",
+         INPUTTYPE::TOUCHSCREEN,
+         true,
+         "FarstScren",
+         true,
+         {"FarstScren"}},
+        {"touch: kept screens, controls closed",
+         INPUTTYPE::TOUCHSCREEN,
+         true,
+         "Shop",
+         false,
+         {"HUD", "Shop", "HUD"}},
+        {"keyboard: the controls are left alone",
+         INPUTTYPE::KEYBOARD,
+         true,
+         "Shop",
+         false,
+         {"HUD", "Shop", "HUD", "TouchScreenControls"}},
+        {"keyboard: a screen with controls",
+         INPUTTYPE::KEYBOARD,
+         false,
+         "HUD",
+         true,
+         {"HUD", "HUD"}},
+        {"no input manager", std::nullopt, false, "HUD", true, {"HUD", "HUD"}},
+        {"an unknown name shows nothing", INPUTTYPE::TOUCHSCREEN, true, "Hud", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        make_ui({{"FarstScren", false},
+                 {"HUD", true},
+                 {"Shop", false},
+                 {"HUD", true},
+                 {"TouchScreenControls", false}});
+        EXPECT_TRUE(visible().empty());  // all hidden when the manager wakes
+        if (c.input) set_input(*c.input);
+        ui->UIMenus[1].UI_Gameobject->set_active(true);
+        ui->UIMenus[3].UI_Gameobject->set_active(true);
+        ui->UIMenus[4].UI_Gameobject->set_active(c.controls_up_before);
+        LogCapture cap(world->log());
+        ui->ShowMenu(c.show, c.hide_others);
+        EXPECT_EQ(visible(), c.visible);
+        EXPECT_TRUE(cap.lines.empty());
+    }
+}
+
+TEST_F(ScreensTest, ByNameOperationsAndEntriesWithoutObjects) {
+    make_ui({{"HUD", false}, {"Ghost", false}, {"Win", false}});
+    Entity* win = ui->UIMenus[2].UI_Gameobject.get();
+    world->remove(*ui->UIMenus[1].UI_Gameobject.get());
+    world->frame(0.01f);
+
+    LogCapture cap(world->log());
+    EXPECT_EQ(world->send(*canvas, "ShowMenu", std::string("Win")), 1);
+    EXPECT_EQ(visible(), Names{"Win"});
+    EXPECT_EQ(cap.lines, Names{"Null ref found in UI with name: Ghost"});
+    cap.lines.clear();
+    ui->ShowMenu("Ghost");
+    EXPECT_EQ(cap.lines,
+              (Names{"Null ref found in UI with name: Ghost", "no menu found with name: Ghost"}));
+    EXPECT_TRUE(visible().empty());
+    cap.lines.clear();
+    win->set_active(true);
+    world->send(*canvas, "CloseMenu", std::string("Ghost"));  // skipped quietly
+    world->send(*canvas, "CloseMenu", std::string("Win"));
+    EXPECT_FALSE(win->active_self());
+    EXPECT_TRUE(cap.lines.empty());
+    win->set_active(true);
+    world->send(*canvas, "DisableAllScreens");
+    EXPECT_FALSE(win->active_self());
+}
+
+TEST_F(ScreensTest, ShowingAScreenFadesInAfterADelay) {
+    make_ui({{"HUD", false}});
+    fader->entity().set_active(false);
+    ui->ShowMenu("HUD");
+    EXPECT_TRUE(fader->entity().active_self());
+    overlay->color.a = 0.25f;
+    frames(2, 0.125f);  // 0.25 s: the delay of 0.3 s runs
+    EXPECT_FLOAT_EQ(overlay->color.a, 0.25f);
+    frames(1, 0.125f);
+    EXPECT_FLOAT_EQ(overlay->color.a, 1);  // turned opaque
+    EXPECT_TRUE(overlay->enabled());
+    frames(4, 0.125f);  // 0.5 s of clearing
+    EXPECT_FLOAT_EQ(overlay->color.a, 0);
+    EXPECT_FALSE(overlay->enabled());
+}
+
+// Two fades side by side: neither cancels the other and each frame the later one writes last.
+TEST_F(ScreensTest, FadesRunSideBySide) {
+    make_ui({});
+    overlay->set_enabled(false);
+    fader->Fade(FADE::FadeOut, 1.0f, 0);
+    fader->Fade(FADE::FadeIn, 0.5f, 0);
+    struct Step {
+        int frame;
+        float alpha;
+        bool enabled;
+    };
+    // Frames of 0.125 s. The fade in ends at frame 5 and switches the overlay off; the fade out
+    // goes on raising the alpha of the switched-off overlay and switches it on when it ends.
+    const Step steps[] = {
+        {1, 1, true}, {3, 0.5f, true}, {5, 0, false}, {6, 0.625f, false}, {9, 1, true}};
+    int frame = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.frame);
+        frames(s.frame - frame, 0.125f);
+        frame = s.frame;
+        EXPECT_FLOAT_EQ(overlay->color.a, s.alpha);
+        EXPECT_EQ(overlay->enabled(), s.enabled);
+    }
+    frames(10, 0.125f);
+    EXPECT_FLOAT_EQ(overlay->color.a, 1);
+}
+
+TEST_F(ScreensTest, FadesHoldWhileTheGameIsPausedAndSkipAMissingImage) {
+    make_ui({});
+    fader->Fade(FADE::FadeOut, 1.0f, 0);
+    frames(4, 0.125f);
+    float held = overlay->color.a;
+    world->set_time_scale(0);
+    frames(20, 0.125f);
+    EXPECT_FLOAT_EQ(overlay->color.a, held);
+    world->set_time_scale(1);
+    frames(20, 0.125f);
+    EXPECT_FLOAT_EQ(overlay->color.a, 1);
+
+    fader->img = {};
+    fader->Fade(FADE::FadeIn, 1.0f, 0);  // nothing to fade
+    EXPECT_EQ(world->routines().count(fader), 0u);
+    fader->img = overlay;
+    fader->Fade(static_cast<FADE>(7), 1.0f, 0);  // no such direction
+    EXPECT_EQ(world->routines().count(fader), 0u);
+}
+
+// Menu buttons: the sounds they ask for show up as the audio player's "no sfx" lines, since the
+// player here has an empty list.
+struct ButtonEventsTest : ::testing::Test {
+    std::unique_ptr<World> world;
+    InputManager* input = nullptr;
+    std::unique_ptr<LogCapture> sounds;
+
+    void SetUp() override {
+        register_ui_types();
+        register_frame_types();
+        register_game_input_types();
+        register_economy_types();
+        world = std::make_unique<World>(
+            WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
+        world->add_service<UiEventService>(*world);
+        Entity& audio = world->create("AudioPlayer");
+        audio.add<AudioPlayer>();
+        world->activate_new(audio);
+        Entity& im = world->create("InputManager");
+        input = &im.add<InputManager>();
+        world->activate_new(im);
+        world->frame(0.05f);
+        input->inputType = INPUTTYPE::KEYBOARD;
+        sounds = std::make_unique<LogCapture>(world->log());
+    }
+    UIButtonEvents& button(const std::string& name, Entity& menu, bool select_on_start = false) {
+        Entity& e = world->create(name, &menu);
+        e.add<UiButton>();
+        auto& b = e.add<UIButtonEvents>();
+        b.selectOnStart = select_on_start;
+        b.SFXOnButtonPress = name + " press";
+        b.SFXOnButtonSelect = name + " select";
+        return b;
+    }
+    void press(const std::string& action, BUTTONSTATE state = BUTTONSTATE::PRESS) {
+        InputManager::onInputEvent(*world).raise(action, state);
+    }
+    std::vector<std::string> heard() {
+        std::vector<std::string> out;
+        for (auto& l : sounds->lines)
+            out.push_back(l.substr(std::string("no sfx found with name: ").size()));
+        sounds->lines.clear();
+        return out;
+    }
+};
+
+TEST_F(ButtonEventsTest, SelectsOnOpenNavigatesAFrameLaterAndPlaysItsSounds) {
+    Entity& menu = world->create("Menu");
+    auto& a = button("A", menu, true);
+    auto& b = button("B", menu);
+    a.entity().get<UiButton>()->select_on_right = &b.entity();
+    world->activate_new(menu);
+    EXPECT_EQ(ui_selected(*world), &a.entity());
+    EXPECT_EQ(a.inputManager.get(), input);
+    EXPECT_TRUE(heard().empty());  // selected as the menu opened: no sound
+
+    world->frame(0.05f);
+    world->frame(0.1f);
+    press("Right", BUTTONSTATE::RELEASE);  // releases and other actions do not move
+    press("Punch");
+    world->frame(0.02f);
+    EXPECT_EQ(ui_selected(*world), &a.entity());
+    press("Right");
+    EXPECT_EQ(ui_selected(*world), &a.entity());  // not within the press's own frame
+    world->frame(0.02f);
+    EXPECT_EQ(ui_selected(*world), &b.entity());
+    EXPECT_EQ(heard(), std::vector<std::string>{"B select"});
+    press("Left");  // no neighbour that way
+    world->frame(0.02f);
+    EXPECT_EQ(ui_selected(*world), &b.entity());
+
+    ui_events(*world)->submit();
+    EXPECT_EQ(heard(), std::vector<std::string>{"B press"});
+}
+
+TEST_F(ButtonEventsTest, TakesTheSelectionBackUnlessInputIsByTouch) {
+    Entity& menu = world->create("Menu");
+    auto& a = button("A", menu, true);
+    world->activate_new(menu);
+    ui_set_selected(*world, nullptr);
+    input->inputType = INPUTTYPE::TOUCHSCREEN;
+    world->frame(0.02f);
+    EXPECT_EQ(ui_selected(*world), nullptr);
+    input->inputType = INPUTTYPE::KEYBOARD;
+    world->frame(0.02f);
+    EXPECT_EQ(ui_selected(*world), &a.entity());
+    menu.set_active(false);
+    press("Right");  // a hidden button no longer listens
+    world->frame(0.02f);
+    EXPECT_TRUE(heard().empty());
+}
+
+TEST_F(ScreensTest, TimeToLiveRemovesItsObjectAfterItsLifeTime) {
+    Entity& e = world->create("Spark");
+    e.add<TimeToLive>().LifeTime = 0.5f;
+    world->activate_new(e);
+    EntityRef spark(&e);
+    for (int i = 0; i < 9; ++i) world->frame(0.05f);
+    EXPECT_TRUE(spark);
+    for (int i = 0; i < 3; ++i) world->frame(0.05f);
+    EXPECT_FALSE(spark);
+}
+
+}  // namespace
+}  // namespace recess::test
