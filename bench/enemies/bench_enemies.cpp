@@ -9,13 +9,14 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "game/camera/camera.h"
-#include "game/economy/economy.h"
 #include "game/enemies/enemies.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/frame/frame.h"
 #include "game/frame/health_system.h"
 #include "game/frame/unit_animator.h"
+#include "game/props/props.h"
+#include "game/screens/screens.h"
 
 namespace recess {
 namespace {
@@ -29,7 +30,8 @@ struct Crowd {
             register_physics_types();
             register_frame_types();
             register_camera_types();
-            register_economy_types();
+            register_screens_types();
+            register_props_types();
             register_enemies_types();
             registered = true;
         }

@@ -5,12 +5,13 @@
 #include "engine/audio/audio.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui.h"
-#include "game/economy/economy.h"
-#include "game/economy/ui_manager.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/frame.h"
 #include "game/input/input.h"
 #include "game/input/input_manager.h"
+#include "game/props/props.h"
+#include "game/screens/screens.h"
+#include "game/screens/ui_manager.h"
 
 namespace recess {
 namespace {
@@ -26,7 +27,8 @@ void register_all() {
     register_audio_types();
     register_frame_types();
     register_game_input_types();
-    register_economy_types();
+    register_screens_types();
+    register_props_types();
 }
 
 // Hides nine screens, shows the HUD and the touch controls with it, starts two fades.

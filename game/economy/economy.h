@@ -1,6 +1,5 @@
 #pragma once
-// Economy and menus: the screen manager, the fader, the scene loader and the screens' names.
-#include "game/economy/screen_names.h"
+// Economy: coins and their labels, the shops and the locks.
 
 namespace recess {
 

@@ -6,13 +6,13 @@
 #include "engine/physics/physics.h"
 #include "game/camera/camera.h"
 #include "game/camera/camera_follow.h"
-#include "game/economy/screen_names.h"
-#include "game/economy/ui_fader.h"
-#include "game/economy/ui_manager.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/hand_pointer.h"
 #include "game/frame/unit_model.h"
+#include "game/screens/screen_names.h"
+#include "game/screens/ui_fader.h"
+#include "game/screens/ui_manager.h"
 
 namespace recess {
 

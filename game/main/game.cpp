@@ -8,13 +8,17 @@
 #include "game/input/input.h"
 #include "game/player/autoplay.h"
 #include "game/player/player.h"
+#include "game/props/props.h"
+#include "game/screens/screens.h"
 
 namespace recess {
 
 void register_game_types() {
     register_frame_types();
     register_game_input_types();
+    register_screens_types();
     register_economy_types();
+    register_props_types();
     register_camera_types();
     register_enemies_types();
     register_player_types();

@@ -11,11 +11,11 @@
 #include "engine/ui/ui_event_service.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_rect.h"
-#include "game/economy/screen_names.h"
-#include "game/economy/ui_manager.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/frame/unit_model.h"
 #include "game/input/input_manager.h"
+#include "game/screens/screen_names.h"
+#include "game/screens/ui_manager.h"
 
 namespace recess {
 

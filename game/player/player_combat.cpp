@@ -9,9 +9,6 @@
 #include "engine/physics/queries.h"
 #include "engine/store/progress_store.h"
 #include "game/camera/camera.h"
-#include "game/economy/screen_names.h"
-#include "game/economy/ui_fader.h"
-#include "game/economy/ui_manager.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/frame/audio_player.h"
@@ -19,6 +16,9 @@
 #include "game/frame/progress_keys.h"
 #include "game/input/input_manager.h"
 #include "game/player/player_movement.h"
+#include "game/screens/screen_names.h"
+#include "game/screens/ui_fader.h"
+#include "game/screens/ui_manager.h"
 
 namespace recess {
 

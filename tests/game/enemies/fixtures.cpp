@@ -4,10 +4,11 @@
 
 #include "engine/core/schema_codecs.h"
 #include "game/camera/camera.h"
-#include "game/economy/economy.h"
 #include "game/enemies/enemies.h"
 #include "game/frame/frame.h"
 #include "game/frame/unit_animator.h"
+#include "game/props/props.h"
+#include "game/screens/screens.h"
 
 namespace recess::test {
 
@@ -29,7 +30,8 @@ void EnemyWorld::SetUp() {
     register_physics_types();
     register_frame_types();
     register_camera_types();
-    register_economy_types();
+    register_screens_types();
+    register_props_types();
     register_enemies_types();
     register_type<Dummy>();
     make_world();

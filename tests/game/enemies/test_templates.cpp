@@ -12,12 +12,13 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "game/camera/camera.h"
-#include "game/economy/economy.h"
 #include "game/enemies/enemies.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/frame/frame.h"
 #include "game/frame/health_system.h"
 #include "game/frame/unit_animator.h"
+#include "game/props/props.h"
+#include "game/screens/screens.h"
 
 namespace recess {
 void register_physics_types();
@@ -54,7 +55,8 @@ struct Templates : ::testing::Test {
         register_render_types();
         register_frame_types();
         register_camera_types();
-        register_economy_types();
+        register_screens_types();
+        register_props_types();
         register_enemies_types();
         register_type<Target>();
         world = std::make_unique<World>(WorldOptions{.log_to_stderr = false});

@@ -4,9 +4,9 @@
 #include "fixtures.h"
 #include "game/camera/cam_slow_motion_delay.h"
 #include "game/camera/camera_follow.h"
-#include "game/economy/ui_manager.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/enemies/hand_pointer.h"
+#include "game/screens/ui_manager.h"
 
 namespace recess::test {
 namespace {

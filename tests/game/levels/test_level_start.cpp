@@ -4,8 +4,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
-#include "game/economy/ui_manager.h"
 #include "game/game.h"
+#include "game/screens/ui_manager.h"
 
 namespace recess {
 namespace {

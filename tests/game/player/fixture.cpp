@@ -6,7 +6,6 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/physics.h"
 #include "game/camera/camera.h"
-#include "game/economy/economy.h"
 #include "game/enemies/enemies.h"
 #include "game/frame/frame.h"
 #include "game/frame/health_system.h"
@@ -16,6 +15,8 @@
 #include "game/player/player.h"
 #include "game/player/player_combat.h"
 #include "game/player/player_movement.h"
+#include "game/props/props.h"
+#include "game/screens/screens.h"
 
 namespace recess::test {
 
@@ -40,7 +41,8 @@ void PlayerWorld::SetUp() {
     register_frame_types();
     register_game_input_types();
     register_camera_types();
-    register_economy_types();
+    register_screens_types();
+    register_props_types();
     register_enemies_types();
     register_player_types();
     register_type<Target>();

@@ -1,11 +1,11 @@
 // The end of a life: the three deaths, the coin penalty, the hand-over to "GameOver" and "Win".
 #include "engine/store/progress_store.h"
 #include "fixture.h"
-#include "game/economy/ui_manager.h"
 #include "game/frame/health_system.h"
 #include "game/frame/progress_keys.h"
 #include "game/player/player_combat.h"
 #include "game/player/player_movement.h"
+#include "game/screens/ui_manager.h"
 
 namespace recess::test {
 namespace {

@@ -8,15 +8,16 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "game/economy/economy.h"
-#include "game/economy/ui_fader.h"
-#include "game/economy/ui_manager.h"
-#include "game/economy/ui_scene_loader.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/frame.h"
 #include "game/game.h"
 #include "game/input/input.h"
 #include "game/input/input_manager.h"
+#include "game/props/props.h"
+#include "game/screens/screens.h"
+#include "game/screens/ui_fader.h"
+#include "game/screens/ui_manager.h"
+#include "game/screens/ui_scene_loader.h"
 
 namespace recess::test {
 namespace {
@@ -31,7 +32,8 @@ struct UiContent : ::testing::Test {
         register_ui_types();
         register_frame_types();
         register_game_input_types();
-        register_economy_types();
+        register_screens_types();
+        register_props_types();
         world = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
         world->add_service<UiEventService>(*world);
         LogCapture cap(world->log());
@@ -158,7 +160,8 @@ TEST(LevelOne, OpensOnTheFirstScreenPlaysAndReloads) {
 
 TEST(HitEffect, BurstsAndRemovesItself) {
     register_render_types();
-    register_economy_types();
+    register_screens_types();
+    register_props_types();
     World world(WorldOptions{.log_to_stderr = false});
     LogCapture cap(world.log());
     Entity* e = world.spawn("HitEffect", {1, 1, 0});

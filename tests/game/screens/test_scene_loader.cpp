@@ -2,9 +2,10 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui.h"
-#include "game/economy/economy.h"
-#include "game/economy/ui_fader.h"
-#include "game/economy/ui_scene_loader.h"
+#include "game/props/props.h"
+#include "game/screens/screens.h"
+#include "game/screens/ui_fader.h"
+#include "game/screens/ui_scene_loader.h"
 
 namespace recess::test {
 namespace {
@@ -16,7 +17,8 @@ struct SceneLoaderTest : ::testing::Test {
 
     void SetUp() override {
         register_ui_types();
-        register_economy_types();
+        register_screens_types();
+        register_props_types();
         world = std::make_unique<World>(
             WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
         Entity& f = world->create("Fader");

@@ -4,15 +4,16 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui.h"
-#include "game/economy/economy.h"
-#include "game/economy/time_to_live.h"
-#include "game/economy/ui_button_events.h"
-#include "game/economy/ui_fader.h"
-#include "game/economy/ui_manager.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/frame.h"
 #include "game/input/input.h"
 #include "game/input/input_manager.h"
+#include "game/props/props.h"
+#include "game/props/time_to_live.h"
+#include "game/screens/screens.h"
+#include "game/screens/ui_button_events.h"
+#include "game/screens/ui_fader.h"
+#include "game/screens/ui_manager.h"
 
 namespace recess::test {
 
@@ -27,7 +28,8 @@ struct ScreensTest : ::testing::Test {
 
     void SetUp() override {
         register_ui_types();
-        register_economy_types();
+        register_screens_types();
+        register_props_types();
         register_game_input_types();
         world = std::make_unique<World>(
             WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
@@ -235,7 +237,8 @@ struct ButtonEventsTest : ::testing::Test {
         register_ui_types();
         register_frame_types();
         register_game_input_types();
-        register_economy_types();
+        register_screens_types();
+        register_props_types();
         world = std::make_unique<World>(
             WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
         world->add_service<UiEventService>(*world);

@@ -9,10 +9,10 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
-#include "game/economy/ui_manager.h"
 #include "game/game.h"
 #include "game/input/input_manager.h"
 #include "game/input/touch_joystick.h"
+#include "game/screens/ui_manager.h"
 
 namespace recess::test {
 namespace {

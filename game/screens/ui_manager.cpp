@@ -1,9 +1,9 @@
-#include "game/economy/ui_manager.h"
+#include "game/screens/ui_manager.h"
 
 #include "engine/core/schema_codecs.h"
-#include "game/economy/screen_names.h"
-#include "game/economy/ui_fader.h"
 #include "game/input/input_manager.h"
+#include "game/screens/screen_names.h"
+#include "game/screens/ui_fader.h"
 
 namespace recess {
 

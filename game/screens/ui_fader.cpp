@@ -1,4 +1,4 @@
-#include "game/economy/ui_fader.h"
+#include "game/screens/ui_fader.h"
 
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui.h"

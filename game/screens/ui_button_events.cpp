@@ -1,4 +1,4 @@
-#include "game/economy/ui_button_events.h"
+#include "game/screens/ui_button_events.h"
 
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui.h"

@@ -1,4 +1,4 @@
-#include "game/economy/time_to_live.h"
+#include "game/props/time_to_live.h"
 
 #include "engine/core/schema_codecs.h"
 

@@ -1,8 +1,8 @@
-#include "game/economy/ui_scene_loader.h"
+#include "game/screens/ui_scene_loader.h"
 
 #include "engine/core/schema_codecs.h"
 #include "engine/scene/resources.h"
-#include "game/economy/ui_fader.h"
+#include "game/screens/ui_fader.h"
 
 namespace recess {
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/event.h"
 #include "engine/ui/ui_handlers.h"
-#include "game/economy/ui_scene_loader.h"
 #include "game/input/input_manager.h"
+#include "game/screens/ui_scene_loader.h"
 
 namespace recess {
 

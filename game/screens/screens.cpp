@@ -1,0 +1,18 @@
+#include "game/screens/screens.h"
+
+#include "engine/core/schema.h"
+#include "game/screens/ui_button_events.h"
+#include "game/screens/ui_fader.h"
+#include "game/screens/ui_manager.h"
+#include "game/screens/ui_scene_loader.h"
+
+namespace recess {
+
+void register_screens_types() {
+    register_type<UIManager>();
+    register_type<UIFader>();
+    register_type<UISceneLoader>();
+    register_type<UIButtonEvents>();
+}
+
+}  // namespace recess
