@@ -8,9 +8,9 @@
 #include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
+#include "game/autoplay/autoplay.h"
 #include "game/frame/progress_keys.h"
 #include "game/game.h"
-#include "game/player/autoplay.h"
 
 namespace recess {
 namespace {

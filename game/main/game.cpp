@@ -1,12 +1,12 @@
 #include "game/game.h"
 
 #include "engine/core/world.h"
+#include "game/autoplay/autoplay.h"
 #include "game/camera/camera.h"
 #include "game/economy/economy.h"
 #include "game/enemies/enemies.h"
 #include "game/frame/frame.h"
 #include "game/input/input.h"
-#include "game/player/autoplay.h"
 #include "game/player/player.h"
 #include "game/props/props.h"
 #include "game/screens/screens.h"

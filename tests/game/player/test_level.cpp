@@ -11,10 +11,10 @@
 #include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
+#include "game/autoplay/autoplay.h"
 #include "game/frame/health_system.h"
 #include "game/frame/progress_keys.h"
 #include "game/game.h"
-#include "game/player/autoplay.h"
 
 namespace recess::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/player/autoplay.h"
+#include "game/autoplay/fighter_bot.h"
 
 #include <algorithm>
 #include <cctype>
@@ -219,18 +219,6 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
     if (now < next_press_) return;
     next_press_ = now + press_interval;
     tap(input, (++presses_ % 7 < 4) ? actions::Punch : actions::Kick);
-}
-
-void start_autoplay(World& world) {
-    Entity& e = world.create("Autoplay");
-    world.keep_alive(e);
-    e.add<AutoplayBot>();
-    world.activate_new(e);
-    world.log().info("autoplay: the bot plays the fighter through the touch controls");
-}
-
-void register_autoplay_types() {
-    register_type<AutoplayBot>();
 }
 
 }  // namespace recess

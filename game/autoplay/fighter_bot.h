@@ -50,8 +50,4 @@ class AutoplayBot : public Behaviour {
     double search_until_ = 0;  // walking back to find enemies left behind
 };
 
-// Starts the bot for this World; it survives scene loads.
-void start_autoplay(World& world);
-void register_autoplay_types();
-
 }  // namespace recess

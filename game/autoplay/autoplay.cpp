@@ -1,0 +1,21 @@
+#include "game/autoplay/autoplay.h"
+
+#include "engine/core/schema.h"
+#include "engine/core/world.h"
+#include "game/autoplay/fighter_bot.h"
+
+namespace recess {
+
+void start_autoplay(World& world) {
+    Entity& e = world.create("Autoplay");
+    world.keep_alive(e);
+    e.add<AutoplayBot>();
+    world.activate_new(e);
+    world.log().info("autoplay: the bot plays the fighter through the touch controls");
+}
+
+void register_autoplay_types() {
+    register_type<AutoplayBot>();
+}
+
+}  // namespace recess
