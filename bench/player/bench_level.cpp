@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
 #include "game/autoplay/autoplay.h"
+#include "game/autoplay/fighter_bot.h"
 #include "game/frame/progress_keys.h"
 #include "game/game.h"
 
