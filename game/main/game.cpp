@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "game/autoplay/autoplay.h"
+#include "game/ads/ads.h"
 #include "game/camera/camera.h"
 #include "game/economy/economy.h"
 #include "game/enemies/enemies.h"
@@ -19,6 +20,7 @@ void register_game_types() {
     register_screens_types();
     register_economy_types();
     register_props_types();
+    register_ads_types();
     register_camera_types();
     register_enemies_types();
     register_player_types();
