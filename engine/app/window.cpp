@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/app/drivers.h"
+#include "engine/core/app_events.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input_source.h"
 #include "engine/render/gl_context.h"
@@ -45,6 +46,8 @@ int run_window(const RunSetup& setup) {
         finish_world(world, setup);
         return 1;
     }
+    // SDL hands the address to the desktop's opener as one argument; no shell sees it.
+    app_events(world).opener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
     auto& picture = world.add_service<RenderService>(world, *context, RenderServiceOptions{false});
     auto* input = world.service<InputService>();
     SdlInputSource* devices = nullptr;
@@ -64,8 +67,14 @@ int run_window(const RunSetup& setup) {
             // A phone may never come back from the background: keep the progress now.
             if (e.type == SDL_APP_WILLENTERBACKGROUND ||
                 (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                               e.window.event == SDL_WINDOWEVENT_MINIMIZED)))
+                                               e.window.event == SDL_WINDOWEVENT_MINIMIZED))) {
                 world.store().flush();
+                report_focus(world, false);
+            }
+            if (e.type == SDL_APP_DIDENTERFOREGROUND ||
+                (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                               e.window.event == SDL_WINDOWEVENT_RESTORED)))
+                report_focus(world, true);
             if (devices) devices->handle(e);
         }
         if (devices && context->window()) {

@@ -15,6 +15,12 @@ void UIFader::Fade(FADE fadeDir, float fadeDuration, float StartDelay) {
     if (!img) return;
     switch (fadeDir) {
         case FADE::FadeIn:
+            // Covered from the call: the screen that was just shown must not flash up at full
+            // brightness for the delay and then drop to black.
+            if (UiPicture* p = img.get()) {
+                p->set_enabled(true);
+                p->color.a = 1;
+            }
             start_routine("fade", fade(1, 0, false, fadeDuration, StartDelay));
             break;
         case FADE::FadeOut:

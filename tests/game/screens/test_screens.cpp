@@ -163,14 +163,18 @@ TEST_F(ScreensTest, ByNameOperationsAndEntriesWithoutObjects) {
     EXPECT_FALSE(win->active_self());
 }
 
-TEST_F(ScreensTest, ShowingAScreenFadesInAfterADelay) {
+// The new screen is covered from the call on, so it never flashes up before the fade.
+TEST_F(ScreensTest, ShowingAScreenCoversItAndFadesInAfterADelay) {
     make_ui({{"HUD", false}});
     fader->entity().set_active(false);
+    overlay->set_enabled(false);
+    overlay->color.a = 0;
     ui->ShowMenu("HUD");
     EXPECT_TRUE(fader->entity().active_self());
-    overlay->color.a = 0.25f;
-    frames(2, 0.125f);  // 0.25 s: the delay of 0.3 s runs
-    EXPECT_FLOAT_EQ(overlay->color.a, 0.25f);
+    EXPECT_TRUE(overlay->enabled());
+    EXPECT_FLOAT_EQ(overlay->color.a, 1);
+    frames(2, 0.125f);  // 0.25 s: the delay of 0.3 s runs, still covered
+    EXPECT_FLOAT_EQ(overlay->color.a, 1);
     frames(1, 0.125f);
     EXPECT_FLOAT_EQ(overlay->color.a, 1);  // turned opaque
     EXPECT_TRUE(overlay->enabled());
