@@ -9,6 +9,7 @@
 #include "game/camera/camera.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/frame/audio_player.h"
+#include "game/frame/fighter_body.h"
 #include "game/frame/health_system.h"
 #include "game/frame/unit_animator.h"
 
@@ -46,8 +47,6 @@ bool facing(DIRECTION d) {
 float capsule_radius(const CapsuleCollider& c) {
     return c.world_shape().radius;
 }
-
-namespace {}  // namespace
 
 RECESS_DEFINE_BEHAVIOUR(EnemyActions)
 
@@ -157,7 +156,7 @@ Vec3 EnemyActions::body_velocity() const {
 }
 
 float EnemyActions::gravity_step() const {
-    return world().project().gravity.y * world().clock().fixed_delta_time;
+    return recess::gravity_step(world());
 }
 
 void EnemyActions::Move(Vec3 vector, float speed) {
@@ -174,31 +173,12 @@ void EnemyActions::SetVelocity(Vec3 velocity) {
 }
 
 void EnemyActions::velocity_step() {
-    if (!updateVelocity) return;
-    if (Body* b = rb.get()) b->set_velocity(fixedVelocity);
-    updateVelocity = false;
+    hand_off_velocity(rb.get(), fixedVelocity, updateVelocity);
 }
 
 void EnemyActions::root_motion_step() {
-    UnitAnimator* ua = animator.get();
-    if (!ua || !ua->applies_root_motion()) return;
-    Entity& model = ua->entity();
-    Vec3 offset = model.local_position();
-    if (offset == Vec3{}) return;
-    model.set_local_position(Vec3{});
-    const Vec3 step = offset * direction_sign(currentDirection);
-    // Root motion moves the unit past the physics, so it must not carry it into a wall or a
-    // fence: a clip would otherwise walk an enemy through a wave's area, out of reach.
-    if (auto* capsule = entity().get<CapsuleCollider>()) {
-        const float r = capsule->radius;
-        const Vec3 p = entity().position() + step;
-        const Vec3 a = p + Vec3::up() * (r + 0.05f);
-        const Vec3 b = p + Vec3::up() * std::max(r + 0.05f, capsule->height - r);
-        if (check_capsule(world(), a, b, r, layer_mask(world(), {"Environment"}),
-                          QueryTriggers::Ignore))
-            return;
-    }
-    entity().translate(step);
+    apply_root_motion(entity(), animator.get(), direction_sign(currentDirection),
+                      layer_mask(world(), {layers::Environment}));
 }
 
 // ------------------------------------------------------------------ facing
@@ -344,6 +324,16 @@ void EnemyActions::Defend() {
     if (ua) ua->currentDirection = currentDirection;
 }
 
+KnockdownBody EnemyActions::knockdown_body() {
+    KnockdownBody b;
+    b.grounded = [this] { return IsGrounded(); };
+    if (rb) {
+        b.velocity = [this] { return body_velocity(); };
+        b.set_velocity = [this](Vec3 v) { SetVelocity(v); };
+    }
+    return b;
+}
+
 Routine EnemyActions::KnockDownSequence(EntityRef inflictor) {
     enemyState = UNITSTATE::KNOCKDOWN;
     co_await next_physics_step();
@@ -356,19 +346,8 @@ Routine EnemyActions::KnockDownSequence(EntityRef inflictor) {
     TurnToDir(dir);
     set_animator_trigger("KnockDown_Up");
 
-    // Without a body nothing flies: the unit just lies down.
-    if (rb) {
-        const float f = direction_sign(dir);
-        while (IsGrounded()) {
-            SetVelocity({-f * KnockbackForce, KnockdownUpForce, 0});
-            co_await next_physics_step();
-        }
-        while (body_velocity().y >= 0) co_await next_physics_step();
-        set_animator_trigger("KnockDown_Down");
-        while (!IsGrounded()) co_await next_physics_step();
-    } else {
-        set_animator_trigger("KnockDown_Down");
-    }
+    co_await knockdown_flight(knockdown_body(), animator.get(),
+                              {-direction_sign(dir) * KnockbackForce, KnockdownUpForce, 0});
 
     set_animator_trigger("KnockDown_End");
     world().global<GlobalAudioPlayer>().PlaySFXAtPosition("Drop", entity().position());
@@ -379,15 +358,7 @@ Routine EnemyActions::KnockDownSequence(EntityRef inflictor) {
     shake_main_camera(world(), 0.3f);
     if (UnitAnimator* ua = animator.get()) ua->ShowDustEffectLand();
 
-    // Slide to a stop.
-    float t = 0;
-    const Vec3 landing = body_velocity();
-    while (t < 1) {
-        const float k = 1 - clamp01(t);
-        SetVelocity({landing.x * k, body_velocity().y + gravity_step() * k, landing.z * k});
-        t += world().delta_time() * 2;
-        co_await next_physics_step();
-    }
+    co_await knockdown_slide(world(), knockdown_body(), true);
 
     Move(Vec3{}, 0);
     co_await seconds(KnockdownTimeout);

@@ -12,6 +12,7 @@
 #include "engine/core/resource_refs.h"
 #include "engine/physics/layer_mask.h"
 #include "game/enemies/enemy_tactics.h"
+#include "game/frame/fighter_body.h"
 #include "game/frame/unit_model.h"
 
 namespace recess {
@@ -140,6 +141,7 @@ class EnemyActions : public Behaviour, public IDamagable {
     void set_animator_bool(const std::string& name, bool value);
     Vec3 body_velocity() const;
     float gravity_step() const;
+    KnockdownBody knockdown_body();
 
   private:
     bool warned_no_attacks_ = false;

@@ -12,6 +12,7 @@
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/frame/audio_player.h"
+#include "game/frame/fighter_body.h"
 #include "game/frame/health_system.h"
 #include "game/frame/progress_keys.h"
 #include "game/input/input_manager.h"
@@ -164,29 +165,12 @@ void PlayerCombat::update() {
 
 void PlayerCombat::late_update() {
     // Movement baked into attack clips moves the whole fighter.
-    if (!animator || !animator->applies_root_motion()) return;
-    Entity& model = animator->entity();
-    Vec3 p = model.local_position();
-    if (p == Vec3{}) return;
-    model.set_local_position({});
-    const Vec3 step = p * -direction_sign(currentDirection);
-    // Root motion moves the fighter past the physics: never into a wall or a wave's fence.
-    if (auto* capsule = entity().get<CapsuleCollider>()) {
-        const float r = capsule->radius;
-        const Vec3 to = entity().position() + step;
-        const Vec3 a = to + Vec3::up() * (r + 0.05f);
-        const Vec3 b = to + Vec3::up() * std::max(r + 0.05f, capsule->height - r);
-        if (check_capsule(world(), a, b, r, LayerMask::of(EnvironmentLayer), QueryTriggers::Ignore))
-            return;
-    }
-    entity().set_position(entity().position() + step);
+    apply_root_motion(entity(), animator.get(), -direction_sign(currentDirection),
+                      LayerMask::of(EnvironmentLayer));
 }
 
 void PlayerCombat::fixed_update() {
-    if (updateVelocity && rb) {
-        rb->set_velocity(fixedVelocity);
-        updateVelocity = false;
-    }
+    hand_off_velocity(rb.get(), fixedVelocity, updateVelocity);
 }
 
 void PlayerCombat::SetVelocity(Vec3 velocity) {
@@ -522,17 +506,15 @@ Routine PlayerCombat::KnockDownSequence(EntityRef inflictor) {
         movement->SetDirection(dir);
     }
     if (animator) animator->SetAnimatorTrigger("KnockDown_Up");
-    // Without a body nothing flies; waiting for it to land would never end.
+    KnockdownBody body;
+    body.grounded = [this] { return IsGrounded(); };
     if (rb) {
-        while (IsGrounded()) {
-            if (Body* body = rb.get())
-                body->set_velocity({KnockbackForce * -sign, KnockdownUpForce, 0});
-            co_await next_physics_step();
-        }
-        while (rb && rb->velocity().y >= 0) co_await next_physics_step();
-        if (animator) animator->SetAnimatorTrigger("KnockDown_Down");
-        while (rb && !IsGrounded()) co_await next_physics_step();
+        body.velocity = [this] { return rb ? rb->velocity() : Vec3{}; };
+        body.set_velocity = [this](Vec3 v) {
+            if (Body* b = rb.get()) b->set_velocity(v);
+        };
     }
+    co_await knockdown_flight(body, animator.get(), {KnockbackForce * -sign, KnockdownUpForce, 0});
     if (animator) {
         animator->SetAnimatorTrigger("KnockDown_End");
         animator->ShowDustEffectLand();
@@ -540,19 +522,7 @@ Routine PlayerCombat::KnockDownSequence(EntityRef inflictor) {
     shake_main_camera(world(), 0.3f);
     play_at(dropSFX, entity().position());
 
-    // Slide out: the horizontal speed of the touch-down fades to nothing in half a second.
-    const float speed = 2.0f;
-    const Vec3 L = rb ? rb->velocity() : Vec3{};
-    for (float t = 0; t < 1;) {
-        const float c = clamp01(t);
-        if (Body* body = rb.get()) {
-            const float vy = body->velocity().y;
-            const float a = vy + world().project().gravity.y * world().clock().fixed_delta_time;
-            body->set_velocity({L.x * (1 - c), a + (vy - a) * c, L.z * (1 - c)});
-        }
-        t += world().delta_time() * speed;
-        co_await next_frame();
-    }
+    co_await knockdown_slide(world(), body, false);
     SetVelocity({});
     co_await seconds(KnockdownTimeout);
     if (animator) animator->SetAnimatorTrigger("StandUp");

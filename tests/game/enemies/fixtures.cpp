@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/schema_codecs.h"
+#include "fighter_rig.h"
 #include "game/camera/camera.h"
 #include "game/enemies/enemies.h"
 #include "game/frame/frame.h"
@@ -75,24 +76,15 @@ Entity& EnemyWorld::player(Vec3 at) {
 }
 
 EnemyAI& EnemyWorld::enemy(const std::string& name, Vec3 at, bool with_health) {
-    Entity& e = world->create(name);
-    e.set_tag("Enemy");
-    e.set_layer(9);
-    e.set_position(at);
-    auto& body = e.add<Body>();
-    body.freeze_rotation_x = body.freeze_rotation_y = body.freeze_rotation_z = true;
-    auto& c = e.add<CapsuleCollider>();
-    c.radius = 0.3f;
-    c.height = 1.8f;
-    c.centre = {0, 0.9f, 0};
-    if (with_health) e.add<HealthSystem>();
+    Entity& e =
+        build_fighter(*world,
+                      {.name = name, .tag = "Enemy", .layer = 9, .at = at, .health = with_health})
+            .root;
     auto& ai = e.add<EnemyAI>();
     ai.enableAI = true;
     ai.randomizeValues = false;
     ai.CollisionLayer = LayerMask::of(11);
     ai.AttackList = {attack("EnemyPunch1"), attack("EnemyPunch2"), attack("EnemyKick1")};
-    Entity& model = world->create("Model", &e);
-    model.add<UnitAnimator>();
     world->activate_new(e);
     return ai;
 }

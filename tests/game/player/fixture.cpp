@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/physics.h"
+#include "fighter_rig.h"
 #include "game/camera/camera.h"
 #include "game/enemies/enemies.h"
 #include "game/frame/frame.h"
@@ -59,16 +60,11 @@ void PlayerWorld::SetUp() {
     input = &im.add<InputManager>();
     world->activate_new(im);
 
-    Entity& f = world->create("Player");
-    f.set_tag("Player");
-    f.set_layer(world->project().layers.index_of("Player"));
-    auto& body = f.add<Body>();
-    body.freeze_rotation_x = body.freeze_rotation_y = body.freeze_rotation_z = true;
-    auto& capsule = f.add<CapsuleCollider>();
-    capsule.radius = 0.3f;
-    capsule.height = 1.8f;
-    capsule.centre = {0, 0.9f, 0};
-    f.add<HealthSystem>();
+    BuiltFighter built = build_fighter(*world, {.name = "Player",
+                                                .tag = "Player",
+                                                .layer = world->project().layers.index_of("Player"),
+                                                .controller = "Fighter"});
+    Entity& f = built.root;
     unit = &f.add<UnitState>();
     movement = &f.add<PlayerMovement>();
     movement->CollisionLayer = LayerMask::of(world->project().layers.index_of("Environment"));
@@ -80,9 +76,6 @@ void PlayerWorld::SetUp() {
     combat->JumpKickData = attack("JumpKick");
     combat->GroundPunchData = attack("GroundPunch");
     combat->GroundKickData = attack("");
-    Entity& model = world->create("Model", &f);
-    model.add<Animator>().controller.name = "Fighter";
-    model.add<UnitAnimator>();
     fighter = &f;
     configure();
     world->activate_new(f);

@@ -1,0 +1,42 @@
+#pragma once
+// What the player's fighter and the enemies share about driving their bodies: the velocity
+// requested during a frame and applied at the next physics step, root motion that never walks
+// a unit into a wall, and the flight and slide of a knockdown.
+#include <functional>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/physics/layer_mask.h"
+
+namespace recess {
+
+class Body;
+class UnitAnimator;
+class World;
+
+// Gravity's vertical pull over one physics step.
+float gravity_step(const World& world);
+
+// At the physics step: the pending request, if any, becomes the body's velocity.
+void hand_off_velocity(Body* body, Vec3 requested, bool& pending);
+
+// After the frame's animation: the model's local offset (baked into its clip) moves the unit
+// root, scaled by `sign`, unless that would put the unit's capsule into `walls`.
+void apply_root_motion(Entity& unit, UnitAnimator* animator, float sign, LayerMask walls);
+
+// The body as the knockdown sees it: where it stands and how it is driven.
+struct KnockdownBody {
+    std::function<bool()> grounded;
+    std::function<Vec3()> velocity;
+    std::function<void(Vec3)> set_velocity;
+};
+
+// Launches with `launch` while grounded, rises, fires "KnockDown_Down" at the top and waits to
+// touch down. Without a body (`velocity` empty) it only fires the trigger.
+Routine knockdown_flight(KnockdownBody body, UnitAnimator* animator, Vec3 launch);
+
+// The horizontal speed of the touch-down fades to nothing in half a second of frames; gravity
+// fades in with it. Waits a physics step between updates when `per_physics_step`, else a frame.
+Routine knockdown_slide(World& world, KnockdownBody body, bool per_physics_step);
+
+}  // namespace recess
