@@ -64,7 +64,7 @@ struct Screen {
                 r.anchored_position = {0, -40.0f - 62 * b};
                 r.size_delta = {200, 56};
                 button.add<UiPicture>();
-                auto& ub = button.add<UiButton>();
+                auto& ub = button.add<UiPushButton>();
                 ub.on_click.push_back({target.ref(), "Counter", "Hit"});
                 Entity& label = world->create("Label", &button);
                 auto& lr = label.add<UiRect>();
@@ -85,7 +85,7 @@ struct Screen {
     QueueSource* queue;
     UiEventService* ui;
     Counter* counter;
-    std::vector<UiButton*> buttons;
+    std::vector<UiPushButton*> buttons;
 };
 
 // A tap straight into the router: hit test, delivery to the button, its binding.

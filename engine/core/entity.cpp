@@ -45,7 +45,7 @@ Quat Entity::rotation() const {
     return q;
 }
 
-Vec3 Entity::lossy_scale() const {
+Vec3 Entity::world_scale() const {
     Vec3 s = local_scale_;
     for (Entity* e = parent(); e; e = e->parent()) s = scale(e->local_scale_, s);
     return s;
@@ -61,7 +61,7 @@ Vec3 Entity::transform_point(Vec3 local) const {
 Vec3 Entity::inverse_transform_point(Vec3 world) const {
     Vec3 rel = world - position();
     Vec3 p = rotation().conjugate() * rel;
-    Vec3 s = lossy_scale();
+    Vec3 s = world_scale();
     return {s.x != 0 ? p.x / s.x : 0, s.y != 0 ? p.y / s.y : 0, s.z != 0 ? p.z / s.z : 0};
 }
 

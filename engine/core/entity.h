@@ -28,7 +28,7 @@ class Entity {
     void set_name(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
     void set_tag(std::string t) { tag_ = std::move(t); }
-    bool compare_tag(std::string_view t) const { return tag_ == t; }
+    bool has_tag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void set_layer(int layer);  // takes effect at once in queries and collisions
 
@@ -57,7 +57,7 @@ class Entity {
     }
     Vec3 position() const;
     Quat rotation() const;
-    Vec3 lossy_scale() const;
+    Vec3 world_scale() const;
     void set_position(Vec3 world_position);
     void set_rotation(Quat world_rotation);
     void translate(Vec3 world_delta) { set_position(position() + world_delta); }
@@ -115,7 +115,7 @@ class Entity {
     World* world_;
     EntityId id_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_;  // "" for none
     int layer_ = 0;
     bool active_self_ = true;
     bool active_in_hierarchy_ = true;

@@ -29,12 +29,8 @@ unsigned LayerTable::mask(std::initializer_list<std::string_view> layer_names) c
 
 ProjectSettings ProjectSettings::defaults() {
     ProjectSettings p;
-    const char* builtin[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
-    for (int i = 0; i < 6; ++i) p.layers.names[i] = builtin[i];
-    p.layers.names[8] = "Player";
-    p.layers.names[9] = "Enemy";
-    p.layers.names[10] = "DestroyableObject";
-    p.layers.names[11] = "Environment";
+    // The game names its own layers in its project file; the runtime only knows layer 0.
+    p.layers.names[0] = "Default";
     return p;
 }
 

@@ -49,7 +49,7 @@ ColliderShape CapsuleCollider::shape() const {
 Shape Collider::world_shape() const {
     const char* problem = nullptr;
     const Entity& e = entity();
-    return place_shape(sanitised(shape(), &problem), e.position(), e.rotation(), e.lossy_scale());
+    return place_shape(sanitised(shape(), &problem), e.position(), e.rotation(), e.world_scale());
 }
 
 Bounds Collider::bounds() const {

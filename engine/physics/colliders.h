@@ -31,7 +31,7 @@ class Collider : public Behaviour {
 
     // World-space axis-aligned box around the volume, from the object's current transform.
     Bounds bounds() const;
-    // The volume in world space, scaled by the object's lossy scale.
+    // The volume in world space, scaled by the object's world scale.
     Shape world_shape() const;
     virtual ColliderShape shape() const = 0;
 

@@ -97,7 +97,7 @@ void PhysicsService::Impl::read_pose(sim::PhysEntity& pe) {
     const Entity& e = *pe.entity;
     pe.pos = e.position();
     pe.rot = e.rotation();
-    pe.scale = e.lossy_scale();
+    pe.scale = e.world_scale();
     pe.version = e.transform_version();
     pe.layer_bit = 1u << e.layer();
 }
@@ -252,13 +252,13 @@ bool PhysicsService::Impl::pose_changed(const sim::PhysEntity& pe) const {
     if (e.transform_version() != pe.version) return true;
     // A parent that moved changes the world pose without touching this object's version.
     if (!e.parent()) return false;
-    return !(e.position() == pe.pos) || !(e.rotation() == pe.rot) || !(e.lossy_scale() == pe.scale);
+    return !(e.position() == pe.pos) || !(e.rotation() == pe.rot) || !(e.world_scale() == pe.scale);
 }
 
 void PhysicsService::Impl::follow(sim::PhysEntity& pe) {
     const Entity& e = *pe.entity;
     bool own_change = e.transform_version() != pe.version;
-    if (!(e.lossy_scale() == pe.scale) || (own_change && resolve_owner(pe) != pe.owner)) {
+    if (!(e.world_scale() == pe.scale) || (own_change && resolve_owner(pe) != pe.owner)) {
         rebuild(pe);  // shapes depend on the scale; a new parent may carry them now
         return;
     }

@@ -12,7 +12,7 @@ namespace recess {
 template <class T>
 class Schema;
 
-// The view. The main camera is the active one on the object tagged "MainCamera", else the
+// The view. The main camera is the active one on the object tagged "MainView", else the
 // first active camera.
 class Camera : public Behaviour {
     RECESS_BEHAVIOUR(Camera, Behaviour)

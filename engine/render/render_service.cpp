@@ -66,7 +66,7 @@ void build_render_frame(World& world, int width, int height, RenderFrame& out) {
             item.kind = s->shape;
             item.position = e.position();
             item.rotation = e.rotation();
-            item.scale = e.lossy_scale();
+            item.scale = e.world_scale();
             item.material.color = s->color;
             item.material.properties = s->properties;
             out.shapes.push_back(std::move(item));
@@ -75,14 +75,14 @@ void build_render_frame(World& world, int width, int height, RenderFrame& out) {
             FigureItem item;
             item.position = e.position();
             item.rotation = e.rotation();
-            item.scale = e.lossy_scale().y;
+            item.scale = e.world_scale().y;
             if (const FigurePose* p = f->pose()) item.pose = *p;
             item.body = f->body;
             item.accent = f->accent;
             item.skin = f->skin;
             out.figures.push_back(item);
         } else if (auto* sh = as<ShadowRenderer>(b)) {
-            Vec3 sc = e.lossy_scale();
+            Vec3 sc = e.world_scale();
             out.shadows.push_back({e.position(), e.rotation(),
                                    sh->radius * std::max(std::fabs(sc.x), std::fabs(sc.z)),
                                    sh->alpha});
@@ -90,7 +90,7 @@ void build_render_frame(World& world, int width, int height, RenderFrame& out) {
             p->particles().append_to(out.particles);
         } else if (auto* c = as<Camera>(b)) {
             if (!first_camera) first_camera = c;
-            if (!main_camera && e.compare_tag("MainCamera")) main_camera = c;
+            if (!main_camera && e.has_tag("MainView")) main_camera = c;
         } else if (auto* l = as<SunLight>(b)) {
             if (have_sun) continue;  // the first sun counts
             have_sun = true;
@@ -103,7 +103,7 @@ void build_render_frame(World& world, int width, int height, RenderFrame& out) {
     }
     if (const Camera* c = main_camera ? main_camera : first_camera) {
         out.camera = camera_view(c->entity(), c);
-    } else if (const Entity* tagged = world.find_with_tag("MainCamera")) {
+    } else if (const Entity* tagged = world.find_with_tag("MainView")) {
         // A rig tagged as the main camera without a Camera component still gives the view.
         out.camera = camera_view(*tagged, nullptr);
     }

@@ -228,55 +228,55 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const std::string& path, LogF
 }
 
 ProgressStore::ProgressStore(std::string path, LogFn log)
-    : m_path(std::move(path)), m_log(std::move(log)) {}
+    : path_(std::move(path)), log_(std::move(log)) {}
 
 ProgressStore::~ProgressStore() {
-    if (!m_dirty.empty()) flush();
+    if (!dirty_.empty()) flush();
 }
 
 int ProgressStore::get(const std::string& key) const {
-    const auto it = m_values.find(key);
-    return it == m_values.end() ? 0 : it->second.value;
+    const auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second.value;
 }
 
 void ProgressStore::set(const std::string& key, int value) {
-    auto [it, inserted] = m_values.try_emplace(key);
+    auto [it, inserted] = values_.try_emplace(key);
     Entry& e = it->second;
     // The course rewrites the same values every frame; only a change needs writing.
     if (!inserted && e.value == value) return;
     e.value = value;
     if (!e.dirty) {
         e.dirty = true;
-        m_dirty.push_back(&it->first);
+        dirty_.push_back(&it->first);
     }
 }
 
 bool ProgressStore::flush() {
-    m_since_flush = 0.0;
-    if (m_dirty.empty()) return true;
-    if (!m_conn && !attach()) return false;
+    since_flush_ = 0.0;
+    if (dirty_.empty()) return true;
+    if (!conn_ && !attach()) return false;
 
     std::string error;
-    int rc = write_dirty(*m_conn, error);
+    int rc = write_dirty(*conn_, error);
     if (rc != SQLITE_DONE && is_damage(rc)) {
         // The file went bad while open: set it aside and write every value into a fresh one.
         const bool moved = move_aside(error, "the values in memory go to a new file");
-        m_conn.reset();
+        conn_.reset();
         if (moved && attach()) {
             mark_all_dirty();
-            rc = write_dirty(*m_conn, error);
+            rc = write_dirty(*conn_, error);
         }
     }
     if (rc != SQLITE_DONE) {
-        report_failure("progress store " + m_path + ": saving " + std::to_string(m_dirty.size()) +
+        report_failure("progress store " + path_ + ": saving " + std::to_string(dirty_.size()) +
                        " values failed (" + error + "); they stay in memory and are retried");
         return false;
     }
-    for (const std::string* key : m_dirty) m_values.find(*key)->second.dirty = false;
-    m_dirty.clear();
-    if (!m_last_error.empty()) {
-        m_last_error.clear();
-        log_info("progress store " + m_path + ": saving again");
+    for (const std::string* key : dirty_) values_.find(*key)->second.dirty = false;
+    dirty_.clear();
+    if (!last_error_.empty()) {
+        last_error_.clear();
+        log_info("progress store " + path_ + ": saving again");
     }
     return true;
 }
@@ -285,10 +285,10 @@ int ProgressStore::write_dirty(Connection& c, std::string& error) {
     sqlite3* db = c.db.get();
     int rc = run(c.begin.get());
     if (rc == SQLITE_DONE) {
-        for (const std::string* key : m_dirty) {
+        for (const std::string* key : dirty_) {
             sqlite3_stmt* s = c.upsert.get();
             sqlite3_bind_text(s, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
-            sqlite3_bind_int(s, 2, m_values.find(*key)->second.value);
+            sqlite3_bind_int(s, 2, values_.find(*key)->second.value);
             rc = run(s);
             if (rc != SQLITE_DONE) break;
         }
@@ -304,24 +304,24 @@ int ProgressStore::write_dirty(Connection& c, std::string& error) {
 }
 
 void ProgressStore::tick(double real_seconds) {
-    if (real_seconds > 0.0) m_since_flush += real_seconds;
-    if (m_since_flush >= kFlushInterval && !m_dirty.empty()) flush();
+    if (real_seconds > 0.0) since_flush_ += real_seconds;
+    if (since_flush_ >= kFlushInterval && !dirty_.empty()) flush();
 }
 
 std::vector<std::pair<std::string, int>> ProgressStore::entries() const {
     std::vector<std::pair<std::string, int>> out;
-    out.reserve(m_values.size());
-    for (const auto& [key, e] : m_values) out.emplace_back(key, e.value);
+    out.reserve(values_.size());
+    for (const auto& [key, e] : values_) out.emplace_back(key, e.value);
     std::sort(out.begin(), out.end());
     return out;
 }
 
 size_t ProgressStore::dirty_count() const {
-    return m_dirty.size();
+    return dirty_.size();
 }
 
 const std::string& ProgressStore::path() const {
-    return m_path;
+    return path_;
 }
 
 std::string ProgressStore::default_path() {
@@ -349,19 +349,19 @@ std::string ProgressStore::default_path() {
 }
 
 bool ProgressStore::attach() {
-    m_conn.reset();
-    if (m_path.empty()) {
+    conn_.reset();
+    if (path_.empty()) {
         report_failure("progress store: no file given; values are kept in memory only");
         return false;
     }
-    const bool on_disk = m_path != kMemoryPath;
+    const bool on_disk = path_ != kMemoryPath;
     if (on_disk) {
-        const fs::path dir = fs::path(m_path).parent_path();
+        const fs::path dir = fs::path(path_).parent_path();
         std::error_code ec;
         if (!dir.empty() && !fs::is_directory(dir, ec)) {
             fs::create_directories(dir, ec);
             if (ec) {
-                report_failure("progress store " + m_path + ": cannot create folder " +
+                report_failure("progress store " + path_ + ": cannot create folder " +
                                dir.string() + " (" + ec.message() + ")");
                 return false;
             }
@@ -373,18 +373,18 @@ bool ProgressStore::attach() {
         auto conn = std::make_unique<Connection>();
         std::vector<Row> rows;
         std::vector<std::string> bad_rows;
-        OpenResult r = conn->open(m_path, rows, bad_rows);
+        OpenResult r = conn->open(path_, rows, bad_rows);
         if (r.status == OpenStatus::ok) {
             for (const std::string& bad : bad_rows) {
-                log_error("progress store " + m_path + ": skipped a row: " + bad + "; it reads 0");
+                log_error("progress store " + path_ + ": skipped a row: " + bad + "; it reads 0");
             }
             // Values set while the file was unavailable are newer than the file's.
-            for (Row& row : rows) m_values.try_emplace(std::move(row.key), Entry{row.value, false});
-            m_conn = std::move(conn);
+            for (Row& row : rows) values_.try_emplace(std::move(row.key), Entry{row.value, false});
+            conn_ = std::move(conn);
             return true;
         }
         if (r.status == OpenStatus::failed || !on_disk || round == 1) {
-            report_failure("progress store " + m_path + ": cannot open (" + r.reason +
+            report_failure("progress store " + path_ + ": cannot open (" + r.reason +
                            "); values are kept in memory and saving is retried");
             return false;
         }
@@ -399,12 +399,12 @@ bool ProgressStore::move_aside(const std::string& reason, const char* then) {
     std::error_code ec;
     std::string dest;
     for (int n = 1; n < 10000 && dest.empty(); ++n) {
-        std::string candidate = m_path + ".damaged-" + std::to_string(n);
+        std::string candidate = path_ + ".damaged-" + std::to_string(n);
         if (!fs::exists(fs::symlink_status(candidate, ec))) dest = std::move(candidate);
     }
-    if (!dest.empty()) fs::rename(m_path, dest, ec);
+    if (!dest.empty()) fs::rename(path_, dest, ec);
     if (dest.empty() || ec) {
-        report_failure("progress store " + m_path + ": damaged (" + reason +
+        report_failure("progress store " + path_ + ": damaged (" + reason +
                        ") and cannot be moved aside (" +
                        (dest.empty() ? std::string("no free name") : ec.message()) +
                        "); values are kept in memory only");
@@ -412,35 +412,35 @@ bool ProgressStore::move_aside(const std::string& reason, const char* then) {
     }
     // The journal files belong to the damaged file; a fresh database must not replay them.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const std::string from = m_path + suffix;
+        const std::string from = path_ + suffix;
         if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, dest + suffix, ec);
     }
-    log_error("progress store " + m_path + ": damaged (" + reason + "); moved to " + dest + ", " +
+    log_error("progress store " + path_ + ": damaged (" + reason + "); moved to " + dest + ", " +
               then);
     return true;
 }
 
 void ProgressStore::mark_all_dirty() {
-    for (auto& [key, e] : m_values) {
+    for (auto& [key, e] : values_) {
         if (!e.dirty) {
             e.dirty = true;
-            m_dirty.push_back(&key);
+            dirty_.push_back(&key);
         }
     }
 }
 
 void ProgressStore::report_failure(const std::string& line) {
-    if (line == m_last_error) return;
-    m_last_error = line;
+    if (line == last_error_) return;
+    last_error_ = line;
     log_error(line);
 }
 
 void ProgressStore::log_error(const std::string& line) {
-    if (m_log) m_log(true, line);
+    if (log_) log_(true, line);
 }
 
 void ProgressStore::log_info(const std::string& line) {
-    if (m_log) m_log(false, line);
+    if (log_) log_(false, line);
 }
 
 }  // namespace recess

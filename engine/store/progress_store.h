@@ -56,14 +56,14 @@ class ProgressStore {
     void log_error(const std::string& line);
     void log_info(const std::string& line);
 
-    std::string m_path;
-    LogFn m_log;
-    std::unique_ptr<Connection> m_conn;  // empty while the file can't be opened
-    // Node-based, so the key pointers in m_dirty stay valid; nothing is ever erased.
-    std::unordered_map<std::string, Entry> m_values;
-    std::vector<const std::string*> m_dirty;
-    double m_since_flush = 0.0;
-    std::string m_last_error;  // a failure repeated every second is logged once
+    std::string path_;
+    LogFn log_;
+    std::unique_ptr<Connection> conn_;  // empty while the file can't be opened
+    // Node-based, so the key pointers in dirty_ stay valid; nothing is ever erased.
+    std::unordered_map<std::string, Entry> values_;
+    std::vector<const std::string*> dirty_;
+    double since_flush_ = 0.0;
+    std::string last_error_;  // a failure repeated every second is logged once
 };
 
 }  // namespace recess

@@ -12,7 +12,7 @@ void register_ui_types() {
     register_type<UiLabel>();
     register_type<UiPicture>();
     register_type<UiSelectable>();
-    register_type<UiButton>();
+    register_type<UiPushButton>();
     register_type<UiSlider>();
     register_type<UiScrollbar>();
 }

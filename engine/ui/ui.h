@@ -1,11 +1,11 @@
 #pragma once
 // The UI layer: canvases scaled from a reference resolution, rectangles, labels, pictures,
 // sliders, scroll bars and buttons; pointer, touch and selection notices; the draw list.
-#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_event_service.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_handlers.h"
+#include "engine/ui/ui_push_button.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_render.h"
 #include "engine/ui/ui_selectable.h"

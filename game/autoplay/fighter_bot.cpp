@@ -7,9 +7,9 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui.h"
-#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_event_service.h"
 #include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_push_button.h"
 #include "engine/ui/ui_rect.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/frame/unit_model.h"
@@ -62,12 +62,12 @@ bool AutoplayBot::screen_shown(const char* name) const {
 bool AutoplayBot::tap_button(const char* screen) {
     UIManager* ui = world().find_first<UIManager>();
     if (!ui) return false;
-    UiButton* best = nullptr;
+    UiPushButton* best = nullptr;
     int best_rank = 1 << 20;
     for (const UI_Screen& s : ui->UIMenus) {
         Entity* root = s.UI_Gameobject.get();
         if (s.UI_Name != screen || !root || !root->active_in_hierarchy()) continue;
-        for (UiButton* b : root->get_all_in_children<UiButton>()) {
+        for (UiPushButton* b : root->get_all_in_children<UiPushButton>()) {
             if (!b->is_active_and_enabled()) continue;
             UiLabel* label = b->entity().get_in_children<UiLabel>();
             const std::string text = lower(label ? label->text : "");

@@ -16,7 +16,7 @@ void register_camera_types() {
 }
 
 Entity* main_camera(World& world) {
-    if (Entity* tagged = world.find_with_tag("MainCamera")) return tagged;
+    if (Entity* tagged = world.find_with_tag("MainView")) return tagged;
     Entity* found = nullptr;
     world.each_entity([&](Entity& e) {
         if (found || !e.live() || !e.active_in_hierarchy()) return;

@@ -9,7 +9,7 @@ class Entity;
 // Makes the camera's components known to scene files and templates.
 void register_camera_types();
 
-// The object tagged "MainCamera", else the first active object with a camera; null when none.
+// The object tagged "MainView", else the first active object with a camera; null when none.
 Entity* main_camera(World& world);
 
 // Shakes the main camera when it carries a CamShake; otherwise nothing.

@@ -149,7 +149,7 @@ void EnemyAI::Death() {
 
 void EnemyAI::on_contact(Entity& other) {
     // Deadly scenery kills. Touching the player does not: bodies meet in every fight.
-    if (other.compare_tag(tags::Death)) Death();
+    if (other.has_tag(tags::Death)) Death();
 }
 
 }  // namespace recess

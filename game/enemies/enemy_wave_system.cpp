@@ -179,7 +179,7 @@ void AreaColliderTrigger::describe(Schema<AreaColliderTrigger>& s) {
 
 void AreaColliderTrigger::on_trigger(Entity& other) {
     // Several colliders may enter in one step; the wave starts once.
-    if (!other.compare_tag(tags::Player) || entity().removal_pending()) return;
+    if (!other.has_tag(tags::Player) || entity().removal_pending()) return;
     if (auto* waves = EnemyWaveSystem.get()) waves->StartNewWave();
     world().remove(entity());
 }

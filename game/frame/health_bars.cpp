@@ -54,10 +54,10 @@ void UIHUDHealthBar::start() {
 void UIHUDHealthBar::UpdateHealth(float percentage, Entity& go) {
     UiSlider* slider = HpSlider.get();
     if (isPlayer) {
-        if (go.compare_tag(tags::Player) && slider) slider->set_value(percentage);
+        if (go.has_tag(tags::Player) && slider) slider->set_value(percentage);
         return;
     }
-    if (!go.compare_tag(tags::Enemy)) return;
+    if (!go.has_tag(tags::Enemy)) return;
     if (slider) {
         slider->entity().set_active(true);
         slider->set_value(percentage);

@@ -36,7 +36,7 @@ void show_renderers(const std::vector<ComponentRef<Behaviour>>& renderers, bool 
 }
 
 Entity* main_camera(World& world) {
-    if (Entity* tagged = world.find_with_tag("MainCamera")) return tagged;
+    if (Entity* tagged = world.find_with_tag("MainView")) return tagged;
     Entity* found = nullptr;
     world.each_entity([&](Entity& e) {
         if (found || !e.live() || !e.active_in_hierarchy()) return;
@@ -74,7 +74,7 @@ void UnitAnimator::describe(Schema<UnitAnimator>& s) {
 void UnitAnimator::awake() {
     if (!animator) animator = entity().get<Animator>();
     Entity* root = entity().parent();
-    isplayer = root && root->compare_tag(tags::Player);
+    isplayer = root && root->has_tag(tags::Player);
     currentDirection = DIRECTION::Right;
 }
 

@@ -12,7 +12,7 @@ template <class T>
 class Schema;
 class InputManager;
 
-// Named as the game names it; the runtime's own clickable menu button is UiButton.
+// Named as the game names it; the runtime's own clickable menu button is UiPushButton.
 class UIButton : public Behaviour, public UiPointerHandler {
     RECESS_BEHAVIOUR(UIButton, Behaviour)
   public:

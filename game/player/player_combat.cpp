@@ -596,8 +596,8 @@ void PlayerCombat::course_check() {
 }
 
 void PlayerCombat::on_contact(Entity& other) {
-    if (other.compare_tag(tags::Death)) Death2();
-    if (other.compare_tag(tags::Fin) && !notdeath) {
+    if (other.has_tag(tags::Death)) Death2();
+    if (other.has_tag(tags::Fin) && !notdeath) {
         if (auto* source = entity().get<AudioSource>()) source->play_one_shot(Cheer);
         stop_everything();
         SetVelocity({});

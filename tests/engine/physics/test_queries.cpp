@@ -249,9 +249,8 @@ TEST(Layers, ProjectFileNamesTheGamesLayers) {
     World w(WorldOptions{.log_to_stderr = false});  // the game's own content
     const LayerTable& t = w.project().layers;
     std::pair<int, const char*> expected[] = {
-        {0, "Default"},     {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
-        {5, "UI"},          {8, "Player"},        {9, "Enemy"},          {10, "DestroyableObject"},
-        {11, "Environment"}};
+        {0, "Default"},      {5, "UI"}, {8, "Player"}, {9, "Enemy"}, {10, "DestroyableObject"},
+        {11, "Environment"}, {1, ""},   {2, ""},       {4, ""}};
     for (auto [i, n] : expected) EXPECT_EQ(t.name_of(i), n);
     EXPECT_EQ(w.project().gravity, (Vec3{0, -9.81f, 0}));
 }

@@ -61,7 +61,7 @@ TEST(WorldFrame, SceneComponentsBecomeTheFrame) {
     EXPECT_FLOAT_EQ(f.sky.properties.get("_Rotation"), 15);
 }
 
-TEST(WorldFrame, MainCameraIsTheTaggedOneElseTheFirst) {
+TEST(WorldFrame, MainViewIsTheTaggedOneElseTheFirst) {
     struct Case {
         const char* name;
         bool first_tagged, second_tagged, camera_on_second;
@@ -77,11 +77,11 @@ TEST(WorldFrame, MainCameraIsTheTaggedOneElseTheFirst) {
         Entity& a = w->create("A");
         a.set_position({0, 0, 1});
         a.add<Camera>();
-        if (c.first_tagged) a.set_tag("MainCamera");
+        if (c.first_tagged) a.set_tag("MainView");
         Entity& b = w->create("B");
         b.set_position({0, 0, 2});
         if (c.camera_on_second) b.add<Camera>();
-        if (c.second_tagged) b.set_tag("MainCamera");
+        if (c.second_tagged) b.set_tag("MainView");
         w->activate_new(a);
         w->activate_new(b);
         EXPECT_EQ(frame_of(*w).camera.position, c.expect) << c.name;
@@ -89,7 +89,7 @@ TEST(WorldFrame, MainCameraIsTheTaggedOneElseTheFirst) {
     // No camera at all: the rig alone gives the view.
     auto w = make_world();
     Entity& rig = w->create("Rig");
-    rig.set_tag("MainCamera");
+    rig.set_tag("MainView");
     rig.set_position({3, 4, 5});
     w->activate_new(rig);
     EXPECT_EQ(frame_of(*w).camera.position, (Vec3{3, 4, 5}));

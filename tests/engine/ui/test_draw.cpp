@@ -97,7 +97,7 @@ TEST(UiDrawList, ButtonTintShowsItsState) {
     UiScene s;
     Entity& e = s.box("Play", {300, 300}, {100, 50});
     e.add<UiPicture>().color = {1, 0.5f, 1, 1};
-    auto& b = e.add<UiButton>();
+    auto& b = e.add<UiPushButton>();
     b.pressed_color = {0.5f, 0.5f, 0.5f, 1};
     b.selected_color = {1, 1, 0, 1};
     b.disabled_color = {1, 1, 1, 0.5f};

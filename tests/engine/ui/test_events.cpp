@@ -130,14 +130,14 @@ struct ButtonScene : UiScene {
         world->activate_new(menu_obj);
         Entity& b = box("Play", {300, 300}, {200, 80});
         picture(b);
-        button = &b.add<UiButton>();
+        button = &b.add<UiPushButton>();
         button->on_click.push_back({menu_obj.ref(), "MenuTarget", "Play"});
     }
     MenuTarget* menu;
-    UiButton* button;
+    UiPushButton* button;
 };
 
-TEST(UiButtonPress, ReleaseOverTheButtonCallsItsBinding) {
+TEST(UiPushButtonPress, ReleaseOverTheButtonCallsItsBinding) {
     ButtonScene s;
     Vec2 on = UiScene::screen({300, 300}), off = UiScene::screen({900, 600});
     s.ui->pointer_down(0, on);
@@ -155,7 +155,7 @@ TEST(UiButtonPress, ReleaseOverTheButtonCallsItsBinding) {
     EXPECT_FALSE(s.button->pressed());
 }
 
-TEST(UiButtonPress, BindingsFromTheSceneFileCallWithTheirArguments) {
+TEST(UiPushButtonPress, BindingsFromTheSceneFileCallWithTheirArguments) {
     register_ui_test_types();
     World w(WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
     LogCapture cap(w.log());
@@ -163,14 +163,15 @@ TEST(UiButtonPress, BindingsFromTheSceneFileCallWithTheirArguments) {
     ASSERT_TRUE(w.load_scene_now("menu"));
     ASSERT_TRUE(cap.errors.empty()) << cap.errors.front();
     auto* menu = w.find("Menu")->get<MenuTarget>();
-    w.find("Shop")->get<UiButton>()->Press();
-    w.find("Level3")->get<UiButton>()->Press();
+    w.find("Shop")->get<UiPushButton>()->Press();
+    w.find("Level3")->get<UiPushButton>()->Press();
     EXPECT_EQ(menu->calls,
               (std::vector<std::string>{"ShowMenu Shop", "ChangeYes 3", "Play", "Play"}));
     // A binding to nothing that answers is one error line each, and the rest still run.
-    w.find("Broken")->get<UiButton>()->Press();
+    w.find("Broken")->get<UiPushButton>()->Press();
     EXPECT_EQ(cap.errors.size(), 3u);
-    EXPECT_TRUE(cap.contains("'Broken' UiButton: on_click[0]: 'Menu' has no component Missing"));
+    EXPECT_TRUE(
+        cap.contains("'Broken' UiPushButton: on_click[0]: 'Menu' has no component Missing"));
     EXPECT_TRUE(cap.contains("on_click[1]: MenuTarget has no operation 'Nope'"));
     EXPECT_TRUE(cap.contains("on_click[2]: the target object is missing"));
     EXPECT_EQ(menu->calls.back(), "ChangeYes 7");
@@ -189,12 +190,12 @@ struct GridScene : UiScene {
                                 {"e", Vec2{1100, 520}}}) {
             Entity& x = box(name, at, {120, 60});
             picture(x);
-            items[name] = &x.add<UiButton>();
+            items[name] = &x.add<UiPushButton>();
             probe(x, name);
         }
     }
     Entity& at(const char* n) { return items[n]->entity(); }
-    std::map<std::string, UiButton*> items;
+    std::map<std::string, UiPushButton*> items;
 };
 
 TEST(UiNavigation, NeighboursByPositionOrByReference) {

@@ -40,7 +40,7 @@ struct CameraWorld : ::testing::Test {
     Entity& camera() {
         Entity& r = world->create("GameCamera");
         Entity& cam = world->create("Main Camera", &r);
-        cam.set_tag("MainCamera");
+        cam.set_tag("MainView");
         cam.add<CamShake>();
         cam.add<CamSlowMotionDelay>();
         world->activate_new(r);

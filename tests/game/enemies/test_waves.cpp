@@ -110,7 +110,7 @@ TEST_F(Waves, WithSlowMotionTheWinWaitsTheEffectToo) {
     player({0, 0, 0});
     Entity& screen = win_screen();
     Entity& cam = world->create("Main Camera");
-    cam.set_tag("MainCamera");
+    cam.set_tag("MainView");
     cam.add<CamSlowMotionDelay>();
     world->activate_new(cam);
     EnemyAI& a = enemy("A", {-4, 0, 0});

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"PlayerBarIgnoresEnemies", true, "Enemy", false},
                       BarCase{"EnemyBarFollowsEnemies", false, "Enemy", true},
                       BarCase{"EnemyBarIgnoresThePlayer", false, "Player", false},
-                      BarCase{"UntaggedIsIgnored", false, "Untagged", false}),
+                      BarCase{"NoTagIsIgnored", false, "", false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(UIHUDHealthBar, EnemyBarHidesTwoSecondsAfterItsEnemyReachesZero) {

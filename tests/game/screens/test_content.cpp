@@ -83,7 +83,7 @@ TEST_F(UiContent, PlayButtonOpensTheHudWithTouchControls) {
     EXPECT_EQ(visible(), std::vector<std::string>{"FarstScren"});
     Entity* play = screen(screens::FarstScren)->find_descendant("Play Button");
     ASSERT_TRUE(play);
-    play->get<UiButton>()->Press();
+    play->get<UiPushButton>()->Press();
     EXPECT_EQ(visible(), (std::vector<std::string>{"HUD", "TouchScreenControls"}));
 }
 
@@ -139,13 +139,13 @@ TEST(LevelOne, OpensOnTheFirstScreenPlaysAndReloads) {
     ASSERT_TRUE(world.find_first<UIManager>());
     EXPECT_EQ(visible(), std::vector<std::string>{"FarstScren"});
     EXPECT_TRUE(world.find_first<InputManager>());
-    EXPECT_TRUE(world.find_with_tag("MainCamera"));
+    EXPECT_TRUE(world.find_with_tag("MainView"));
     EXPECT_TRUE(world.global<GlobalAudioPlayer>().audioPlayer);
     Entity* music = world.find("Music");
     ASSERT_TRUE(music);  // one second after the start-up
     EXPECT_TRUE(music->get<AudioSource>()->is_playing());
 
-    world.find("Play Button")->get<UiButton>()->Press();
+    world.find("Play Button")->get<UiPushButton>()->Press();
     EXPECT_EQ(visible(), (std::vector<std::string>{"HUD", "TouchScreenControls"}));
 
     Entity& next = world.create("Next");

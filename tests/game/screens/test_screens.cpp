@@ -258,7 +258,7 @@ struct ButtonEventsTest : ::testing::Test {
     }
     UIButtonEvents& button(const std::string& name, Entity& menu, bool select_on_start = false) {
         Entity& e = world->create(name, &menu);
-        e.add<UiButton>();
+        e.add<UiPushButton>();
         auto& b = e.add<UIButtonEvents>();
         b.selectOnStart = select_on_start;
         b.SFXOnButtonPress = name + " press";
@@ -281,7 +281,7 @@ TEST_F(ButtonEventsTest, SelectsOnOpenNavigatesAFrameLaterAndPlaysItsSounds) {
     Entity& menu = world->create("Menu");
     auto& a = button("A", menu, true);
     auto& b = button("B", menu);
-    a.entity().get<UiButton>()->select_on_right = &b.entity();
+    a.entity().get<UiPushButton>()->select_on_right = &b.entity();
     world->activate_new(menu);
     EXPECT_EQ(ui_selected(*world), &a.entity());
     EXPECT_EQ(a.inputManager.get(), input);

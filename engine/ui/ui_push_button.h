@@ -31,11 +31,11 @@ struct UiBinding {
     static void describe(Schema<UiBinding>& s);
 };
 
-class UiButton : public UiSelectable {
-    RECESS_BEHAVIOUR(UiButton, UiSelectable)
+class UiPushButton : public UiSelectable {
+    RECESS_BEHAVIOUR(UiPushButton, UiSelectable)
   public:
     std::vector<UiBinding> on_click;
-    static void describe(Schema<UiButton>& s);
+    static void describe(Schema<UiPushButton>& s);
 
     // Calls the bindings in order, as a press does; nothing while not interactable.
     void Press();

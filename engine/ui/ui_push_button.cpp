@@ -1,10 +1,10 @@
-#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_push_button.h"
 
 #include "engine/core/schema_codecs.h"
 
 namespace recess {
 
-RECESS_DEFINE_BEHAVIOUR(UiButton)
+RECESS_DEFINE_BEHAVIOUR(UiPushButton)
 
 void UiBinding::describe(Schema<UiBinding>& s) {
     s.field("target", &UiBinding::target)
@@ -15,28 +15,28 @@ void UiBinding::describe(Schema<UiBinding>& s) {
         .field("string_value", &UiBinding::string_value);
 }
 
-void UiButton::describe(Schema<UiButton>& s) {
-    s.field("on_click", &UiButton::on_click).op("Press", &UiButton::Press);
+void UiPushButton::describe(Schema<UiPushButton>& s) {
+    s.field("on_click", &UiPushButton::on_click).op("Press", &UiPushButton::Press);
 }
 
-void UiButton::on_pointer_up(const UiPointerEvent& e) {
+void UiPushButton::on_pointer_up(const UiPointerEvent& e) {
     bool was_pressed = pressed();
     UiSelectable::on_pointer_up(e);
     if (was_pressed && e.inside) Press();
 }
 
-void UiButton::on_submit() {
+void UiPushButton::on_submit() {
     Press();
 }
 
-void UiButton::Press() {
+void UiPushButton::Press() {
     if (!usable()) return;
     ++press_count_;
     // A binding may switch this button's screen off or remove it; work from a copy and
     // from ids only.
     std::vector<UiBinding> bindings = on_click;
     World& w = world();
-    std::string where = "'" + entity().name() + "' UiButton: on_click[";
+    std::string where = "'" + entity().name() + "' UiPushButton: on_click[";
     for (size_t i = 0; i < bindings.size(); ++i) {
         const UiBinding& b = bindings[i];
         std::string at = where + std::to_string(i) + "]: ";
