@@ -71,7 +71,6 @@ void PlayerCombat::describe(Schema<PlayerCombat>& s) {
         .field("dropSFX", &PlayerCombat::dropSFX)
         .field("currentDirection", &PlayerCombat::currentDirection)
         .field("itemInRange", &PlayerCombat::itemInRange)
-        .field("currentWeapon", &PlayerCombat::currentWeapon)
         .field("continuePunchCombo", &PlayerCombat::continuePunchCombo)
         .field("continueKickCombo", &PlayerCombat::continueKickCombo)
         .field("lastAttackTime", &PlayerCombat::lastAttackTime)
@@ -203,7 +202,10 @@ void PlayerCombat::OnInputEvent(const std::string& action, BUTTONSTATE buttonSta
         interactWithItem();
         return;
     }
-    // A punch with a weapon in hand would swing it here; no weapon is ever carried yet.
+    if (P && g && currentWeapon) {
+        useCurrentWeapon();
+        return;
+    }
     if (P && s != UNITSTATE::PUNCH && g && NearbyEnemyDown()) {
         if (!GroundPunchData.animTrigger.empty())
             doAttack(GroundPunchData, UNITSTATE::GROUNDPUNCH, actions::Punch);
@@ -324,6 +326,8 @@ void PlayerCombat::CheckForHit() {
             targetHit = true;
         }
     }
+    if (lastAttackInput == kWeaponAttack && targetHit && currentWeapon)
+        currentWeapon->onHitSomething();
 }
 
 void PlayerCombat::JumpKickInProgress() {

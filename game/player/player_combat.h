@@ -11,6 +11,7 @@
 #include "engine/physics/layer_mask.h"
 #include "game/frame/unit_animator.h"
 #include "game/frame/unit_model.h"
+#include "game/props/weapon.h"
 
 namespace recess {
 
@@ -24,7 +25,10 @@ struct PlayerCourseFlags {
     bool playAudio = false;  // the course clock has killed the fighter
 };
 
-class PlayerCombat : public Behaviour, public IDamagable, public IProjectileThrower {
+class PlayerCombat : public Behaviour,
+                     public IDamagable,
+                     public IProjectileThrower,
+                     public IWeaponHolder {
     RECESS_BEHAVIOUR(PlayerCombat, Behaviour)
   public:
     int coinmanager = 0;  // scratch copies of the coin keys during the death penalty
@@ -67,7 +71,7 @@ class PlayerCombat : public Behaviour, public IDamagable, public IProjectileThro
     std::string dropSFX;
     DIRECTION currentDirection = static_cast<DIRECTION>(0);  // neither side until first input
     EntityRef itemInRange;
-    EntityRef currentWeapon;  // weapons are not carried yet: always empty
+    Weapon* currentWeapon = nullptr;  // the carried weapon (the fighter's own copy), or none
     bool continuePunchCombo = false;
     bool continueKickCombo = false;
     float lastAttackTime = 0;
@@ -99,6 +103,9 @@ class PlayerCombat : public Behaviour, public IDamagable, public IProjectileThro
         UNITSTATE::IDLE,     UNITSTATE::WALK, UNITSTATE::RUN,   UNITSTATE::JUMPING,
         UNITSTATE::JUMPKICK, UNITSTATE::LAND, UNITSTATE::DEFEND};
 
+    // The input name of a weapon swing.
+    inline static constexpr const char* kWeaponAttack = "WeaponAttack";
+
     static void describe(Schema<PlayerCombat>& s);
     static PlayerCourseFlags& flags(World& world);
 
@@ -121,11 +128,15 @@ class PlayerCombat : public Behaviour, public IDamagable, public IProjectileThro
     void SetVelocity(Vec3 velocity);
     bool IsGrounded();
 
-    // Items (weapons themselves are not carried yet).
+    // Items and weapons.
     void ItemInRange(const Arg& item);
     void ItemOutOfRange(const Arg& item);
     void interactWithItem();
     void pickupItem();
+    void equipWeapon(const Weapon& weapon) override;
+    void useCurrentWeapon();
+    Routine destroyCurrentWeapon(float delay);
+    const Weapon* GetCurrentWeapon() const override { return currentWeapon; }
 
     // Defence and blows.
     void Defend(bool defend);
@@ -145,7 +156,9 @@ class PlayerCombat : public Behaviour, public IDamagable, public IProjectileThro
     void OnInputEvent(const std::string& action, BUTTONSTATE buttonState);
 
     Entity* projectile_spawn_bone() override { return weaponBone.get(); }
-    DamageObject* held_weapon_damage() override { return nullptr; }
+    DamageObject* held_weapon_damage() override {
+        return currentWeapon ? &currentWeapon->damageObject : nullptr;
+    }
 
   private:
     UNITSTATE state() const;
@@ -163,6 +176,9 @@ class PlayerCombat : public Behaviour, public IDamagable, public IProjectileThro
     Routine jump_kick();
     Routine KnockDownSequence(EntityRef inflictor);
     Routine hand_over(std::string screen);
+
+    // Storage of the carried weapon; kept after it breaks, since `lastAttack` may point into it.
+    Weapon carried_;
 
     Subscription direction_sub_;
     Subscription action_sub_;

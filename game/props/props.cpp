@@ -1,12 +1,33 @@
 #include "game/props/props.h"
 
 #include "engine/core/schema.h"
+#include "game/props/breakable_object.h"
+#include "game/props/figure_hand.h"
+#include "game/props/health_pickup.h"
+#include "game/props/kill_box.h"
+#include "game/props/projectile.h"
+#include "game/props/spawn_item_on_destroy.h"
+#include "game/props/tiling_floor_trigger.h"
 #include "game/props/time_to_live.h"
+#include "game/props/training_dummy.h"
+#include "game/props/weapon.h"
+#include "game/props/weapon_hud.h"
 
 namespace recess {
 
 void register_props_types() {
     register_type<TimeToLive>();
+    register_type<WeaponPickup>();
+    register_type<HealthPickup>();
+    register_type<Projectile>();
+    register_type<BreakableObject>();
+    register_type<SpawnItemOnDestroy>();
+    register_type<KillBox>();
+    register_type<TrainingDummy>();
+    register_type<SpringBack>();
+    register_type<TilingFloorTrigger>();
+    register_type<FigureHand>();
+    register_type<WeaponHUD>();
 }
 
 }  // namespace recess

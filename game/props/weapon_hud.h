@@ -1,0 +1,32 @@
+#pragma once
+// The weapon in the fighter's hand and its remaining uses, shown beside the HUD while the HUD
+// screen is up and a weapon is carried.
+#include <string>
+
+#include "engine/core/behaviour.h"
+
+namespace recess {
+
+template <class T>
+class Schema;
+class UiLabel;
+
+class WeaponHUD : public Behaviour {
+    RECESS_BEHAVIOUR(WeaponHUD, Behaviour)
+  public:
+    EntityRef panel;  // shown and hidden as a whole
+    ComponentRef<UiLabel> nameLabel;
+    ComponentRef<UiLabel> usesLabel;
+    std::string screen = "HUD";  // shown only with this screen
+
+    static void describe(Schema<WeaponHUD>& s);
+    void late_update() override;
+
+    // "4 left", "1 hit left": what the uses label reads for a weapon.
+    static std::string uses_text(int uses, bool worn_by_hits);
+
+  private:
+    bool screen_shown() const;
+};
+
+}  // namespace recess
