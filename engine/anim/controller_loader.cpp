@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
 #include "engine/core/world.h"
 #include "engine/scene/resources.h"
 
@@ -57,11 +58,10 @@ struct Reader {
     bool number(const json& obj, const char* key, float& out, const std::string& where) {
         auto it = obj.find(key);
         if (it == obj.end()) return false;
-        if (!it->is_number()) {
-            error(where, key, "expected a number, got " + std::string(it->type_name()));
+        if (!json_to_float(*it, out)) {
+            error(where, key, "expected a number, got " + json_excerpt(*it));
             return false;
         }
-        out = it->get<float>();
         return true;
     }
     bool boolean(const json& obj, const char* key, bool& out, const std::string& where) {
@@ -85,12 +85,13 @@ struct Reader {
         return true;
     }
     bool vec3(const json& j, Vec3& out, const std::string& where, std::string_view field) {
-        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
-            !j[2].is_number()) {
-            error(where, field, "expected [x, y, z], got " + j.dump());
+        float a[3];
+        if (!j.is_array() || j.size() != 3 || !json_to_float(j[0], a[0]) ||
+            !json_to_float(j[1], a[1]) || !json_to_float(j[2], a[2])) {
+            error(where, field, "expected [x, y, z], got " + json_excerpt(j));
             return false;
         }
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        out = {a[0], a[1], a[2]};
         return true;
     }
     // A list under `key`, or null (an error when present but not a list).
@@ -128,10 +129,10 @@ bool read_arg(const json& j, Arg& out) {
         out = j.get<std::string>();
     else if (j.is_boolean())
         out = j.get<bool>();
-    else if (j.is_number_integer())
-        out = j.get<int>();
-    else if (j.is_number_float())
-        out = j.get<float>();
+    else if (int n = 0; j.is_number_integer() && json_to_int(j, n))
+        out = n;
+    else if (float x = 0; j.is_number_float() && json_to_float(j, x))
+        out = x;
     else
         return false;
     return true;
@@ -370,10 +371,10 @@ void read_parameters(Reader& r, const json& doc, Controller& c) {
             bool flag = param.kind == ParamKind::Bool || param.kind == ParamKind::Trigger;
             if (flag && d->is_boolean())
                 param.default_value = d->get<bool>() ? 1.0f : 0.0f;
-            else if (!flag && d->is_number())
-                param.default_value = d->get<float>();
+            else if (float x = 0; !flag && json_to_float(*d, x))
+                param.default_value = x;
             else
-                r.error(at, "default", "does not suit a " + type + " (" + d->dump() + ")");
+                r.error(at, "default", "does not suit a " + type + " (" + json_excerpt(*d) + ")");
             if (param.kind == ParamKind::Int) param.default_value = std::round(param.default_value);
         }
         c.param_index.emplace(param.name, static_cast<int>(c.params.size()));
@@ -638,7 +639,7 @@ std::shared_ptr<const Controller> parse_controller(World& world, const json& doc
                     if (n.is_string())
                         libs.push_back(load_library(world, n.get<std::string>(), r, ""));
                     else
-                        r.error("", "clips", "library names are strings, got " + n.dump());
+                        r.error("", "clips", "library names are strings, got " + json_excerpt(n));
                 }
             } else {
                 r.error("", "clips", "expected a library name, a list of them, or clips by name");

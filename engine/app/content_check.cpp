@@ -46,7 +46,9 @@ int check_content(const std::string& dir, const GameHooks& game) {
         if (doc->is_object() && doc->contains("objects")) {
             // Build the objects without running them, then throw them away.
             int errors = 0;
-            auto roots = world.resources().build(*doc, p.string(), errors);
+            std::string tname;
+            if (rel.rfind("resources/", 0) == 0) tname = rel.substr(10, rel.size() - 15);
+            auto roots = world.resources().build_top(*doc, p.string(), tname, errors);
             for (Entity* r : roots) world.remove(*r);
             world.frame(0);
         }

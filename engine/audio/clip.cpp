@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 namespace recess {
 
@@ -17,28 +18,56 @@ struct WavBuffer {
     ~WavBuffer() { SDL_FreeWAV(data); }
 };
 
-std::shared_ptr<const AudioClip> load(SDL_RWops* rw, const std::string& name, int sample_rate,
-                                      std::string& error) {
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Walks the file's chunks before SDL sees it: SDL trusts a header's sizes and would allocate
+// what a damaged one claims, and an empty data chunk gives it nothing to hand back.
+std::string check_chunks(const uint8_t* data, size_t size) {
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return "is not a WAV file (no RIFF/WAVE header)";
+    bool fmt = false;
+    for (size_t at = 12; at + 8 <= size;) {
+        uint32_t length = le32(data + at + 4);
+        size_t left = size - at - 8;
+        if (std::memcmp(data + at, "fmt ", 4) == 0) fmt = true;
+        if (std::memcmp(data + at, "data", 4) == 0) {
+            if (!fmt) return "has its sound data before its format";
+            if (length == 0) return "holds no sound data";
+            if (length > left)
+                return "claims " + std::to_string(length) + " bytes of sound data but holds " +
+                       std::to_string(left);
+            return "";
+        }
+        if (length > left)
+            return "has a chunk claiming " + std::to_string(length) + " bytes but only " +
+                   std::to_string(left) + " follow";
+        at += 8 + size_t(length) + (length & 1);
+    }
+    return fmt ? "holds no sound data" : "has no format chunk";
+}
+
+std::shared_ptr<const AudioClip> load(const uint8_t* bytes, size_t size, const std::string& name,
+                                      int sample_rate, std::string& error) {
     auto fail = [&](const std::string& why) {
         error = name + ": " + why;
         return nullptr;
     };
-    if (!rw) return fail(std::string("cannot be opened (") + SDL_GetError() + ")");
-    Sint64 size = SDL_RWsize(rw);
-    if (size > kMaxWavBytes) {
-        SDL_RWclose(rw);
+    if (size > size_t(kMaxWavBytes))
         return fail("is " + std::to_string(size) + " bytes, more than a sound clip may hold");
-    }
-    if (sample_rate <= 0) {
-        SDL_RWclose(rw);
-        return fail("asked for a sample rate of " + std::to_string(sample_rate));
-    }
+    if (sample_rate <= 0) return fail("asked for a sample rate of " + std::to_string(sample_rate));
+    if (!bytes || size == 0) return fail("is empty");
+    if (std::string why = check_chunks(bytes, size); !why.empty()) return fail(why);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
+    if (!rw) return fail(std::string("cannot be read (") + SDL_GetError() + ")");
     SDL_AudioSpec wav_format{};
     WavBuffer wav;
     Uint32 length = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &wav_format, &wav.data, &length))
         return fail(std::string("is not a readable WAV file (") + SDL_GetError() + ")");
     if (wav_format.channels < 1) return fail("has no channels");
+    if (!wav.data || length == 0) return fail("holds no sound data");
     int out_channels = wav_format.channels >= 2 ? 2 : 1;
 
     SDL_AudioCVT cvt;
@@ -52,13 +81,13 @@ std::shared_ptr<const AudioClip> load(SDL_RWops* rw, const std::string& name, in
     cvt.len = int(length);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
         return fail(std::string("cannot be converted (") + SDL_GetError() + ")");
-    size_t bytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
+    size_t out_bytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
 
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->channels = out_channels;
     clip->sample_rate = sample_rate;
-    size_t count = bytes / sizeof(float);
+    size_t count = out_bytes / sizeof(float);
     count -= count % size_t(out_channels);
     clip->samples.resize(count);
     std::memcpy(clip->samples.data(), work.data(), count * sizeof(float));
@@ -77,21 +106,29 @@ std::shared_ptr<const AudioClip> load(SDL_RWops* rw, const std::string& name, in
 
 std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::string& path, int sample_rate,
                                                      std::string& error) {
-    return load(SDL_RWFromFile(path.c_str(), "rb"), path, sample_rate, error);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        error = path + ": cannot be opened";
+        return nullptr;
+    }
+    std::streamoff size = in.tellg();
+    if (size < 0 || size > kMaxWavBytes) {
+        error = path + ": is " + std::to_string(size) + " bytes, more than a sound clip may hold";
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        error = path + ": cannot be read";
+        return nullptr;
+    }
+    return load(bytes.data(), bytes.size(), path, sample_rate, error);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::load_wav_memory(const void* data, size_t size,
                                                             const std::string& name,
                                                             int sample_rate, std::string& error) {
-    if (!data || size == 0) {
-        error = name + ": is empty";
-        return nullptr;
-    }
-    if (size > size_t(kMaxWavBytes)) {
-        error = name + ": is " + std::to_string(size) + " bytes, more than a sound clip may hold";
-        return nullptr;
-    }
-    return load(SDL_RWFromConstMem(data, int(size)), name, sample_rate, error);
+    return load(static_cast<const uint8_t*>(data), size, name, sample_rate, error);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::from_samples(std::string name, int channels,

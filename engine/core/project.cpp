@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
 namespace recess {
@@ -38,11 +39,15 @@ ProjectSettings ProjectSettings::load(const std::string& path, Log& log) {
     ProjectSettings p = defaults();
     std::ifstream in(path);
     if (!in) return p;
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        log.error(path + ": not valid JSON; using the default layers and gravity");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    std::optional<nlohmann::json> parsed = parse_json_text(text, error);
+    if (!parsed || !parsed->is_object()) {
+        log.error(path + ":" + (parsed ? std::string("1:1: expected an object") : error) +
+                  "; using the default layers and gravity");
         return p;
     }
+    const nlohmann::json& j = *parsed;
     if (j.contains("layers")) {
         const auto& layers = j["layers"];
         if (!layers.is_object()) {
@@ -66,17 +71,20 @@ ProjectSettings ProjectSettings::load(const std::string& path, Log& log) {
     }
     if (j.contains("gravity")) {
         const auto& g = j["gravity"];
-        if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() &&
-            g[2].is_number())
-            p.gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
+        float a[3];
+        if (g.is_array() && g.size() == 3 && json_to_float(g[0], a[0]) &&
+            json_to_float(g[1], a[1]) && json_to_float(g[2], a[2]))
+            p.gravity = {a[0], a[1], a[2]};
         else
             log.error(path + ": field 'gravity': expected [x, y, z]");
     }
     if (j.contains("reference_resolution")) {
         const auto& r = j["reference_resolution"];
-        if (r.is_array() && r.size() == 2 && r[0].is_number() && r[1].is_number()) {
-            p.reference_width = r[0].get<float>();
-            p.reference_height = r[1].get<float>();
+        float w = 0, h = 0;
+        if (r.is_array() && r.size() == 2 && json_to_float(r[0], w) && json_to_float(r[1], h) &&
+            w > 0 && h > 0) {
+            p.reference_width = w;
+            p.reference_height = h;
         } else {
             log.error(path + ": field 'reference_resolution': expected [width, height]");
         }

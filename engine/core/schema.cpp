@@ -2,19 +2,29 @@
 
 #include <cstdio>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/schema_codecs.h"
 
 namespace recess {
 
+namespace {
+
+// A name from a damaged file may be any length; an error line stays readable.
+std::string cut(std::string_view s, size_t max = 80) {
+    return s.size() <= max ? std::string(s) : std::string(s.substr(0, max)) + "...";
+}
+
+}  // namespace
+
 void LoadContext::error(std::string_view field, std::string_view message) {
     ++errors;
     std::string line = file;
-    if (!object.empty()) line += ": object '" + object + "'";
-    if (!component.empty()) line += ": component '" + component + "'";
-    if (!field.empty()) line += ": field '" + std::string(field) + "'";
+    if (!object.empty()) line += ": object '" + cut(object) + "'";
+    if (!component.empty()) line += ": component '" + cut(component) + "'";
+    if (!field.empty()) line += ": field '" + cut(field) + "'";
     line += ": ";
-    line += message;
+    line += cut(message, 400);
     if (log) log->error(line);
 }
 
@@ -124,8 +134,7 @@ std::string json_kind(const nlohmann::json& j) {
 bool read_floats(const nlohmann::json& j, float* out, size_t min, size_t max, size_t* count) {
     if (!j.is_array() || j.size() < min || j.size() > max) return false;
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        if (!json_to_float(j[i], out[i])) return false;
     }
     if (count) *count = j.size();
     return true;
@@ -194,11 +203,11 @@ void Codec<Gradient>::read(Gradient& v, const nlohmann::json& j, LoadContext& ct
     Gradient g;
     if (j.is_array()) {
         for (auto& k : j) {
-            if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
+            Gradient::Key key{};
+            if (!k.is_array() || k.size() != 2 || !json_to_float(k[0], key.time)) {
                 ctx.error(f, "expected keys [[time, colour], ...]");
                 return;
             }
-            Gradient::Key key{k[0].get<float>(), {}};
             int before = ctx.errors;
             Codec<Color>::read(key.color, k[1], ctx, f);
             if (ctx.errors != before) return;

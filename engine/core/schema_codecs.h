@@ -8,6 +8,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/curve.h"
 #include "engine/core/entity.h"
+#include "engine/core/json_text.h"
 #include "engine/core/resource_refs.h"
 #include "engine/core/schema.h"
 #include "engine/core/world.h"
@@ -47,10 +48,11 @@ template <>
 struct Codec<int> {
     static constexpr const char* name = "int";
     static void read(int& v, const nlohmann::json& j, LoadContext& ctx, std::string_view f) {
-        if (j.is_number_integer())
-            v = j.get<int>();
-        else if (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>()))
-            v = static_cast<int>(j.get<double>());
+        int n = 0;
+        if (json_to_int(j, n))
+            v = n;
+        else if (j.is_number())
+            ctx.error(f, "expected a whole number that fits in an int, got " + json_excerpt(j));
         else
             ctx.error(f, "expected a whole number, got " + json_kind(j));
     }
@@ -62,8 +64,11 @@ template <>
 struct Codec<float> {
     static constexpr const char* name = "float";
     static void read(float& v, const nlohmann::json& j, LoadContext& ctx, std::string_view f) {
-        if (j.is_number())
-            v = j.get<float>();
+        float x = 0;
+        if (json_to_float(j, x))
+            v = x;
+        else if (j.is_number())
+            ctx.error(f, "the number " + json_excerpt(j) + " is too large");
         else
             ctx.error(f, "expected a number, got " + json_kind(j));
     }
@@ -166,8 +171,7 @@ struct Codec<E> {
             for (auto& [n, m] : EnumInfo<E>::members)
                 names += std::string(names.empty() ? "" : ", ") + n;
             ctx.error(f, "unknown member \"" + s + "\" (one of " + names + ")");
-        } else if (j.is_number_integer()) {
-            int n = j.get<int>();
+        } else if (int n = 0; j.is_number_integer() && json_to_int(j, n)) {
             for (auto& [nm, m] : EnumInfo<E>::members)
                 if (static_cast<int>(m) == n) {
                     v = m;

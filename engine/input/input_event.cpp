@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
+
 namespace recess {
 
 InputEvent InputEvent::key_change(Key k, bool is_down) {
@@ -80,11 +82,11 @@ bool event_from_json(const nlohmann::json& j, InputEvent& out, std::string& erro
         const auto& k = j["key"];
         auto key = k.is_string() ? key_from_name(k.get<std::string>()) : std::nullopt;
         if (!key || *key == Key::None) {
-            error = "unknown key " + k.dump();
+            error = "unknown key " + json_excerpt(k);
             return false;
         }
         if (!j.contains("down") || !j["down"].is_boolean()) {
-            error = "key " + k.dump() + " needs \"down\": true or false";
+            error = "key " + json_excerpt(k) + " needs \"down\": true or false";
             return false;
         }
         out = InputEvent::key_change(*key, j["down"].get<bool>());
@@ -135,12 +137,12 @@ bool event_from_json(const nlohmann::json& j, InputEvent& out, std::string& erro
             axis = pad_axis_from_name(name);
     }
     if (!axis) {
-        error = "unknown axis " + a.dump();
+        error = "unknown axis " + json_excerpt(a);
         return false;
     }
     float v = 0;
     if (!j.contains("value") || !read_coordinate(j["value"], v)) {
-        error = "axis " + a.dump() + " needs a number \"value\"";
+        error = "axis " + json_excerpt(a) + " needs a number \"value\"";
         return false;
     }
     out = InputEvent::pad_axis(*axis, std::clamp(v, -1.0f, 1.0f));

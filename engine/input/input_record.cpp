@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
 namespace recess {
@@ -52,8 +53,9 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text,
                 return fail("the header has no version");
             if (j["version"].get<long long>() > kInputRecordVersion ||
                 j["version"].get<long long>() < 1)
-                return fail("version " + j["version"].dump() + " is not one this build reads (" +
-                            std::to_string(kInputRecordVersion) + ")");
+                return fail("version " + json_excerpt(j["version"]) +
+                            " is not one this build reads (" + std::to_string(kInputRecordVersion) +
+                            ")");
             rec.header = std::move(j);
             have_header = true;
             continue;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
 
@@ -27,9 +28,11 @@ LayerMask layer_mask(World& world, std::initializer_list<std::string_view> names
 void Codec<LayerMask>::read(LayerMask& v, const nlohmann::json& j, LoadContext& ctx,
                             std::string_view f) {
     if (j.is_number_integer()) {
-        long long n = j.get<long long>();
+        long long n = j.is_number_unsigned() && j.get<uint64_t>() > 4294967295ULL
+                          ? 4294967296LL
+                          : j.get<long long>();
         if (n < -2147483648LL || n > 4294967295LL) {
-            ctx.error(f, "a mask number must fit in 32 bits, got " + j.dump());
+            ctx.error(f, "a mask number must fit in 32 bits, got " + json_excerpt(j));
             return;
         }
         v = LayerMask(static_cast<unsigned>(n));  // -1 wraps to every layer
@@ -46,15 +49,14 @@ void Codec<LayerMask>::read(LayerMask& v, const nlohmann::json& j, LoadContext& 
         if (item.is_string()) {
             if (ctx.world) layer = ctx.world->project().layers.index_of(item.get<std::string>());
             if (layer < 0) {
-                ctx.error(f, "unknown layer " + item.dump());
+                ctx.error(f, "unknown layer " + json_excerpt(item));
                 continue;
             }
-        } else if (item.is_number_integer() && item.get<long long>() >= 0 &&
-                   item.get<long long>() < 32) {
-            layer = item.get<int>();
+        } else if (item.is_number_integer() && json_to_int(item, layer) && layer >= 0 &&
+                   layer < 32) {
         } else {
             ctx.error(f, "entry " + std::to_string(i) + " must be a layer name or 0..31, got " +
-                             item.dump());
+                             json_excerpt(item));
             continue;
         }
         m = m.with(layer);

@@ -1,6 +1,7 @@
 #pragma once
 // How scene files spell the drawing types: shape and sky kinds by name, and float property
 // maps as {"_Glossiness": 0.4}. Included by the .cpp files that describe render components.
+#include "engine/core/json_text.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/render/render_frame.h"
 
@@ -33,8 +34,8 @@ struct Codec<FloatProperties> {
         }
         v.items.clear();
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it->is_number())
-                v.set(it.key(), it->get<float>());
+            if (float x = 0; json_to_float(*it, x))
+                v.set(it.key(), x);
             else
                 ctx.error(std::string(f) + "." + it.key(),
                           "expected a number, got " + json_kind(*it));

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/json_text.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
 
@@ -14,19 +15,11 @@ namespace recess {
 
 namespace {
 
-// Line and column of a byte offset, for parse errors a designer can find.
-std::string where(const std::string& text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(col);
-}
+// A file of objects may create at most this many objects, templates included: a template used
+// twice in each of a few nested templates would otherwise multiply without bound.
+constexpr size_t kMaxObjectsPerBuild = 20000;
+// Templates inside templates, deepest chain.
+constexpr size_t kMaxTemplateChain = 16;
 
 const std::set<std::string> kObjectKeys = {
     "id",    "name",       "tag",      "layer",  "active",   "position",  "rotation",
@@ -68,17 +61,14 @@ const nlohmann::json* Resources::json(const std::string& rel) {
     std::ifstream in(path(rel), std::ios::binary);
     if (!in) return nullptr;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::unique_ptr<nlohmann::json> doc;
-    try {
-        doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(text));
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string msg = e.what();
-        if (auto p = msg.find("syntax error"); p != std::string::npos) msg = msg.substr(p);
-        world_.log().error(path(rel) + ":" + where(text, e.byte ? e.byte - 1 : 0) +
-                           ": malformed JSON: " + msg);
+    std::string error;
+    std::optional<nlohmann::json> parsed = parse_json_text(text, error);
+    if (!parsed) {
+        world_.log().error(path(rel) + ":" + error);
         json_cache_[rel] = nullptr;
         return nullptr;
     }
+    auto doc = std::make_unique<nlohmann::json>(std::move(*parsed));
     auto* raw = doc.get();
     json_cache_[rel] = std::move(doc);
     return raw;
@@ -105,9 +95,8 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
         errors += ctx.errors;
         return roots;
     }
-    if (++depth_ > 16) {
-        ctx.error("", "templates nest too deep (a template that contains itself?)");
-        --depth_;
+    if (chain_.size() > kMaxTemplateChain) {
+        ctx.error("", "templates nest more than " + std::to_string(kMaxTemplateChain) + " deep");
         errors += ctx.errors;
         return roots;
     }
@@ -128,8 +117,13 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
             ctx.error("", "each entry of \"objects\" must be an object, got " + json_kind(o));
             return;
         }
-        std::string name = o.value("name", std::string());
-        if (o.contains("name") && !o["name"].is_string()) ctx.error("name", "expected a string");
+        std::string name;
+        if (o.contains("name")) {
+            if (o["name"].is_string())
+                name = o["name"].get<std::string>();
+            else
+                ctx.error("name", "expected a string, got " + json_kind(o["name"]));
+        }
         ctx.object = name;
         ctx.component.clear();
         for (auto it = o.begin(); it != o.end(); ++it)
@@ -148,8 +142,21 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
                 ctx.error("template", "no template named \"" + tname + "\"");
                 return;
             }
+            if (std::find(chain_.begin(), chain_.end(), tname) != chain_.end()) {
+                // Once per place: the same refusal in every copy would flood the log.
+                std::string chain;
+                for (auto& c : chain_) chain += (c.empty() ? std::string("(file)") : c) + " > ";
+                if (refused_.insert(file + "\n" + tname).second)
+                    ctx.error("template", "\"" + tname + "\" is already being built (" + chain +
+                                              tname + "); not included again");
+                else
+                    ++ctx.errors;
+                return;
+            }
             int terr = 0;
+            chain_.push_back(tname);
             auto troots = build(*tdoc, path("resources/" + tname + ".json"), terr);
+            chain_.pop_back();
             ctx.errors += terr;
             if (troots.empty()) return;
             e = troots.front();
@@ -158,6 +165,12 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
             if (!name.empty()) e->set_name(name);
             if (o.contains("overrides")) overrides.push_back({e, &o["overrides"], e->name()});
         } else {
+            if (++built_objects_ > kMaxObjectsPerBuild) {
+                if (built_objects_ == kMaxObjectsPerBuild + 1)
+                    ctx.error("", "more than " + std::to_string(kMaxObjectsPerBuild) +
+                                      " objects; the rest are not made");
+                return;
+            }
             e = &world_.create(name, parent);
         }
         ctx.object = e->name();
@@ -180,10 +193,13 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
         }
         if (o.contains("layer")) {
             const auto& l = o["layer"];
-            int idx = l.is_string() ? layers.index_of(l.get<std::string>())
-                                    : (l.is_number_integer() ? l.get<int>() : -1);
+            int idx = -1;
+            if (l.is_string())
+                idx = layers.index_of(l.get<std::string>());
+            else if (!l.is_number_integer() || !json_to_int(l, idx))
+                idx = -1;
             if (idx < 0 || idx > 31)
-                ctx.error("layer", "unknown layer " + l.dump());
+                ctx.error("layer", "unknown layer " + json_excerpt(l));
             else
                 e->set_layer(idx);
         }
@@ -303,8 +319,17 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
     }
     for (EntityId id : created_roots)
         if (Entity* e = world_.get(id); e && !e->parent()) roots.push_back(e);
-    --depth_;
     errors += ctx.errors;
+    return roots;
+}
+
+std::vector<Entity*> Resources::build_top(const nlohmann::json& doc, const std::string& file,
+                                          const std::string& template_name, int& errors) {
+    // A nested call (a template's awake instantiating another) keeps the chain it is part of.
+    if (chain_.empty()) built_objects_ = 0;
+    chain_.push_back(template_name);
+    auto roots = build(doc, file, errors);
+    chain_.pop_back();
     return roots;
 }
 
@@ -316,7 +341,7 @@ bool Resources::load_scene(const std::string& name) {
         return false;
     }
     int errors = 0;
-    auto roots = build(*doc, path(rel), errors);
+    auto roots = build_top(*doc, path(rel), "", errors);
     std::vector<EntityId> ids;
     for (Entity* r : roots) ids.push_back(r->id());
     for (EntityId id : ids)
@@ -332,7 +357,7 @@ Entity* Resources::instantiate(const std::string& name, Vec3 position, const Qua
         return nullptr;
     }
     int errors = 0;
-    auto roots = build(*doc, path(rel), errors);
+    auto roots = build_top(*doc, path(rel), name, errors);
     if (roots.empty()) return nullptr;
     Entity* root = roots.front();
     for (size_t i = 1; i < roots.size(); ++i) roots[i]->set_parent(root, false);
@@ -356,7 +381,9 @@ std::shared_ptr<void> Resources::load_asset(const std::string& name, const TypeI
         ctx.log = &world_.log();
         ctx.file = path(rel);
         ctx.object = name;
-        if (!doc->is_object() || doc->value("asset", std::string()) != type.name) {
+        const nlohmann::json* kind =
+            doc->is_object() && doc->contains("asset") ? &(*doc)["asset"] : nullptr;
+        if (!kind || !kind->is_string() || kind->get<std::string>() != type.name) {
             ctx.error("asset", "expected {\"asset\": \"" + type.name + "\", \"fields\": {...}}");
         } else {
             out = make();

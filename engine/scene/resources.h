@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ class Resources {
     // Reads a file of objects (a scene or a template) into the World without running hooks;
     // returns the root objects. Used by load_scene, instantiate and the content checker.
     std::vector<Entity*> build(const nlohmann::json& doc, const std::string& file, int& errors);
+    // The same for a whole scene or template file: `template_name` ("" for a scene) starts the
+    // chain of templates being built, so none of them is included inside itself.
+    std::vector<Entity*> build_top(const nlohmann::json& doc, const std::string& file,
+                                   const std::string& template_name, int& errors);
 
   private:
     std::shared_ptr<void> load_asset(const std::string& name, const TypeInfo& type,
@@ -60,7 +65,9 @@ class Resources {
     std::map<std::string, std::shared_ptr<void>> assets_;
     std::map<std::string, std::unique_ptr<Picture>> pictures_;
     std::map<std::string, std::string> texts_;
-    int depth_ = 0;  // template nesting, to stop a template that contains itself
+    std::vector<std::string> chain_;  // the templates being built, outermost first
+    std::set<std::string> refused_;   // "file\ntemplate" refusals already reported
+    size_t built_objects_ = 0;        // in the current outermost file
 };
 
 template <class T>

@@ -66,6 +66,16 @@ TEST(AudioClip, BadFilesGiveAnErrorNamingTheFile) {
     wrong_format[20] = 0x55;  // a compressed format SDL does not read
     std::vector<uint8_t> no_channels = good;
     no_channels[22] = 0;
+    // The sound maker writes "fmt " at 12 and "data" at 36, its size at 40.
+    auto set32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+    };
+    std::vector<uint8_t> empty_data(good.begin(), good.begin() + 44);
+    set32(empty_data, 40, 0);
+    std::vector<uint8_t> lying = good;
+    set32(lying, 40, 0xFFFFFFF0u);  // claims 4 GiB in a 2 kB file
+    std::vector<uint8_t> lying_chunk = good;
+    set32(lying_chunk, 16, 0x7FFFFFFFu);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -76,13 +86,24 @@ TEST(AudioClip, BadFilesGiveAnErrorNamingTheFile) {
         {"header_only.wav", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
         {"wrong_format.wav", wrong_format},
         {"no_channels.wav", no_channels},
+        {"empty_data.wav", empty_data},
+        {"lying_header.wav", lying},
+        {"lying_chunk.wav", lying_chunk},
     };
     for (const Case& c : cases) {
         write_bytes(dir.file(c.name), c.bytes);
         std::string error;
         EXPECT_EQ(AudioClip::load_wav(dir.file(c.name), 44100, error), nullptr) << c.name;
         EXPECT_NE(error.find(c.name), std::string::npos) << error;
+        EXPECT_EQ(AudioClip::load_wav_memory(c.bytes.data(), c.bytes.size(), c.name, 44100, error),
+                  nullptr)
+            << c.name;
     }
+    std::string why;
+    AudioClip::load_wav_memory(lying.data(), lying.size(), "lying", 44100, why);
+    EXPECT_NE(why.find("claims 4294967280 bytes of sound data"), std::string::npos) << why;
+    AudioClip::load_wav_memory(empty_data.data(), empty_data.size(), "empty", 44100, why);
+    EXPECT_NE(why.find("holds no sound data"), std::string::npos) << why;
     std::string error;
     EXPECT_EQ(AudioClip::load_wav(dir.file("missing.wav"), 44100, error), nullptr);
     EXPECT_NE(error.find("missing.wav"), std::string::npos) << error;

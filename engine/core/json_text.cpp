@@ -1,0 +1,131 @@
+#include "engine/core/json_text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace recess {
+
+namespace {
+
+// Line and column of a byte offset, for parse errors a designer can find.
+std::string where(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(col);
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> parse_json_text(const std::string& text, std::string& error) {
+    bool too_deep = false;
+    size_t deep_at = 0;
+    // Past the limit nothing is kept, so a hostile file cannot build a deep tree either.
+    nlohmann::json::parser_callback_t limit = [&](int depth, nlohmann::json::parse_event_t event,
+                                                  nlohmann::json&) {
+        if (depth < kMaxJsonDepth) return true;
+        if (!too_deep && (event == nlohmann::json::parse_event_t::object_start ||
+                          event == nlohmann::json::parse_event_t::array_start)) {
+            too_deep = true;
+            deep_at = 0;
+        }
+        return false;
+    };
+    try {
+        nlohmann::json doc = nlohmann::json::parse(text, limit);
+        if (too_deep) {
+            // Find the place: the first bracket at the limit's depth.
+            int depth = 0;
+            bool in_string = false;
+            for (size_t i = 0; i < text.size(); ++i) {
+                char c = text[i];
+                if (in_string) {
+                    if (c == '\\')
+                        ++i;
+                    else if (c == '"')
+                        in_string = false;
+                } else if (c == '"') {
+                    in_string = true;
+                } else if (c == '[' || c == '{') {
+                    if (++depth > kMaxJsonDepth) {
+                        deep_at = i;
+                        break;
+                    }
+                } else if (c == ']' || c == '}') {
+                    --depth;
+                }
+            }
+            error = where(text, deep_at) + ": nested deeper than " +
+                    std::to_string(kMaxJsonDepth) + " levels";
+            return std::nullopt;
+        }
+        return doc;
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string msg = e.what();
+        if (auto p = msg.find("syntax error"); p != std::string::npos) msg = msg.substr(p);
+        error = where(text, e.byte ? e.byte - 1 : 0) + ": malformed JSON: " + msg;
+    } catch (const nlohmann::json::out_of_range& e) {
+        // "number overflow parsing '1e309'": point at the number when it can be found.
+        std::string msg = e.what();
+        size_t at = 0;
+        if (auto q = msg.find('\''); q != std::string::npos) {
+            auto q2 = msg.find('\'', q + 1);
+            if (q2 != std::string::npos) {
+                auto found = text.find(msg.substr(q + 1, q2 - q - 1));
+                if (found != std::string::npos) at = found;
+            }
+        }
+        if (auto p = msg.find("] "); p != std::string::npos) msg = msg.substr(p + 2);
+        error = where(text, at) + ": " + msg + " (a number too large)";
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("1:1: unreadable JSON: ") + e.what();
+    }
+    return std::nullopt;
+}
+
+std::string json_excerpt(const nlohmann::json& j, size_t max_chars) {
+    std::string s = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (s.size() > max_chars) s = s.substr(0, max_chars) + "...";
+    return s;
+}
+
+bool json_to_float(const nlohmann::json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool json_to_int(const nlohmann::json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<uint64_t>();
+        if (u > uint64_t(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        auto v = j.get<int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || d < std::numeric_limits<int>::min() ||
+            d > std::numeric_limits<int>::max())
+            return false;
+        out = static_cast<int>(d);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace recess
