@@ -1,8 +1,9 @@
 #include "game/game.h"
 
 #include "engine/core/world.h"
-#include "game/autoplay/autoplay.h"
+#include "engine/platform/ads/ad_platform.h"
 #include "game/ads/ads.h"
+#include "game/autoplay/autoplay.h"
 #include "game/camera/camera.h"
 #include "game/economy/economy.h"
 #include "game/enemies/enemies.h"
@@ -32,6 +33,7 @@ GameHooks game_hooks() {
     hooks.boot_scene = "boot";
     hooks.register_types = register_game_types;
     hooks.start_autoplay = start_autoplay;
+    hooks.install = [](World& world, const AppOptions&) { AdPlatform::get(world); };
     return hooks;
 }
 
