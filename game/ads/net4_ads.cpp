@@ -144,7 +144,7 @@ void Net4BannerClient::HideBannerAd() {
 void Net4BannerClient::on_destroy() {
     if (stood_down_) return;
     for (auto* ref : {&_loadBannerButton, &_showBannerButton, &_hideBannerButton})
-        if (UiButton* b = ref->get()) b->on_click.clear();
+        if (UiPushButton* b = ref->get()) b->on_click.clear();
 }
 
 // ---------------------------------------------------------------- interstitial

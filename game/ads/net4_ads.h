@@ -13,7 +13,7 @@ namespace recess {
 
 template <class T>
 class Schema;
-class UiButton;
+class UiPushButton;
 
 class Net4Startup : public Behaviour, public Net4InitializationListener {
     RECESS_BEHAVIOUR(Net4Startup, Behaviour)
@@ -57,9 +57,9 @@ class Net4AdsManager : public Net4Startup {
 class Net4BannerClient : public Behaviour {
     RECESS_BEHAVIOUR(Net4BannerClient, Behaviour)
   public:
-    ComponentRef<UiButton> _loadBannerButton;
-    ComponentRef<UiButton> _showBannerButton;
-    ComponentRef<UiButton> _hideBannerButton;
+    ComponentRef<UiPushButton> _loadBannerButton;
+    ComponentRef<UiPushButton> _showBannerButton;
+    ComponentRef<UiPushButton> _hideBannerButton;
     Net4BannerPosition _bannerPosition = Net4BannerPosition::BOTTOM_CENTER;
     std::string _androidAdUnitId;  // "": the settings' Android banner placement
     std::string _iOSAdUnitId;      // "": the settings' iOS banner placement
