@@ -8,9 +8,11 @@
 #include "engine/scene/resources.h"
 #include "game/camera/camera.h"
 #include "game/enemies/enemy_manager.h"
+#include "game/enemies/enemy_wave_system.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/fighter_body.h"
 #include "game/frame/health_system.h"
+#include "game/frame/impact.h"
 #include "game/frame/unit_animator.h"
 
 namespace recess {
@@ -282,14 +284,20 @@ void EnemyActions::Hit(DamageObject& d) {
     Entity* inflictor = d.inflictor.get();
     world().global<GlobalAudioPlayer>().PlaySFXAtPosition(d.hitSFX, pos);
     const float from_y = inflictor ? inflictor->position().y : pos.y;
-    ShowHitEffectAtPosition({pos.x, from_y + d.collHeight, pos.z});
+    size_burst(ShowHitEffectAtPosition({pos.x, from_y + d.collHeight, pos.z}), burst_scale(d));
     shake_main_camera(world(), 0.1f);
     if (d.slowMotionEffect) main_camera_slow_motion(world(), 0.2f);
 
     if (auto* health = entity().get<HealthSystem>()) {
         health->SubstractHealth(d.damage);
-        if (health->isDead()) return;  // "Death" has already run
+        if (health->isDead()) {  // "Death" has already run
+            land_blow(world(), inflictor, entity(), d,
+                      felled_the_last() ? BlowWeight::Last : BlowWeight::Knockdown);
+            return;
+        }
     }
+    land_blow(world(), inflictor, entity(), d,
+              d.knockDown ? BlowWeight::Knockdown : BlowWeight::Normal);
 
     if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED) {
         stop_all_routines();
@@ -458,8 +466,19 @@ bool EnemyActions::PitfallSpotted() {
 
 // ------------------------------------------------------------------ small things
 
-void EnemyActions::ShowHitEffectAtPosition(Vec3 pos) {
-    world().spawn("HitEffect", pos, Quat::identity());
+Entity* EnemyActions::ShowHitEffectAtPosition(Vec3 pos) {
+    return world().spawn("HitEffect", pos, Quat::identity());
+}
+
+bool EnemyActions::felled_the_last() {
+    if (auto* waves = world().find_first<EnemyWaveSystem>())
+        return !waves->EnemyWaves.empty() && waves->allWavesCompleted();
+    EnemyManager& registry = EnemyManager::of(world());
+    registry.getActiveEnemies();
+    for (const EntityRef& ref : registry.activeEnemies)
+        if (Entity* e = ref.get(); e && e != &entity())
+            if (auto* other = e->get<EnemyActions>(); other && !other->isDead) return false;
+    return true;
 }
 
 void EnemyActions::Ready() {

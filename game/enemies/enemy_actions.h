@@ -124,7 +124,7 @@ class EnemyActions : public Behaviour, public IDamagable {
     bool IsGrounded();
     void TurnToDir(DIRECTION dir);
     void LookAtTarget(Entity* t);
-    void ShowHitEffectAtPosition(Vec3 pos);
+    Entity* ShowHitEffectAtPosition(Vec3 pos);  // the spawned effect, or null
     void Ready();
     void SetRandomValues();
     std::string GetRandomName();
@@ -142,6 +142,8 @@ class EnemyActions : public Behaviour, public IDamagable {
     Vec3 body_velocity() const;
     float gravity_step() const;
     KnockdownBody knockdown_body();
+    // This enemy's death ended the level's last wave.
+    bool felled_the_last();
 
   private:
     bool warned_no_attacks_ = false;

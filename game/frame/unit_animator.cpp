@@ -1,11 +1,13 @@
 #include "game/frame/unit_animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/body.h"
+#include "engine/render/render_components.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/math_utilities.h"
 
@@ -78,6 +80,69 @@ void UnitAnimator::awake() {
     currentDirection = DIRECTION::Right;
 }
 
+// ------------------------------------------------------------------ hit-stop and flash
+
+void UnitAnimator::Hold(float seconds) {
+    if (seconds <= 0) return;
+    const double until = world().time() + seconds;
+    if (holding_) {
+        hold_until_ = std::max(hold_until_, until);
+        return;
+    }
+    Animator* a = animator.get();
+    Entity* root = entity().parent();
+    Body* body = root ? root->get<Body>() : nullptr;
+    holding_ = true;
+    hold_until_ = until;
+    held_speed_ = a ? a->speed : 1;
+    if (a) a->speed = 0;
+    if (body) {
+        held_velocity_ = body->velocity();
+        held_gravity_ = body->use_gravity;
+        held_freeze_[0] = body->freeze_position_x;
+        held_freeze_[1] = body->freeze_position_y;
+        held_freeze_[2] = body->freeze_position_z;
+        body->use_gravity = false;
+        body->freeze_position_x = body->freeze_position_y = body->freeze_position_z = true;
+        body->set_velocity({});
+    }
+}
+
+void UnitAnimator::release_hold() {
+    holding_ = false;
+    if (Animator* a = animator.get()) a->speed = held_speed_;
+    Entity* root = entity().parent();
+    if (Body* body = root ? root->get<Body>() : nullptr) {
+        body->use_gravity = held_gravity_;
+        body->freeze_position_x = held_freeze_[0];
+        body->freeze_position_y = held_freeze_[1];
+        body->freeze_position_z = held_freeze_[2];
+        // A controller that asked for a velocity meanwhile asks again at its next step.
+        body->set_velocity(held_velocity_);
+    }
+}
+
+void UnitAnimator::Flash(float seconds) {
+    if (seconds <= 0) return;
+    if (flashed_.empty())
+        for (FigureRenderer* f : entity().get_all_in_children<FigureRenderer>(true)) {
+            flashed_.emplace_back(ComponentRef<Behaviour>(f), f->body);
+            f->body = Color::white();
+        }
+    flash_until_ = std::max(flash_until_, world().time() + seconds);
+}
+
+void UnitAnimator::end_flash() {
+    for (auto& [ref, colour] : flashed_)
+        if (auto* f = dynamic_cast<FigureRenderer*>(ref.get())) f->body = colour;
+    flashed_.clear();
+}
+
+void UnitAnimator::update() {
+    if (holding_ && world().time() >= hold_until_) release_hold();
+    if (!flashed_.empty() && world().time() >= flash_until_) end_flash();
+}
+
 // ------------------------------------------------------------------ parameters
 
 void UnitAnimator::SetAnimatorTrigger(const std::string& triggerName) {
@@ -140,6 +205,11 @@ Routine UnitAnimator::push(EntityRef model, DIRECTION startDir, float force) {
         co_await next_physics_step();
         Entity* m = model.get();
         if (!m) co_return;
+        // A hit-stop holds the push too: it goes on where it was when the hold ends.
+        for (auto* ua = m->get<UnitAnimator>(); ua && ua->held(); ua = m->get<UnitAnimator>()) {
+            co_await next_physics_step();
+            if (!(m = model.get())) co_return;
+        }
         Entity* root = m->parent();
         if (Body* body = root ? root->get<Body>() : nullptr) {
             float L = lerp(force, body->velocity().y, MathUtilities::Sinerp(0, 1, t));

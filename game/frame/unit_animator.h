@@ -4,8 +4,11 @@
 // which it forwards to the controller on its parent.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/math.h"
 #include "engine/core/resource_refs.h"
 #include "game/frame/unit_model.h"
 
@@ -29,6 +32,14 @@ class UnitAnimator : public Behaviour {
 
     static void describe(Schema<UnitAnimator>& s);
     void awake() override;
+    void update() override;
+
+    // Hit-stop: the model's animation and the unit root's body hold still for `seconds` of game
+    // time (a longer hold already running is kept); nothing else in the world is touched.
+    void Hold(float seconds);
+    bool held() const { return holding_; }
+    // The figure turns white for `seconds`: the mark of a blow that landed.
+    void Flash(float seconds);
 
     // Parameters of `animator`; a missing animator is a fault of the scene and does nothing.
     void SetAnimatorTrigger(const std::string& triggerName);
@@ -63,6 +74,17 @@ class UnitAnimator : public Behaviour {
     inline static constexpr int kPushSpeed = 8;
 
   private:
+    void release_hold();
+    void end_flash();
+    bool holding_ = false;
+    double hold_until_ = 0;
+    float held_speed_ = 1;
+    Vec3 held_velocity_{};
+    bool held_gravity_ = true;
+    bool held_freeze_[3] = {};
+    double flash_until_ = 0;
+    std::vector<std::pair<ComponentRef<Behaviour>, Color>> flashed_;
+
     void show_effect(const TemplateRef& effect, float height);
     static Routine push(EntityRef model, DIRECTION startDir, float force);
     static Routine blink(EntityRef model, float delayBeforeStart);

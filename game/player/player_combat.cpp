@@ -14,6 +14,7 @@
 #include "game/frame/audio_player.h"
 #include "game/frame/fighter_body.h"
 #include "game/frame/health_system.h"
+#include "game/frame/impact.h"
 #include "game/frame/progress_keys.h"
 #include "game/input/input_manager.h"
 #include "game/player/player_movement.h"
@@ -462,10 +463,16 @@ void PlayerCombat::Hit(DamageObject& d) {
     if (animator) animator->ShowHitEffect();
     if (auto* health = entity().get<HealthSystem>()) {
         health->SubstractHealth(d.damage);
-        if (health->CurrentHp == 0) return;  // the death has been dealt with already
+        if (health->CurrentHp == 0) {  // the death has been dealt with already
+            land_blow(world(), attacker, entity(), d, BlowWeight::Knockdown);
+            return;
+        }
     }
     const Vec3 voice_at = entity().position() + Vec3::up();
-    if (hitKnockDownCount < knockdownHitCount && IsGrounded() && !d.knockDown) {
+    const bool ordinary = hitKnockDownCount < knockdownHitCount && IsGrounded() && !d.knockDown;
+    land_blow(world(), attacker, entity(), d,
+              ordinary ? BlowWeight::Normal : BlowWeight::Knockdown);
+    if (ordinary) {
         if (animator)
             animator->SetAnimatorTrigger(world().random().range_int(1, 3) == 1 ? "Hit1" : "Hit2");
         SetVelocity({});

@@ -1,0 +1,86 @@
+// A landed blow's hit-stop: the striker and the struck hold still for a few frames, nobody else
+// does, and the world's time scale is never touched.
+#include "engine/anim/animator.h"
+#include "engine/physics/body.h"
+#include "fighter_rig.h"
+#include "fixture.h"
+#include "game/frame/impact.h"
+#include "game/frame/unit_animator.h"
+#include "game/player/player_combat.h"
+
+namespace recess::test {
+namespace {
+
+struct HitStop : PlayerWorld {
+    Entity& walker(const char* name, Vec3 at) {
+        BuiltFighter f = build_fighter(*world, {.name = name, .at = at, .controller = "Fighter"});
+        world->activate_new(f.root);
+        return f.root;
+    }
+    static Animator& anim(Entity& e) { return *e.get_in_children<Animator>(true); }
+    static void walk(Entity& e) { e.get<Body>()->set_velocity({1, 0, 0}); }
+};
+
+TEST_F(HitStop, HoldsTheTwoFightersOnlyAndNeverTheTimeScale) {
+    Entity& striker = walker("Striker", {0, 0, 3});
+    Entity& struck = walker("Struck", {1, 0, 3});
+    Entity& bystander = walker("Bystander", {5, 0, 3});
+    run(0.2);
+    for (Entity* e : {&striker, &struck, &bystander}) walk(*e);
+    frames(2);
+    const Vec3 a = striker.position(), b = struck.position(), c = bystander.position();
+    const double anim_before = anim(bystander).state_time();
+
+    DamageObject d = attack("Punch1", 2);
+    land_blow(*world, &striker, struck, d, BlowWeight::Normal);
+    EXPECT_FLOAT_EQ(world->time_scale(), 1.0f);
+    EXPECT_EQ(anim(striker).speed, 0.0f);
+    EXPECT_EQ(anim(struck).speed, 0.0f);
+    EXPECT_EQ(anim(bystander).speed, 1.0f);
+    frames(3);  // 0.05 s: inside the ordinary hold
+    EXPECT_NEAR(striker.position().x, a.x, 1e-4f);
+    EXPECT_NEAR(struck.position().x, b.x, 1e-4f);
+    EXPECT_GT(bystander.position().x, c.x + 0.03f);
+    EXPECT_GT(anim(bystander).state_time(), anim_before);
+    EXPECT_FLOAT_EQ(world->time_scale(), 1.0f);
+
+    run(0.1);  // released: both go on with the speed they had
+    EXPECT_EQ(anim(striker).speed, 1.0f);
+    EXPECT_EQ(anim(struck).speed, 1.0f);
+    EXPECT_GT(striker.position().x, a.x + 0.03f);
+    EXPECT_GT(struck.position().x, b.x + 0.03f);
+}
+
+TEST_F(HitStop, KnockdownsAndTheLastEnemyHoldLonger) {
+    const ImpactTiming& t = impact_timing(*world);
+    EXPECT_LT(t.blow, t.knockdown);
+    EXPECT_LT(t.knockdown, t.last);
+    EXPECT_LE(t.last, 0.4f);  // a beat, never a pause
+
+    Entity& striker = walker("Striker", {0, 0, 3});
+    Entity& struck = walker("Struck", {1, 0, 3});
+    DamageObject d = attack("Punch1", 2);
+    land_blow(*world, &striker, struck, d, BlowWeight::Knockdown);
+    run(t.blow + 0.02);
+    EXPECT_TRUE(struck.get_in_children<UnitAnimator>(true)->held());
+    run(t.knockdown - t.blow);
+    EXPECT_FALSE(struck.get_in_children<UnitAnimator>(true)->held());
+}
+
+TEST_F(HitStop, ABlowOnTheFighterHoldsItAndItsAttacker) {
+    BuiltFighter f = build_fighter(*world, {.name = "Attacker", .at = {0.8f, 0, 0}});
+    world->activate_new(f.root);
+    face_left();
+    run(1.0);
+    DamageObject d = attack("EnemyPunch1", 1);
+    d.inflictor = f.root.ref();
+    combat->Hit(d);
+    EXPECT_TRUE(fighter->get_in_children<UnitAnimator>(true)->held());
+    EXPECT_TRUE(f.model.get<UnitAnimator>()->held());
+    EXPECT_FLOAT_EQ(world->time_scale(), 1.0f);
+    run(0.3);
+    EXPECT_FALSE(fighter->get_in_children<UnitAnimator>(true)->held());
+}
+
+}  // namespace
+}  // namespace recess::test
