@@ -156,8 +156,11 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
             target = e;
         }
         const auto* ai = e->get<EnemyAI>();
-        if (ai && ai->enemyState == UNITSTATE::ATTACK && d < closest_threat &&
-            std::fabs(e->position().x - me.x) < guard_distance &&
+        // A blow is read from its wind-up: the guard goes up as it is about to land and comes
+        // down after, and the bot strikes back in between.
+        const double age = ai ? now - ai->lastAttackTime : 1e9;
+        if (ai && ai->enemyState == UNITSTATE::ATTACK && age > 0.15 && age < 0.6 &&
+            d < closest_threat && std::fabs(e->position().x - me.x) < guard_distance &&
             std::fabs(e->position().z - me.z) < 1.0f) {
             closest_threat = d;
             threat = e;

@@ -107,6 +107,10 @@ void EnemyActions::describe(Schema<EnemyActions>& s) {
         .field("updateVelocity", &EnemyActions::updateVelocity)
         .field("ZSpread", &EnemyActions::ZSpread)
         .field("distanceToTarget", &EnemyActions::distanceToTarget)
+        .field("poise", &EnemyActions::poise)
+        .field("poiseResetTime", &EnemyActions::poiseResetTime)
+        .field("isBoss", &EnemyActions::isBoss)
+        .field("glintEffect", &EnemyActions::glintEffect)
         .op("ATTACK", &EnemyActions::ATTACK)
         .op("Defend", &EnemyActions::Defend)
         .op("CheckForHit", &EnemyActions::CheckForHit)
@@ -224,6 +228,9 @@ void EnemyActions::ATTACK() {
     const int chosen = AttackCounter;
     DamageObject& attack = AttackList[static_cast<size_t>(chosen)];
     set_animator_trigger(attack.animTrigger);
+    // A guard will not stop this one: the attacker glints as it winds up.
+    if (attack.DefenceOverride && !glintEffect.empty())
+        world().spawn(glintEffect, entity().position() + Vec3::up() * 1.7f, Quat::identity());
     if (!PickRandomAttack) AttackCounter = (AttackCounter + 1) % count;
 
     lastAttackTime = static_cast<float>(world().time());
@@ -268,9 +275,16 @@ void EnemyActions::Hit(DamageObject& d) {
     if (!in(HitableStates)) return;
     if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED && !d.isGroundAttack) return;
 
+    const float now = static_cast<float>(world().time());
+    if (now - last_blow_time_ > poiseResetTime) poise_blows_ = 0;
+    last_blow_time_ = now;
+    if (poise_blows_ < poise && !d.knockDown && enemyState != UNITSTATE::KNOCKDOWNGROUNDED &&
+        take_blow_in_stride(d))
+        return;
+
     cancel_everything();
     Move(Vec3{}, 0);
-    lastAttackTime = static_cast<float>(world().time());
+    lastAttackTime = now;
 
     if (!d.DefenceOverride && in(defendableStates)) {
         int r = world().random().range_int(0, 100);
@@ -321,6 +335,23 @@ void EnemyActions::Hit(DamageObject& d) {
     if (UnitAnimator* ua = animator.get()) ua->AddForce(-KnockbackForce);
     if (enemyTactic != ENEMYTACTIC::ENGAGE) EnemyManager::of(world()).setAgressive(entity());
     schedule("Ready", hitRecoveryTime);
+}
+
+// A blow the enemy shrugs off: it hurts, it shows, but whatever the enemy was doing goes on.
+// False when the blow is a killing one, which then takes the ordinary way.
+bool EnemyActions::take_blow_in_stride(DamageObject& d) {
+    auto* health = entity().get<HealthSystem>();
+    if (health && health->CurrentHp <= d.damage) return false;
+    ++poise_blows_;
+    const Vec3 pos = entity().position();
+    Entity* inflictor = d.inflictor.get();
+    world().global<GlobalAudioPlayer>().PlaySFXAtPosition(d.hitSFX, pos);
+    const float from_y = inflictor ? inflictor->position().y : pos.y;
+    size_burst(ShowHitEffectAtPosition({pos.x, from_y + d.collHeight, pos.z}), burst_scale(d));
+    shake_main_camera(world(), 0.1f);
+    if (health) health->SubstractHealth(d.damage);
+    land_blow(world(), inflictor, entity(), d, BlowWeight::Normal);
+    return true;
 }
 
 void EnemyActions::Defend() {

@@ -98,6 +98,11 @@ class EnemyActions : public Behaviour, public IDamagable {
     float ZSpread = 0;
     Vec3 distanceToTarget{};
     std::vector<UNITSTATE> defendableStates{UNITSTATE::IDLE, UNITSTATE::WALK, UNITSTATE::DEFEND};
+    // How the kinds differ beyond their tuning. The defaults keep every enemy as it always was.
+    int poise = 0;  // blows of a series taken without staggering (a heavy's thick skin)
+    float poiseResetTime = 2.0f;  // seconds without a blow after which the series starts over
+    bool isBoss = false;          // shown on the boss's own health bar
+    TemplateRef glintEffect;      // flashed on the attacker as an attack that ignores guards begins
 
     static void describe(Schema<EnemyActions>& s);
     static UnitEventHandler& OnUnitDestroy(World& world);
@@ -144,9 +149,12 @@ class EnemyActions : public Behaviour, public IDamagable {
     KnockdownBody knockdown_body();
     // This enemy's death ended the level's last wave.
     bool felled_the_last();
+    bool take_blow_in_stride(DamageObject& d);
 
   private:
     bool warned_no_attacks_ = false;
+    int poise_blows_ = 0;
+    float last_blow_time_ = -1e9f;
 };
 
 // The capsule's radius in world units (scaled with its object).

@@ -287,3 +287,46 @@ TEST_F(Actions, AnEmptyAttackListIsLoggedOnceAndLeavesTheEnemyIdle) {
 
 }  // namespace
 }  // namespace recess::test
+
+namespace recess::test {
+namespace {
+
+struct Poise : EnemyWorld {};
+
+// A heavy takes the first blows of a series in its stride: hurt, but its attack goes on; the
+// next blow staggers it, and a pause starts the series over. Without poise the first blow does.
+TEST_F(Poise, TheFirstBlowsOfASeriesDoNotStagger) {
+    floor();
+    player({-20, 0, 0});
+    EnemyAI& heavy = enemy("Heavy", {0, 0, 0});
+    heavy.poise = 2;
+    EnemyAI& plain = enemy("Plain", {6, 0, 0});
+    frames(1);
+    Entity& striker = world->create("Striker");
+    striker.set_position({-1, 0, 0});
+    world->activate_new(striker);
+    DamageObject d = attack("PlayerPunch", 2);
+    d.inflictor = &striker;
+
+    heavy.ATTACK();
+    for (int i = 0; i < 2; ++i) {
+        heavy.Hit(d);
+        EXPECT_EQ(heavy.enemyState, UNITSTATE::ATTACK) << "blow " << i;
+        run(0.25);
+        heavy.ATTACK();
+    }
+    EXPECT_EQ(heavy.entity().get<HealthSystem>()->CurrentHp, 16);
+    heavy.Hit(d);
+    EXPECT_EQ(heavy.enemyState, UNITSTATE::HIT);
+    run(2.5);  // the series is over
+    heavy.ATTACK();
+    heavy.Hit(d);
+    EXPECT_EQ(heavy.enemyState, UNITSTATE::ATTACK);
+
+    plain.ATTACK();
+    plain.Hit(d);
+    EXPECT_EQ(plain.enemyState, UNITSTATE::HIT);
+}
+
+}  // namespace
+}  // namespace recess::test

@@ -10,6 +10,7 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/physics_service.h"
 #include "engine/render/render.h"
+#include "engine/scene/resources.h"
 #include "engine/ui/ui.h"
 #include "game/camera/camera.h"
 #include "game/enemies/enemies.h"
@@ -26,6 +27,9 @@ void register_physics_types();
 
 namespace recess::test {
 namespace {
+
+// The kinds the level's waves are built from.
+constexpr const char* kEnemyKinds[] = {"EnemyBrawler", "EnemyKicker", "EnemyHeavy", "EnemyBoss"};
 
 class Target : public Behaviour, public IDamagable {
     RECESS_BEHAVIOUR(Target, Behaviour)
@@ -85,7 +89,7 @@ struct Templates : ::testing::Test {
 };
 
 TEST_F(Templates, EachKindSpawnsWiredAndFightsThroughItsAnimations) {
-    for (const char* kind : {"EnemyBrawler", "EnemyKicker"}) {
+    for (const char* kind : kEnemyKinds) {
         SCOPED_TRACE(kind);
         Entity* e = world->spawn(kind, {3, 0, 0}, Quat::identity());
         ASSERT_NE(e, nullptr);
@@ -139,6 +143,53 @@ TEST_F(Templates, TheGameCameraRigFollowsThePlayer) {
     EXPECT_NE(rig->find_child("Main Camera")->local_position(), Vec3{});
     for (int i = 0; i < 30; ++i) world->frame(1.0f / 60);
     EXPECT_EQ(rig->find_child("Main Camera")->local_position(), Vec3{});
+    for (auto& line : capture->errors) ADD_FAILURE() << line;
+}
+
+}  // namespace
+}  // namespace recess::test
+
+namespace recess::test {
+namespace {
+
+// Every attack of every shipped enemy kind winds up for at least 0.35 s before its impact
+// frame (the clip's Check4Hit, or the moment a thrown object leaves the hand), read from the
+// enemy controller's states and the clips they play.
+TEST_F(Templates, EveryEnemyAttackWindsUpForAtLeastASecondThird) {
+    const nlohmann::json* controller = world->resources().json("resources/controllers/Enemy.json");
+    ASSERT_NE(controller, nullptr);
+    const nlohmann::json* clips = world->resources().json(
+        "resources/clips/" + (*controller)["clips"].get<std::string>() + ".json");
+    ASSERT_NE(clips, nullptr);
+    int attacks = 0;
+    for (const char* kind : kEnemyKinds) {
+        Entity* e = world->spawn(kind, {3, 0, 0}, Quat::identity());
+        ASSERT_NE(e, nullptr) << kind;
+        for (const DamageObject& a : e->get<EnemyAI>()->AttackList) {
+            SCOPED_TRACE(std::string(kind) + " " + a.animTrigger);
+            // The state the trigger enters, its clip and its playback speed.
+            const nlohmann::json* state = nullptr;
+            for (const auto& t : (*controller)["transitions"])
+                if (t.contains("conditions") && !t["conditions"].empty() &&
+                    t["conditions"][0]["param"] == a.animTrigger)
+                    for (const auto& s : (*controller)["states"])
+                        if (s["name"] == t["to"]) state = &s;
+            ASSERT_NE(state, nullptr);
+            const float speed = state->value("speed", 1.0f);
+            const auto& clip = (*clips)["clips"][(*state)["clip"].get<std::string>()];
+            float impact = -1;
+            for (const auto& ev : clip["events"])
+                if (ev["function"] == "Check4Hit" || ev["function"] == "SpawnProjectile")
+                    impact = ev["time"].get<float>() / speed;
+            EXPECT_GE(impact, 0.35f);
+            // The attack lasts until the clip has played out, so the swing is never cut short.
+            EXPECT_GE(a.duration + 0.05f, clip["length"].get<float>() / speed);
+            ++attacks;
+        }
+        world->remove(*e);
+        world->frame(1.0f / 60);
+    }
+    EXPECT_GE(attacks, 8);
     for (auto& line : capture->errors) ADD_FAILURE() << line;
 }
 
