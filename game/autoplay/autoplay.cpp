@@ -3,6 +3,7 @@
 #include "engine/core/schema.h"
 #include "engine/core/world.h"
 #include "game/autoplay/fighter_bot.h"
+#include "game/autoplay/prop_bot.h"
 
 namespace recess {
 
@@ -10,12 +11,14 @@ void start_autoplay(World& world) {
     Entity& e = world.create("Autoplay");
     world.keep_alive(e);
     e.add<AutoplayBot>();
+    e.add<PropBot>();
     world.activate_new(e);
     world.log().info("autoplay: the bot plays the fighter through the touch controls");
 }
 
 void register_autoplay_types() {
     register_type<AutoplayBot>();
+    register_type<PropBot>();
 }
 
 }  // namespace recess

@@ -11,6 +11,7 @@
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_push_button.h"
 #include "engine/ui/ui_rect.h"
+#include "game/autoplay/prop_bot.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/frame/unit_model.h"
 #include "game/input/input_manager.h"
@@ -185,6 +186,10 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
         guarding_ = false;
         input.OnTouchScreenInputEvent(actions::Defend, BUTTONSTATE::RELEASE);
     }
+
+    // Weapons, healing and props in the way come first when no enemy is at hand.
+    if (auto* props = entity().get<PropBot>(); props && props->steer(input, fighter, target))
+        return;
 
     if (!target) {
         // Nobody in sight: on along the street. It runs from screen left (world +x, where a

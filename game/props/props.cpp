@@ -5,6 +5,7 @@
 #include "game/props/figure_hand.h"
 #include "game/props/health_pickup.h"
 #include "game/props/kill_box.h"
+#include "game/props/loose_items.h"
 #include "game/props/projectile.h"
 #include "game/props/spawn_item_on_destroy.h"
 #include "game/props/tiling_floor_trigger.h"
@@ -28,6 +29,8 @@ void register_props_types() {
     register_type<TilingFloorTrigger>();
     register_type<FigureHand>();
     register_type<WeaponHUD>();
+    register_type<ScatterPieces>();
+    register_type<SettleOnGround>();
 }
 
 }  // namespace recess

@@ -89,6 +89,9 @@ TEST_P(LevelClear, TheBotReachesWinAndTheCoinKeysAddUp) {
     EXPECT_GT(paid, 0);
     EXPECT_GT(level.lines_with("autoplay: pressed play on the first screen"), 0);
     EXPECT_GT(level.lines_with(" started"), 0) << "a line per wave start";
+    EXPECT_GT(level.lines_with("' picked up "), 0) << "a weapon taken from the street";
+    EXPECT_GT(level.lines_with(" broke"), 0) << "a weapon worn out";
+    EXPECT_GT(level.lines_with("' broken"), 0) << "a crate or barrel broken";
     EXPECT_EQ(level.world->store().get(keys::Best), paid - 20 * deaths);
     EXPECT_EQ(level.world->store().get(keys::Best2), paid - 20 * deaths);
     for (const std::string& e : level.log->errors) ADD_FAILURE() << e;
