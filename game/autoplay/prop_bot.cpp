@@ -45,6 +45,31 @@ void PropBot::announce(const std::string& what, const Entity& prop) {
 bool PropBot::steer(InputManager& input, Entity& fighter, const Entity* enemy) {
     const double now = world().time();
     const Vec3 me = fighter.position();
+    const auto* state = fighter.get<UnitState>();
+    const bool free = state && state->currentState == UNITSTATE::IDLE;
+
+    // A prop standing in the fighter's way: ahead toward the enemy it walks to (or on along
+    // the street, toward -x), in its line, and nearer than that enemy.
+    const float way = enemy ? sign_of(enemy->position().x - me.x) : -1.0f;
+    const float enemy_ahead = enemy ? std::fabs(enemy->position().x - me.x) : 1e9f;
+    for (BreakableObject* b : world().find_all<BreakableObject>()) {
+        Entity& e = b->entity();
+        if (e.removal_pending()) continue;
+        const Vec3 at = e.position();
+        const float ahead = (at.x - me.x) * way;
+        if (ahead <= 0 || ahead > strike_reach || ahead > enemy_ahead ||
+            std::fabs(at.z - me.z) > 0.9f)
+            continue;
+        announce("breaking what stands in the way:", e);
+        input.OnTouchScreenJoystickEvent({-way, 0});  // turn toward it ...
+        input.OnTouchScreenJoystickEvent({0, 0});     // ... and stand
+        if (free && now >= next_press_) {
+            next_press_ = now + 0.35;
+            tap(input, actions::Punch);
+        }
+        return true;
+    }
+
     const bool enemy_close = enemy && std::fabs(enemy->position().x - me.x) < enemy_clearance;
     if (enemy_close) return false;
 
@@ -52,8 +77,6 @@ bool PropBot::steer(InputManager& input, Entity& fighter, const Entity* enemy) {
     const auto* health = fighter.get<HealthSystem>();
     const IWeaponHolder* holder = find_weapon_holder(fighter);
     const bool armed = holder && holder->GetCurrentWeapon();
-    const auto* state = fighter.get<UnitState>();
-    const bool free = state && state->currentState == UNITSTATE::IDLE;
 
     // The nearest in x of a kind of prop, within `reach`.
     auto nearest = [&](auto* list, float reach) -> Entity* {
@@ -98,22 +121,6 @@ bool PropBot::steer(InputManager& input, Entity& fighter, const Entity* enemy) {
         }
     }
 
-    // A prop standing in the fighter's way along the street (toward -x), in its line.
-    for (BreakableObject* b : world().find_all<BreakableObject>()) {
-        Entity& e = b->entity();
-        if (e.removal_pending()) continue;
-        const Vec3 at = e.position();
-        const float ahead = me.x - at.x;
-        if (ahead <= 0 || ahead > strike_reach || std::fabs(at.z - me.z) > 0.9f) continue;
-        announce("breaking what stands in the way:", e);
-        input.OnTouchScreenJoystickEvent({1, 0});  // turn toward it (toward -x) ...
-        input.OnTouchScreenJoystickEvent({0, 0});  // ... and stand
-        if (free && now >= next_press_) {
-            next_press_ = now + 0.35;
-            tap(input, actions::Punch);
-        }
-        return true;
-    }
     return false;
 }
 
