@@ -2,6 +2,7 @@
 
 #include "engine/core/schema.h"
 #include "engine/core/world.h"
+#include "game/autoplay/ad_bot.h"
 #include "game/autoplay/fighter_bot.h"
 #include "game/autoplay/prop_bot.h"
 
@@ -12,6 +13,7 @@ void start_autoplay(World& world) {
     world.keep_alive(e);
     e.add<AutoplayBot>();
     e.add<PropBot>();
+    e.add<AdBot>();
     world.activate_new(e);
     world.log().info("autoplay: the bot plays the fighter through the touch controls");
 }
@@ -19,6 +21,7 @@ void start_autoplay(World& world) {
 void register_autoplay_types() {
     register_type<AutoplayBot>();
     register_type<PropBot>();
+    register_type<AdBot>();
 }
 
 }  // namespace recess

@@ -81,9 +81,8 @@ void set_text(const ComponentRef<UiLabel>& label, const std::string& text) {
 }
 
 std::string privacy_line(const AdNetwork& n) {
-    if (!n.consent().has_value()) return "Ad chosen without personal data (no consent answer)";
-    return *n.consent() ? "Ad may use your data (you agreed)"
-                        : "Ad chosen without personal data (you declined)";
+    return n.consent().value_or(false) ? "This ad may use your data: you agreed"
+                                       : "This ad was chosen without your personal data";
 }
 
 }  // namespace

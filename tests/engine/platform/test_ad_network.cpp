@@ -97,7 +97,7 @@ TEST(AdInterstitial, CoversTheScreenAndClosesOnlyAfterTheCountdown) {
     auto* v = view->get<AdInterstitialView>();
     EXPECT_EQ(v->tag->text, "Ad \xC2\xB7 Network 4");
     EXPECT_EQ(v->title->text, "TEST AD");
-    EXPECT_NE(v->privacy->text.find("declined"), std::string::npos);
+    EXPECT_NE(v->privacy->text.find("without your personal data"), std::string::npos);
     EXPECT_EQ(v->timer->text, "Close in 2");
 
     // A tap anywhere lands on the ad, not on what lies beneath.
