@@ -2,8 +2,13 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/input/input_service.h"
+#include "engine/store/progress_store.h"
+#include "game/frame/progress_keys.h"
+#include "game/input/touch_joystick.h"
+#include "game/player/player_combat.h"
 
 namespace recess {
 
@@ -43,7 +48,15 @@ void InputManager::describe(Schema<InputManager>& s) {
         .field("joypadControls", &InputManager::joypadControls)
         .field("doubleTapSpeed", &InputManager::doubleTapSpeed)
         .field("lastInputTime", &InputManager::lastInputTime)
-        .field("lastInputAction", &InputManager::lastInputAction);
+        .field("lastInputAction", &InputManager::lastInputAction)
+        .field("Shot", &InputManager::Shot)
+        .op("RedLightCheck", &InputManager::RedLightCheck);
+}
+
+bool course_red_light(World& world) {
+    const ProgressStore& store = world.store();
+    return world.global<CourseClock>().running && store.get(keys::redgreen3) == 3 &&
+           store.get(keys::redgreen) == 2;
 }
 
 DirectionInputEvent& InputManager::onDirectionInputEvent(World& world) {
@@ -65,8 +78,39 @@ void InputManager::update() {
     if (!input) return;
     const InputState& in = input->state();
     follow_last_device(in);
+    // The on-screen stick carries the same rule on its knob.
+    if (inputType == INPUTTYPE::TOUCHSCREEN) driving_ = {};
     if (inputType == INPUTTYPE::KEYBOARD) keyboard_poll(in);
     if (inputType == INPUTTYPE::JOYPAD) joypad_poll(in);
+    if (course_red_light(world())) schedule("RedLightCheck", kRedLightGrace);
+}
+
+void InputManager::RedLightCheck() {
+    World& w = world();
+    if (driving_.length() == 0 || !course_red_light(w)) return;
+    UIJoystickFlags& shot = UIJoystick::flags(w);
+    // Shot once, whichever device moved; after the finish the fighter no longer moves.
+    if (shot.playAudio || w.store().get(keys::PlayerDeath) != 0) return;
+    if (w.global<PlayerCourseFlags>().finStop) return;
+    if (!Shot.empty()) {
+        AudioSource* source = entity().get<AudioSource>();
+        if (!source) {
+            source = &entity().add<AudioSource>();
+            source->play_on_awake = false;
+            source->group = "SFX";
+        }
+        source->play_one_shot(Shot);
+    }
+    Entity* player = w.find_with_tag("Player");
+    if (!player || w.send(*player, "DeathPlayer") == 0)
+        log().error("'" + entity().name() +
+                    "' InputManager: no object tagged 'Player' answers 'DeathPlayer'");
+    shot.playAudio = true;
+}
+
+void InputManager::drive(Vec2 dir, bool doubleTapActive) {
+    driving_ = dir;
+    DirectionEvent(world(), dir, doubleTapActive);
 }
 
 // The source follows the device the player last used: a key, a controller, or a touch.
@@ -111,7 +155,7 @@ void InputManager::keyboard_poll(const InputState& in) {
         if (row.Action == actions::Defend) defendKeyDown(w) = in.key(row.key);
     }
     // Every frame, also at rest; not normalised, so a diagonal has length sqrt(2).
-    DirectionEvent(w, {x, y}, doubleTap);
+    drive({x, y}, doubleTap);
 }
 
 void InputManager::joypad_poll(const InputState& in) {
@@ -123,7 +167,7 @@ void InputManager::joypad_poll(const InputState& in) {
         if (row.Action == actions::Defend) defendKeyDown(w) = in.key(row.key);
     }
     Vec2 dir{in.axis("Joypad Left-Right"), in.axis("Joypad Up-Down")};
-    DirectionEvent(w, unit_length(dir), false);
+    drive(unit_length(dir), false);
 }
 
 void InputManager::OnTouchScreenInputEvent(const std::string& action, BUTTONSTATE buttonState) {

@@ -10,6 +10,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
+#include "engine/core/resource_refs.h"
 #include "engine/input/key.h"
 
 namespace recess {
@@ -66,6 +67,17 @@ inline constexpr const char* Up = "Up";
 inline constexpr const char* Down = "Down";
 }  // namespace actions
 
+// Set while a course clock runs in the scene. The light's keys outlive the race in the store,
+// so the red-light rule asks for a running clock as well: a light left red by an earlier race
+// shoots nobody in a later level.
+struct CourseClock {
+    bool running = false;
+};
+// A course clock runs and its light is red with the doll watching.
+bool course_red_light(World& world);
+// How long a push on red is forgiven, for every device alike.
+inline constexpr float kRedLightGrace = 2.1f;
+
 class InputManager : public Behaviour {
     RECESS_BEHAVIOUR(InputManager, Behaviour)
   public:
@@ -75,6 +87,7 @@ class InputManager : public Behaviour {
     float doubleTapSpeed = 0.3f;  // seconds between two presses of one action
     float lastInputTime = 0;      // game time of the last key press seen by the double-tap test
     std::string lastInputAction;
+    ResourceRef Shot;  // played when a key or the pad moved the fighter on red
 
     static void describe(Schema<InputManager>& s);
 
@@ -93,11 +106,17 @@ class InputManager : public Behaviour {
     static void DirectionEvent(World& world, Vec2 dir, bool doubleTapActive);
     // True when `action` was also the last press, less than doubleTapSpeed ago; remembers it.
     bool DetectDoubleTap(const std::string& action);
+    // The red-light check for the keys and the pad, scheduled by name: the on-screen stick's
+    // rule, so no device is a way round it.
+    void RedLightCheck();
 
   private:
     void follow_last_device(const InputState& in);
     void keyboard_poll(const InputState& in);
     void joypad_poll(const InputState& in);
+    void drive(Vec2 dir, bool doubleTapActive);
+
+    Vec2 driving_{};  // the last direction raised from the keys or the pad
 };
 
 }  // namespace recess

@@ -13,19 +13,6 @@
 
 namespace recess {
 
-namespace {
-// How long a push on red is forgiven.
-constexpr float kRedLightGrace = 2.1f;
-
-// The doll is watching ("redgreen3" 3). The countdown writes "redgreen" 2 with it, and every
-// level's first screen writes 0 and then 1: the store outlives the course, and the final red of
-// the last race must not shoot a fighter who pushes the stick in a fighting level.
-bool red_light(World& world) {
-    const ProgressStore& store = world.store();
-    return store.get(keys::redgreen3) == 3 && store.get(keys::redgreen) == 2;
-}
-}  // namespace
-
 RECESS_DEFINE_BEHAVIOUR(UIJoystick)
 
 void UIJoystick::describe(Schema<UIJoystick>& s) {
@@ -80,14 +67,14 @@ void UIJoystick::update() {
         }
     }
     // Every frame of red: the checks run from 2.1 s after red began to 2.1 s after it ended.
-    if (red_light(world())) schedule("Death", kRedLightGrace);
+    if (course_red_light(world())) schedule("Death", kRedLightGrace);
     // After the finish the knob still follows the finger but no longer moves the fighter.
     // The record behind PlayerCombat::flags(), read directly: the player library links this one.
     if (off_centre() && world().global<PlayerCourseFlags>().finStop) send({});
 }
 
 void UIJoystick::Death() {
-    if (!off_centre() || !red_light(world())) return;
+    if (!off_centre() || !course_red_light(world())) return;
     return_step();
     if (world().store().get(keys::PlayerDeath) != 0) return;
     if (!Shot.empty()) shot_source().play_one_shot(Shot);

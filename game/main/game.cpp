@@ -5,12 +5,14 @@
 #include "game/ads/ads.h"
 #include "game/autoplay/autoplay.h"
 #include "game/camera/camera.h"
+#include "game/course/course.h"
 #include "game/economy/economy.h"
 #include "game/enemies/enemies.h"
 #include "game/frame/frame.h"
 #include "game/input/input.h"
 #include "game/player/player.h"
 #include "game/props/props.h"
+#include "game/scenery/scenery.h"
 #include "game/screens/screens.h"
 
 namespace recess {
@@ -25,6 +27,8 @@ void register_game_types() {
     register_camera_types();
     register_enemies_types();
     register_player_types();
+    register_course_types();
+    register_scenery_types();
     register_autoplay_types();
 }
 

@@ -598,6 +598,8 @@ void PlayerCombat::Win() {
 void PlayerCombat::course_check() {
     ProgressStore& store = world().store();
     PlayerCourseFlags& f = flags(world());
+    // Only while a course clock runs: the store keeps the last race's final red.
+    if (!world().global<CourseClock>().running) return;
     if (store.get(keys::Death) == 3 && !f.fin && store.get(keys::Player) == 3) {
         if (auto* source = entity().get<AudioSource>()) source->play_one_shot(Shot);
         DeathPlayer();

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "game/frame/health_system.h"
 #include "game/frame/progress_keys.h"
+#include "game/input/input_manager.h"
 #include "game/player/player_combat.h"
 #include "game/player/player_movement.h"
 #include "game/screens/ui_manager.h"
@@ -93,6 +94,7 @@ TEST_F(Deaths, NoActionIsTakenAfterDeath) {
 
 TEST_F(Deaths, TheCourseClockKillsWithoutPenaltyAndBlocksALaterFinish) {
     run(1.0);
+    world->global<CourseClock>().running = true;
     store().set(keys::Death, 3);
     store().set(keys::Player, 3);
     frames(1);
@@ -107,11 +109,21 @@ TEST_F(Deaths, TheCourseClockKillsWithoutPenaltyAndBlocksALaterFinish) {
     EXPECT_FALSE(shown(1));
 }
 
+TEST_F(Deaths, TheLastRacesFinalRedKillsNobodyWithoutACourseClock) {
+    run(1.0);
+    store().set(keys::Death, 3);
+    store().set(keys::Player, 3);
+    run(1.0);
+    EXPECT_FALSE(combat->isDead);
+    EXPECT_FALSE(PlayerCombat::flags(*world).playAudio);
+}
+
 TEST_F(Deaths, TheFinishWinsAndTheClockAfterwardsKillsNobody) {
     run(1.0);
     world->deliver_contact(*fighter, tagged("Fin"));
     EXPECT_TRUE(PlayerCombat::flags(*world).fin);
     EXPECT_TRUE(PlayerCombat::flags(*world).finStop);
+    world->global<CourseClock>().running = true;
     store().set(keys::Death, 3);
     store().set(keys::Player, 3);
     run(2.4);

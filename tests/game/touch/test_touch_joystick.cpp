@@ -227,6 +227,7 @@ TEST_P(RedLight, PushingOnRedForTheGraceIsShotOnce) {
     rig.w->activate_new(player);
     ProgressStore& store = rig.w->store();
     store.set(keys::PlayerDeath, c.player_death_before);
+    rig.w->global<CourseClock>().running = c.course_running;
 
     bool pressed = false, lifted = false;
     while (rig.w->time() < 8.0) {
@@ -279,6 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RedLight, AfterTheShotLaterChecksOnlyRecentreTheKnob) {
     HeldStick rig(Vec2{0, 60});
+    rig.w->global<CourseClock>().running = true;
     rig.w->store().set(keys::redgreen3, 3);
     rig.w->store().set(keys::redgreen, 2);
     rig.w->store().set(keys::PlayerDeath, keys::kDone);
@@ -292,6 +294,7 @@ TEST(RedLight, AfterTheShotLaterChecksOnlyRecentreTheKnob) {
 
 TEST(RedLight, WithNoPlayerTheShotIsStillNotedAndSaidSo) {
     HeldStick rig(Vec2{0, 60});
+    rig.w->global<CourseClock>().running = true;
     rig.w->store().set(keys::redgreen3, 3);
     rig.w->store().set(keys::redgreen, 2);
     rig.stick->Death();
@@ -307,6 +310,7 @@ TEST(RedLight, WithoutASourceOfItsOwnTheShotStillSoundsWithTheEffects) {
     rig.step();
     rig.touch(1, TouchPhase::Began, TouchRig::kPad + Vec2{0, 60});
     rig.step();
+    rig.w->global<CourseClock>().running = true;
     rig.w->store().set(keys::redgreen3, 3);
     rig.w->store().set(keys::redgreen, 2);
     rig.stick->Death();

@@ -1,0 +1,35 @@
+#include "game/course/course_camera.h"
+
+#include <algorithm>
+
+#include "engine/core/schema_codecs.h"
+#include "game/frame/unit_model.h"
+
+namespace recess {
+
+RECESS_DEFINE_BEHAVIOUR(CourseCamera)
+
+void CourseCamera::describe(Schema<CourseCamera>& s) {
+    s.field("offset", &CourseCamera::offset)
+        .field("lookAhead", &CourseCamera::lookAhead)
+        .field("damp", &CourseCamera::damp)
+        .field("firstFrameActive", &CourseCamera::firstFrameActive);
+}
+
+void CourseCamera::late_update() {
+    Entity* player = world().find_with_tag(tags::Player);
+    if (!player) return;
+    const Vec3 p = player->position();
+    const Vec3 want = p + offset;
+    Vec3 at = want;
+    if (!firstFrameActive) {
+        const float k = std::clamp(damp * world().delta_time(), 0.0f, 1.0f);
+        const Vec3 now = entity().position();
+        at = now + (want - now) * k;
+    }
+    firstFrameActive = false;
+    entity().set_position(at);
+    entity().look_at(at + lookAhead - offset);
+}
+
+}  // namespace recess

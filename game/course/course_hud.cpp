@@ -1,0 +1,94 @@
+#include "game/course/course_hud.h"
+
+#include "engine/core/schema_codecs.h"
+#include "engine/store/progress_store.h"
+#include "engine/ui/ui_graphics.h"
+#include "game/course/timer.h"
+#include "game/frame/progress_keys.h"
+#include "game/input/touch_joystick.h"
+#include "game/player/player_combat.h"
+#include "game/screens/screen_names.h"
+#include "game/screens/ui_manager.h"
+
+namespace recess {
+
+namespace {
+constexpr Color kGreenLamp{0.15f, 0.85f, 0.25f, 1};
+constexpr Color kRedLamp{0.92f, 0.12f, 0.12f, 1};
+
+void show(const EntityRef& e, bool on) {
+    if (Entity* o = e.get(); o && o->active_self() != on) o->set_active(on);
+}
+}  // namespace
+
+bool screen_is_up(const UIManager& ui, const char* name) {
+    for (const UI_Screen& s : ui.UIMenus)
+        if (s.UI_Name == name)
+            if (Entity* e = s.UI_Gameobject.get(); e && e->active_in_hierarchy()) return true;
+    return false;
+}
+
+RECESS_DEFINE_BEHAVIOUR(CourseHud)
+
+void CourseHud::describe(Schema<CourseHud>& s) {
+    s.field("clock", &CourseHud::clock)
+        .field("rulesCard", &CourseHud::rulesCard)
+        .field("playing", &CourseHud::playing)
+        .field("lamp", &CourseHud::lamp)
+        .field("lampText", &CourseHud::lampText)
+        .field("causeCard", &CourseHud::causeCard)
+        .field("causeLine", &CourseHud::causeLine)
+        .field("started", &CourseHud::started);
+}
+
+void CourseHud::start() {
+    started = false;
+    if (!clock) log().error("'" + entity().name() + "' CourseHud: field 'clock' is not set");
+    show(causeCard, false);
+}
+
+void CourseHud::update() {
+    const UIManager* ui = world().find_first<UIManager>();
+    // Without menus there is nobody to press play: the race starts at once.
+    const bool first_screen = ui && screen_is_up(*ui, screens::FarstScren);
+    const bool hud = !ui || screen_is_up(*ui, screens::HUD);
+    const bool game_over = ui && screen_is_up(*ui, screens::GameOver);
+    if (hud && !started) start_clock();
+    show(rulesCard, first_screen);
+    show(playing, hud && started);
+    const std::string why = game_over ? cause() : std::string();
+    show(causeCard, !why.empty());
+    if (UiLabel* line = causeLine.get(); line && !why.empty()) line->text = "Shot: " + why;
+    if (started) show_light();
+
+    // The play button said go; the clock's start writes hold. While the clock still shows
+    // its first green, the go stands.
+    if (started)
+        if (Entity* c = clock.get())
+            if (const Timer* t = c->get<Timer>(); t && t->StartTime > 115 && t->StartTime < 120)
+                if (world().store().get(keys::redgreen) == 0)
+                    world().store().set(keys::redgreen, 1);
+}
+
+void CourseHud::start_clock() {
+    started = true;
+    if (Entity* c = clock.get()) c->set_active(true);
+    log().info("course: the race starts");
+}
+
+void CourseHud::show_light() {
+    const bool red = world().store().get(keys::redgreen2) == 4;
+    if (UiPicture* p = lamp.get()) p->color = red ? kRedLamp : kGreenLamp;
+    if (UiLabel* t = lampText.get()) {
+        t->text = red ? "RED LIGHT - STOP!" : "GREEN LIGHT - GO!";
+        t->color = red ? kRedLamp : kGreenLamp;
+    }
+}
+
+std::string CourseHud::cause() const {
+    if (UIJoystick::flags(world()).playAudio) return kMovedOnRed;
+    if (PlayerCombat::flags(world()).playAudio) return kTimeRanOut;
+    return {};
+}
+
+}  // namespace recess

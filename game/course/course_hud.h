@@ -1,0 +1,49 @@
+#pragma once
+// The course's own overlay over the shared screens: a rules card while the first screen is up,
+// the countdown and a light lamp while the game's HUD is up, and the cause of a game over
+// ("moved on red", "time ran out") while the game-over screen is up. It starts the clock when
+// play is pressed, so the race is not run down while the player reads the rules.
+#include <string>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/handle.h"
+
+namespace recess {
+
+template <class T>
+class Schema;
+class UiLabel;
+class UiPicture;
+class UIManager;
+
+class CourseHud : public Behaviour {
+    RECESS_BEHAVIOUR(CourseHud, Behaviour)
+  public:
+    EntityRef clock;                  // the object with the Timer; inactive until play
+    EntityRef rulesCard;              // shown with the first screen
+    EntityRef playing;                // countdown and lamp, shown with the HUD
+    ComponentRef<UiPicture> lamp;     // red or green with the light
+    ComponentRef<UiLabel> lampText;   // what the light says
+    EntityRef causeCard;              // shown with the game-over screen when the course shot
+    ComponentRef<UiLabel> causeLine;  // the cause
+    bool started = false;             // the clock has been started
+
+    static constexpr const char* kMovedOnRed = "moved on red";
+    static constexpr const char* kTimeRanOut = "time ran out";
+
+    static void describe(Schema<CourseHud>& s);
+    void start() override;
+    void update() override;
+
+    // Why the course shot the player, or "" when it did not.
+    std::string cause() const;
+
+  private:
+    void start_clock();
+    void show_light();
+};
+
+// Whether the screen named `name` is up.
+bool screen_is_up(const UIManager& ui, const char* name);
+
+}  // namespace recess

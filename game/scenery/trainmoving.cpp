@@ -1,0 +1,47 @@
+#include "game/scenery/trainmoving.h"
+
+#include "engine/core/schema_codecs.h"
+#include "engine/render/sky.h"
+
+namespace recess {
+
+RECESS_DEFINE_BEHAVIOUR(Trainmoving)
+RECESS_DEFINE_BEHAVIOUR(SkyBox)
+RECESS_DEFINE_BEHAVIOUR(plane)
+
+void Trainmoving::describe(Schema<Trainmoving>& s) {
+    s.field("speed", &Trainmoving::speed)
+        .field("target", &Trainmoving::target)
+        .field("originalPos", &Trainmoving::originalPos);
+}
+
+void Trainmoving::start() {
+    originalPos = entity().position();
+    if (!target) log().error("'" + entity().name() + "' Trainmoving: field 'target' is not set");
+}
+
+void Trainmoving::update() {
+    Entity* t = target.get();
+    if (!t) return;
+    const Vec3 from = entity().position();
+    const Vec3 to = t->position();
+    const Vec3 d = to - from;
+    const float len = d.length();
+    const float step = speed * world().delta_time();
+    Vec3 at = len <= step ? to : from + d * (step / len);
+    // There: back to the start, and on again.
+    if ((at - to).length_squared() < 1e-5f * 1e-5f) at = originalPos;
+    entity().set_position(at);
+}
+
+void SkyBox::describe(Schema<SkyBox>& s) {
+    s.field("skyboxxspeedX", &SkyBox::skyboxxspeedX);
+}
+
+void SkyBox::update() {
+    // An absolute angle from the game's start, not a step: it grows past 360 without end.
+    scene_sky(world()).properties.set("_Rotation",
+                                      static_cast<float>(world().time()) * skyboxxspeedX);
+}
+
+}  // namespace recess
