@@ -49,6 +49,14 @@ int run_app(int argc, char** argv, const GameHooks& game) {
         return problems == 0 ? 0 : 1;
     }
 
+    if (opts.balance > 0) {
+        if (!game.balance) {
+            std::fprintf(stderr, "recess: this program has no balance report\n");
+            return 1;
+        }
+        return game.balance(opts, game);
+    }
+
     RunSetup setup{opts, game, world_options(opts)};
     if (!opts.headless) {
         std::string why;

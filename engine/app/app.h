@@ -15,6 +15,7 @@ struct GameHooks {
     std::function<void()> register_types;
     std::function<void(World&, const AppOptions&)> install;  // game services, after the engine's
     std::function<void(World&)> start_autoplay;              // the bot for --autoplay
+    std::function<int(const AppOptions&, const GameHooks&)> balance;  // --balance; exit code
 };
 
 int run_app(int argc, char** argv, const GameHooks& game);

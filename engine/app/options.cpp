@@ -39,6 +39,7 @@ std::string usage_text() {
   --record FILE             record the run's input (seed, frame times, events)
   --replay FILE             replay a recorded run exactly
   --autoplay                a bot plays the fighter through the touch controls
+  --balance N [--json]      the bot plays levels 1..N with three seeds: a table (or JSON lines)
   --screenshot FILE --at T  write a PNG of the frame at game time T
   --size WxH                window or offscreen size (default 1280x720)
   --content DIR             content folder (default: the game's own)
@@ -69,6 +70,8 @@ bool parse_options(const std::vector<std::string>& args, AppOptions& o, std::str
             o.dump_store = true;
         else if (a == "--autoplay")
             o.autoplay = true;
+        else if (a == "--json")
+            o.json = true;
         else if (a == "--scene") {
             if (!need(i, a, o.scene)) return false;
         } else if (a == "--store") {
@@ -105,6 +108,14 @@ bool parse_options(const std::vector<std::string>& args, AppOptions& o, std::str
                 }
                 o.dt = static_cast<float>(d);
             }
+        } else if (a == "--balance") {
+            if (!need(i, a, v)) return false;
+            long long n;
+            if (!to_ll(v, n) || n < 1 || n > 1000) {
+                error = "--balance needs a number of levels from 1 to 1000, got '" + v + "'";
+                return false;
+            }
+            o.balance = static_cast<int>(n);
         } else if (a == "--frames" || a == "--seed") {
             if (!need(i, a, v)) return false;
             long long n;

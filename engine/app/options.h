@@ -29,6 +29,8 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     std::string content_dir;  // empty: the built-in content folder
+    int balance = 0;          // > 0: the game's balance report for levels 1..balance
+    bool json = false;        // the balance report as JSON lines
 };
 
 // Fills `out`; on a usage error returns false with a one-line reason.

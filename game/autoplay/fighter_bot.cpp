@@ -171,6 +171,16 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
     const auto* state = fighter.get<UnitState>();
     const bool free = state && (state->currentState == UNITSTATE::IDLE ||
                                 state->currentState == UNITSTATE::DEFEND);
+    if (threat && free) {
+        // A glinting wind-up no guard stops: step back out of its reach.
+        const auto* ai = threat->get<EnemyAI>();
+        const DamageObject* blow = ai ? const_cast<EnemyAI*>(ai)->current_attack() : nullptr;
+        if (blow && blow->DefenceOverride) {
+            const float tx = threat->position().x - me.x;
+            stick(input, {sign_of(tx), 0});
+            return;
+        }
+    }
     if (threat && free && random_.value() < guard_chance) {
         // Turn to the blow and keep the guard up while it lasts.
         const float tx = threat->position().x - me.x;

@@ -110,6 +110,7 @@ void EnemyActions::describe(Schema<EnemyActions>& s) {
         .field("poise", &EnemyActions::poise)
         .field("poiseResetTime", &EnemyActions::poiseResetTime)
         .field("isBoss", &EnemyActions::isBoss)
+        .field("zSpreadLimit", &EnemyActions::zSpreadLimit)
         .field("glintEffect", &EnemyActions::glintEffect)
         .op("ATTACK", &EnemyActions::ATTACK)
         .op("Defend", &EnemyActions::Defend)

@@ -102,7 +102,8 @@ class EnemyActions : public Behaviour, public IDamagable {
     int poise = 0;  // blows of a series taken without staggering (a heavy's thick skin)
     float poiseResetTime = 2.0f;  // seconds without a blow after which the series starts over
     bool isBoss = false;          // shown on the boss's own health bar
-    TemplateRef glintEffect;      // flashed on the attacker as an attack that ignores guards begins
+    float zSpreadLimit = 0;   // > 0: the depth spread stays within this of the target (the street)
+    TemplateRef glintEffect;  // flashed on the attacker as an attack that ignores guards begins
 
     static void describe(Schema<EnemyActions>& s);
     static UnitEventHandler& OnUnitDestroy(World& world);

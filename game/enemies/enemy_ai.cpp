@@ -40,6 +40,8 @@ void EnemyAI::SetZSpread() {
     const float r = capsule ? capsule_radius(*capsule.get()) : 0;
     ZSpread = zSpreadMultiplier * (i - (n - 1) * 0.5f) * 2 * r;
     if (ZSpread > attackRangeDistance) ZSpread = attackRangeDistance - 0.1f;
+    // A crowd spread wider than the street would wait on the pavements.
+    if (zSpreadLimit > 0) ZSpread = std::clamp(ZSpread, -zSpreadLimit, zSpreadLimit);
 }
 
 void EnemyAI::update() {

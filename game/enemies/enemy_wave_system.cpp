@@ -1,14 +1,20 @@
 #include "game/enemies/enemy_wave_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
+#include "engine/store/progress_store.h"
 #include "game/camera/camera.h"
 #include "game/camera/camera_follow.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/hand_pointer.h"
+#include "game/enemies/level_waves.h"
+#include "game/frame/level_components.h"
+#include "game/frame/progress_keys.h"
 #include "game/frame/unit_model.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_fader.h"
@@ -40,6 +46,8 @@ void EnemyWaveSystem::describe(Schema<EnemyWaveSystem>& s) {
         .field("effectDuration", &EnemyWaveSystem::effectDuration)
         .field("loadNewLevel", &EnemyWaveSystem::loadNewLevel)
         .field("levelName", &EnemyWaveSystem::levelName)
+        .field("levelWaves", &EnemyWaveSystem::levelWaves)
+        .field("openFenceColor", &EnemyWaveSystem::openFenceColor)
         .op("DisableAllEnemies", &EnemyWaveSystem::DisableAllEnemies)
         .op("StartNewWave", &EnemyWaveSystem::StartNewWave)
         .op("UpdateAreaColliders", &EnemyWaveSystem::UpdateAreaColliders)
@@ -49,7 +57,54 @@ void EnemyWaveSystem::describe(Schema<EnemyWaveSystem>& s) {
 }
 
 void EnemyWaveSystem::awake() {
-    if (enabled()) DisableAllEnemies();
+    if (!enabled()) return;
+    build_waves();
+    DisableAllEnemies();
+}
+
+void EnemyWaveSystem::build_waves() {
+    std::shared_ptr<const LevelWaves> data = load_level_waves(world(), levelWaves);
+    if (!data) {
+        if (!levelWaves.empty())
+            log().error("no level-data asset '" + levelWaves + "' for the waves of '" +
+                        entity().name() + "'; the scene's own waves are fought.");
+        return;
+    }
+    const int level = std::max(1, world().store().get(keys::Num));
+    const auto plan = data->plan(level, static_cast<int>(EnemyWaves.size()));
+    // Where the player comes into the first area: the spawn point, else past the first fence.
+    const auto* spawn = world().find_first<PlayerSpawnPoint>();
+    float entry = spawn ? spawn->entity().position().x : 0;
+    for (size_t w = 0; w < EnemyWaves.size(); ++w) {
+        EnemyWave& wave = EnemyWaves[w];
+        BoxCollider* area = wave.AreaCollider.get();
+        if (!area) continue;  // nowhere to put them: the scene's enemies stay
+        const float fence = area->entity().position().x;
+        if (w == 0 && !spawn) entry = fence + 20;
+        const float dir = entry >= fence ? 1.0f : -1.0f;
+        for (auto& ref : wave.EnemyList)
+            if (Entity* e = ref.get()) world().remove(*e);
+        wave.EnemyList.clear();
+        int ahead = 0, behind = 0;
+        for (size_t i = 0; i < plan[w].size(); ++i) {
+            const std::string& name = plan[w][i];
+            // Every other one comes from behind the player; a boss waits ahead.
+            // (where the street leaves room behind him).
+            const float back = entry + dir * (data->behindEntry + behind * data->spacing);
+            const bool from_behind =
+                i % 2 == 1 && name != data->boss && std::fabs(back) <= data->streetEnd;
+            float x =
+                from_behind ? back : fence + dir * (data->aheadOfFence + ahead++ * data->spacing);
+            if (from_behind) ++behind;
+            x = std::clamp(x, -data->streetEnd, data->streetEnd);
+            const float z = data->depths.empty() ? 0 : data->depths[i % data->depths.size()];
+            if (Entity* e = world().spawn(name, {x, 0, z}, Quat::identity()))
+                wave.EnemyList.emplace_back(e);
+        }
+        entry = fence;
+    }
+    MaxAttackers = data->attackers_at(level);
+    log().info("level " + std::to_string(level) + ": waves built from '" + levelWaves + "'");
 }
 
 void EnemyWaveSystem::on_enable() {
@@ -94,6 +149,8 @@ void EnemyWaveSystem::UpdateAreaColliders() {
                 EnemyWaves[static_cast<size_t>(currentWave - 1)].AreaCollider.get()) {
             area->set_enabled(true);
             area->is_trigger = true;
+            // The fence stands open: the way on is clear.
+            if (auto* look = area->entity().get<ShapeRenderer>()) look->color = openFenceColor;
             auto& trigger = area->entity().add<AreaColliderTrigger>();
             trigger.EnemyWaveSystem = this;
         }

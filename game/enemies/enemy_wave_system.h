@@ -7,6 +7,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
+#include "engine/core/math.h"
 
 namespace recess {
 
@@ -35,6 +36,10 @@ class EnemyWaveSystem : public Behaviour {
     float effectDuration = 1.5f;
     bool loadNewLevel = false;
     std::string levelName;
+    // The level-data asset that builds the waves from the level number "Num" in place of the
+    // enemies placed in the scene; empty keeps the scene's own waves.
+    std::string levelWaves;
+    Color openFenceColor{0.3f, 0.9f, 0.4f, 0.18f};  // a cleared wave's fence, standing open
 
     static void describe(Schema<EnemyWaveSystem>& s);
     void awake() override;
@@ -53,6 +58,7 @@ class EnemyWaveSystem : public Behaviour {
     void nextlevel();
 
   private:
+    void build_waves();
     Routine LevelComplete();
     Routine slow_motion_wait();
     Subscription unit_destroyed_;

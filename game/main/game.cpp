@@ -4,6 +4,7 @@
 #include "engine/platform/ads/ad_platform.h"
 #include "game/ads/ads.h"
 #include "game/autoplay/autoplay.h"
+#include "game/autoplay/balance.h"
 #include "game/camera/camera.h"
 #include "game/course/course.h"
 #include "game/economy/economy.h"
@@ -37,6 +38,7 @@ GameHooks game_hooks() {
     hooks.boot_scene = "boot";
     hooks.register_types = register_game_types;
     hooks.start_autoplay = start_autoplay;
+    hooks.balance = run_balance;
     hooks.install = [](World& world, const AppOptions&) { AdPlatform::get(world); };
     return hooks;
 }

@@ -1,0 +1,99 @@
+#include "game/autoplay/balance.h"
+
+#include <cstdio>
+
+#include "engine/core/world.h"
+#include "engine/store/progress_store.h"
+#include "game/autoplay/fighter_bot.h"
+#include "game/frame/health_system.h"
+#include "game/frame/progress_keys.h"
+#include "game/player/player_combat.h"
+
+namespace recess {
+
+namespace {
+
+constexpr int kSeeds = 3;
+constexpr const char* kLevelScene = "LEVEL 1";
+
+}  // namespace
+
+BalanceRun play_balance_run(const AppOptions& options, const GameHooks& game, int level, int seed,
+                            double limit) {
+    BalanceRun run{.level = level, .seed = seed};
+    WorldOptions wo;
+    if (!options.content_dir.empty()) wo.content_dir = options.content_dir;
+    wo.seed = static_cast<uint64_t>(seed);
+    wo.store_path = ":memory:";
+    wo.log_to_stderr = false;
+    World world(wo);
+    AppOptions quiet = options;
+    quiet.headless = true;
+    quiet.autoplay = true;
+    install_engine_services(world, quiet, false);
+    if (game.install) game.install(world, quiet);
+    world.store().set(keys::Num, level);
+    if (!world.load_scene_now(kLevelScene)) return run;
+    if (game.start_autoplay) game.start_autoplay(world);
+
+    EntityRef counted;  // the fighter whose death was counted last
+    const float dt = options.dt;
+    while (world.time() < limit && !world.quit_requested()) {
+        world.frame(dt);
+        if (Entity* p = world.find_with_tag(tags::Player)) {
+            auto* combat = p->get<PlayerCombat>();
+            if (combat && combat->isDead && counted.get() != p) {
+                ++run.deaths;
+                counted = EntityRef(p);
+            }
+        }
+        auto* bot = world.find_first<AutoplayBot>();
+        if (bot && bot->finished) {
+            run.cleared = true;
+            if (Entity* p = world.find_with_tag(tags::Player))
+                if (auto* health = p->get<HealthSystem>()) run.health = health->fraction();
+            break;
+        }
+    }
+    run.seconds = world.time();
+    run.coins = world.store().get(keys::Best);
+    return run;
+}
+
+std::string balance_table(const std::vector<BalanceRun>& runs) {
+    std::string out = "level  seed  cleared  seconds  deaths  health  coins\n";
+    char line[128];
+    for (const BalanceRun& r : runs) {
+        std::snprintf(line, sizeof line, "%5d  %4d  %-7s  %7.1f  %6d  %5.0f%%  %5d\n", r.level,
+                      r.seed, r.cleared ? "yes" : "no", r.seconds, r.deaths, r.health * 100,
+                      r.coins);
+        out += line;
+    }
+    return out;
+}
+
+std::string balance_json_line(const BalanceRun& r) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "{\"level\": %d, \"seed\": %d, \"cleared\": %s, \"seconds\": %.2f, "
+                  "\"deaths\": %d, \"health\": %.3f, \"coins\": %d}",
+                  r.level, r.seed, r.cleared ? "true" : "false", r.seconds, r.deaths, r.health,
+                  r.coins);
+    return line;
+}
+
+int run_balance(const AppOptions& options, const GameHooks& game) {
+    std::vector<BalanceRun> runs;
+    for (int level = 1; level <= options.balance; ++level)
+        for (int seed = 1; seed <= kSeeds; ++seed) {
+            runs.push_back(play_balance_run(options, game, level, seed));
+            if (options.json) {
+                std::printf("%s\n", balance_json_line(runs.back()).c_str());
+                std::fflush(stdout);
+            }
+        }
+    if (!options.json) std::fputs(balance_table(runs).c_str(), stdout);
+    return 0;
+}
+
+}  // namespace recess
