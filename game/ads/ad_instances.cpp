@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/audio_service.h"
 #include "engine/core/event.h"
 #include "engine/core/world.h"
 #include "engine/platform/ads/ad_platform.h"
@@ -55,6 +56,7 @@ struct AdPause {
     bool installed = false;
     bool paused = false;
     float time_scale = 1;
+    float volume = 1;  // the master volume, silenced under the ad
     std::vector<ComponentRef<InputManager>> input_managers;
     EntityRef selected;
 };
@@ -64,6 +66,10 @@ void cover(World& world, AdPause& p) {
     p.paused = true;
     p.time_scale = world.time_scale();
     world.set_time_scale(0);
+    if (auto* audio = world.service<AudioService>()) {
+        p.volume = audio->group_volume("");
+        audio->set_group_volume("", 0);
+    }
     p.input_managers.clear();
     for (InputManager* m : world.find_all<InputManager>()) {
         p.input_managers.emplace_back(m);
@@ -77,6 +83,7 @@ void uncover(World& world, AdPause& p) {
     if (!p.paused) return;
     p.paused = false;
     world.set_time_scale(p.time_scale);
+    if (auto* audio = world.service<AudioService>()) audio->set_group_volume("", p.volume);
     for (auto& ref : p.input_managers)
         if (InputManager* m = ref.get()) m->set_enabled(true);
     p.input_managers.clear();

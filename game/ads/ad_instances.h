@@ -44,9 +44,9 @@ class ConsentRelay {
     int last_ = -1;
 };
 
-// While an ad covers the screen the game stands still: time scale 0, the input managers off
-// (keys and pads go to the ad's own button), the selection parked. Closing the ad puts back
-// exactly what was there. Installed once per World by the first client.
+// While an ad covers the screen the game stands still: time scale 0, the sound silenced, the
+// input managers off (keys and pads go to the ad's own button), the selection parked. Closing the
+// ad puts back exactly what was there. Installed once per World by the first client.
 void install_ad_pause(World& world);
 
 }  // namespace recess

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_service.h"
 #include "engine/platform/ads/net1_sdk.h"
 #include "engine/platform/ads/net4_sdk.h"
 #include "game/ads/ad_settings.h"
@@ -167,6 +168,8 @@ TEST(AdClients, Network4PlacementsPerPlatformAndTestModeByDefault) {
 
 TEST(AdClients, TheGameStandsStillUnderAnAdAndResumesExactly) {
     AdsRig rig;
+    auto& audio = rig.world->add_service<AudioService>(*rig.world);
+    audio.set_group_volume("", 0.8f);
     Entity& input = rig.world->create("InputManager");
     auto& manager = input.add<InputManager>();
     Entity& button = rig.world->create("Some Button");
@@ -179,11 +182,13 @@ TEST(AdClients, TheGameStandsStillUnderAnAdAndResumesExactly) {
     dispatch_ad(*rig.world);
     ASSERT_TRUE(rig.platform->covered());
     EXPECT_EQ(rig.world->time_scale(), 0);
+    EXPECT_EQ(audio.group_volume(""), 0);
     EXPECT_FALSE(manager.enabled()) << "keys and pads go to the ad";
     EXPECT_EQ(ui_selected(*rig.world), nullptr);
     rig.seconds(2);
     rig.close_ad();
     EXPECT_FLOAT_EQ(rig.world->time_scale(), 0.4f);
+    EXPECT_FLOAT_EQ(audio.group_volume(""), 0.8f);
     EXPECT_TRUE(manager.enabled());
     EXPECT_EQ(ui_selected(*rig.world), &button);
     EXPECT_DOUBLE_EQ(rig.world->time(), time) << "no game time passed under the ad";
