@@ -90,6 +90,7 @@ TEST(AdInterstitial, CoversTheScreenAndClosesOnlyAfterTheCountdown) {
     EXPECT_EQ(shown, 0) << "the shown callback comes in a later frame";
     Entity* view = rig.platform->interstitial_view();
     ASSERT_NE(view, nullptr);
+    const EntityId view_id = view->id();
     rig.frames(1);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(n.ready("p")) << "a shown ad is used up";
@@ -124,7 +125,7 @@ TEST(AdInterstitial, CoversTheScreenAndClosesOnlyAfterTheCountdown) {
     EXPECT_EQ(n.stats().shows, 1);
     EXPECT_EQ(n.stats().closes, 1);
     rig.frames(1);
-    EXPECT_EQ(rig.world->get(view->id()), nullptr);
+    EXPECT_EQ(rig.world->get(view_id), nullptr);
 }
 
 TEST(AdInterstitial, CountsDownInRealTimeWhileTheGameStandsStill) {
