@@ -5,6 +5,7 @@
 #include "game/autoplay/ad_bot.h"
 #include "game/autoplay/fighter_bot.h"
 #include "game/autoplay/prop_bot.h"
+#include "game/course/course_bot.h"
 
 namespace recess {
 
@@ -14,6 +15,7 @@ void start_autoplay(World& world) {
     e.add<AutoplayBot>();
     e.add<PropBot>();
     e.add<AdBot>();
+    e.add<CourseBot>();
     world.activate_new(e);
     world.log().info("autoplay: the bot plays the fighter through the touch controls");
 }

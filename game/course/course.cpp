@@ -1,6 +1,7 @@
 #include "game/course/course.h"
 
 #include "engine/core/schema.h"
+#include "game/course/course_bot.h"
 #include "game/course/course_camera.h"
 #include "game/course/course_hud.h"
 #include "game/course/doll_rotate.h"
@@ -27,6 +28,7 @@ void register_course_types() {
     register_type<DeathPlayer>();
     register_type<CourseHud>();
     register_type<CourseCamera>();
+    register_type<CourseBot>();
 }
 
 }  // namespace recess

@@ -7,6 +7,7 @@
 #include "game/course/course_flags.h"
 #include "game/frame/progress_keys.h"
 #include "game/frame/unit_model.h"
+#include "game/scenery/trainmoving.h"
 
 namespace recess {
 
@@ -83,18 +84,10 @@ bool CourseRunner::finished() const {
 }
 
 void CourseRunner::Move() {
-    if (Entity* t = target.get()) {
-        const Vec3 from = entity().position();
-        const Vec3 to = t->position();
-        const Vec3 d = to - from;
-        const float len = d.length();
-        const float step = speed * world().delta_time();
-        // Never past the target: a runner on its target stays there.
-        if (len <= step)
-            entity().set_position(to);
-        else if (len > 0)
-            entity().set_position(from + d * (step / len));
-    }
+    // Never past the target: a runner on its target stays there.
+    if (Entity* t = target.get())
+        entity().set_position(
+            move_towards(entity().position(), t->position(), speed * world().delta_time()));
     Playerismove = true;
 }
 

@@ -34,6 +34,8 @@ class CourseRunner : public Behaviour {
     void start() override;
     void update() override;
     void on_contact(Entity& other) override;
+    // A runner moved by code meets the finish through its gate, a trigger.
+    void on_trigger(Entity& other) override { on_contact(other); }
 
     void Move();
     void Stop();

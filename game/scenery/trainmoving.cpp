@@ -20,15 +20,18 @@ void Trainmoving::start() {
     if (!target) log().error("'" + entity().name() + "' Trainmoving: field 'target' is not set");
 }
 
+Vec3 move_towards(Vec3 from, Vec3 to, float max_step) {
+    const Vec3 d = to - from;
+    const float len = d.length();
+    if (len <= max_step || len == 0) return to;
+    return from + d * (max_step / len);
+}
+
 void Trainmoving::update() {
     Entity* t = target.get();
     if (!t) return;
-    const Vec3 from = entity().position();
     const Vec3 to = t->position();
-    const Vec3 d = to - from;
-    const float len = d.length();
-    const float step = speed * world().delta_time();
-    Vec3 at = len <= step ? to : from + d * (step / len);
+    Vec3 at = move_towards(entity().position(), to, speed * world().delta_time());
     // There: back to the start, and on again.
     if ((at - to).length_squared() < 1e-5f * 1e-5f) at = originalPos;
     entity().set_position(at);

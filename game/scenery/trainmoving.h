@@ -10,6 +10,9 @@ namespace recess {
 template <class T>
 class Schema;
 
+// `from` moved straight toward `to` by at most `max_step`, never past it.
+Vec3 move_towards(Vec3 from, Vec3 to, float max_step);
+
 class Trainmoving : public Behaviour {
     RECESS_BEHAVIOUR(Trainmoving, Behaviour)
   public:
