@@ -61,8 +61,8 @@ std::optional<nlohmann::json> parse_json_text(const std::string& text, std::stri
                     --depth;
                 }
             }
-            error = where(text, deep_at) + ": nested deeper than " +
-                    std::to_string(kMaxJsonDepth) + " levels";
+            error = where(text, deep_at) + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                    " levels";
             return std::nullopt;
         }
         return doc;
