@@ -128,7 +128,7 @@ TEST(AdInterstitial, CoversTheScreenAndClosesOnlyAfterTheCountdown) {
     EXPECT_EQ(rig.world->get(view_id), nullptr);
 }
 
-TEST(AdInterstitial, CountsDownInRealTimeWhileTheGameStandsStill) {
+TEST(AdInterstitial, CountsDownInRealTimeWhileTheGameStandsStillAndSubmitCloses) {
     AdRig rig(AdRig::settings(0, 1.0f));
     AdNetwork& n = rig.platform->network(1);
     n.initialise("id", nullptr);
@@ -136,9 +136,13 @@ TEST(AdInterstitial, CountsDownInRealTimeWhileTheGameStandsStill) {
     rig.frames(3);
     rig.world->set_time_scale(0);
     ASSERT_TRUE(n.show("p", {}));
+    auto* ui = rig.world->service<UiEventService>();
+    EXPECT_FALSE(ui->submit()) << "nothing to press before the close button shows";
     rig.seconds(1.1f);
     auto* v = rig.platform->interstitial_view()->get<AdInterstitialView>();
     EXPECT_TRUE(v->closable());
+    EXPECT_TRUE(ui->submit()) << "Return or the pad's A";
+    EXPECT_FALSE(rig.platform->covered());
 }
 
 TEST(AdBanner, StripSitsWhereAskedAndHidesAndComesBack) {
