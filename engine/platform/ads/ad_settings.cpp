@@ -43,8 +43,8 @@ AdPlatformSettings load_ad_platform_settings(World& world) {
         for (const std::string& o : n.outcomes)
             if (o != "fill" && o != "no fill" && o != "error")
                 world.log().error(
-                    std::string(kAdPlatformAsset) + ": network '" + n.name +
-                    "': field 'outcomes': unknown outcome '" + o +
+                    "content/resources/" + std::string(kAdPlatformAsset) + ".json: network '" +
+                    n.name + "': field 'outcomes': unknown outcome '" + o +
                     "' (expected \"fill\", \"no fill\" or \"error\"); read as a fill");
     return out;
 }
