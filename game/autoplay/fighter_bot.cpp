@@ -50,8 +50,14 @@ void AutoplayBot::awake() {
     random_.reseed(world().seed() ^ 0xB07B07ull);
 }
 
-bool AutoplayBot::screen_shown(const char* name) const {
-    UIManager* ui = world().find_first<UIManager>();
+// Looking the UI up scans every component of the World; the bot asks several times a frame.
+UIManager* AutoplayBot::ui() {
+    if (!ui_) ui_ = ComponentRef<UIManager>(world().find_first<UIManager>());
+    return ui_.get();
+}
+
+bool AutoplayBot::screen_shown(const char* name) {
+    UIManager* ui = this->ui();
     if (!ui) return false;
     for (const UI_Screen& s : ui->UIMenus)
         if (s.UI_Name == name)
@@ -61,7 +67,7 @@ bool AutoplayBot::screen_shown(const char* name) const {
 
 // Taps the button of a shown screen whose label reads best, at its place on the screen.
 bool AutoplayBot::tap_button(const char* screen) {
-    UIManager* ui = world().find_first<UIManager>();
+    UIManager* ui = this->ui();
     if (!ui) return false;
     UiPushButton* best = nullptr;
     int best_rank = 1 << 20;

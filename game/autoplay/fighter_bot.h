@@ -13,6 +13,7 @@ namespace recess {
 class World;
 class Entity;
 class InputManager;
+class UIManager;
 
 class AutoplayBot : public Behaviour {
     RECESS_BEHAVIOUR(AutoplayBot, Behaviour)
@@ -32,7 +33,9 @@ class AutoplayBot : public Behaviour {
 
   private:
     double finished_at_ = 0;
-    bool screen_shown(const char* name) const;
+    ComponentRef<UIManager> ui_;
+    UIManager* ui();  // the scene's UI manager, looked up again only when gone
+    bool screen_shown(const char* name);
     bool tap_button(const char* screen);
     void fight(InputManager& input, Entity& fighter);
     void stick(InputManager& input, Vec2 dir);

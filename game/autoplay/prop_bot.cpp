@@ -42,19 +42,32 @@ void PropBot::announce(const std::string& what, const Entity& prop) {
     log().info("autoplay: " + what + " '" + prop.name() + "'");
 }
 
+void PropBot::look_around() {
+    if (world().time() < next_look_) return;
+    next_look_ = world().time() + 0.25;
+    kits_.clear();
+    weapons_.clear();
+    breakables_.clear();
+    for (auto* c : world().find_all<HealthPickup>()) kits_.emplace_back(&c->entity());
+    for (auto* c : world().find_all<WeaponPickup>()) weapons_.emplace_back(&c->entity());
+    for (auto* c : world().find_all<BreakableObject>()) breakables_.emplace_back(&c->entity());
+}
+
 bool PropBot::steer(InputManager& input, Entity& fighter, const Entity* enemy) {
     const double now = world().time();
     const Vec3 me = fighter.position();
     const auto* state = fighter.get<UnitState>();
     const bool free = state && state->currentState == UNITSTATE::IDLE;
+    look_around();
 
     // A prop standing in the fighter's way: ahead toward the enemy it walks to (or on along
     // the street, toward -x), in its line, and nearer than that enemy.
     const float way = enemy ? sign_of(enemy->position().x - me.x) : -1.0f;
     const float enemy_ahead = enemy ? std::fabs(enemy->position().x - me.x) : 1e9f;
-    for (BreakableObject* b : world().find_all<BreakableObject>()) {
-        Entity& e = b->entity();
-        if (e.removal_pending()) continue;
+    for (const EntityRef& ref : breakables_) {
+        Entity* found = ref.get();
+        if (!found || found->removal_pending()) continue;
+        Entity& e = *found;
         const Vec3 at = e.position();
         const float ahead = (at.x - me.x) * way;
         if (ahead <= 0 || ahead > strike_reach || ahead > enemy_ahead ||
@@ -79,12 +92,13 @@ bool PropBot::steer(InputManager& input, Entity& fighter, const Entity* enemy) {
     const bool armed = holder && holder->GetCurrentWeapon();
 
     // The nearest in x of a kind of prop, within `reach`.
-    auto nearest = [&](auto* list, float reach) -> Entity* {
+    auto nearest = [&](const std::vector<EntityRef>& list, float reach) -> Entity* {
         Entity* best = nullptr;
         float best_d = reach;
-        for (auto* c : *list) {
-            Entity& e = c->entity();
-            if (e.removal_pending() || !e.active_in_hierarchy()) continue;
+        for (const EntityRef& ref : list) {
+            Entity* found = ref.get();
+            if (!found || found->removal_pending() || !found->active_in_hierarchy()) continue;
+            Entity& e = *found;
             const float d = std::fabs(e.position().x - me.x);
             if (d < best_d) {
                 best_d = d;
@@ -95,8 +109,7 @@ bool PropBot::steer(InputManager& input, Entity& fighter, const Entity* enemy) {
     };
 
     if (health && health->fraction() < hurt_fraction) {
-        auto pickups = world().find_all<HealthPickup>();
-        if (Entity* kit = nearest(&pickups, sight)) {
+        if (Entity* kit = nearest(kits_, sight)) {
             announce("hurt, going for", *kit);
             walk_to(input, me, kit->position());
             return true;
@@ -104,8 +117,7 @@ bool PropBot::steer(InputManager& input, Entity& fighter, const Entity* enemy) {
     }
 
     if (!armed) {
-        auto weapons = world().find_all<WeaponPickup>();
-        if (Entity* w = nearest(&weapons, weapon_reach)) {
+        if (Entity* w = nearest(weapons_, weapon_reach)) {
             announce("going for", *w);
             const Vec3 at = w->position();
             if (distance({me.x, at.y, me.z}, at) > take_distance) {

@@ -5,6 +5,7 @@
 // fighter bot leaves the stick alone. Swinging a weapon needs nothing of its own: a punch
 // press swings what the hand holds.
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
@@ -33,6 +34,11 @@ class PropBot : public Behaviour {
     void tap(InputManager& input, const char* action);
     void announce(const std::string& what, const Entity& prop);
 
+    void look_around();
+
+    // What lies on the street, looked at four times a second rather than every frame.
+    std::vector<EntityRef> kits_, weapons_, breakables_;
+    double next_look_ = 0;
     double next_press_ = 0;
     EntityRef announced_;  // the prop last named in the log
 };

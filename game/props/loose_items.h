@@ -1,22 +1,38 @@
 #pragma once
 // Things that fly loose and come to rest: the pieces of a broken prop, and a dropped item.
+#include <vector>
+
 #include "engine/core/behaviour.h"
+#include "engine/core/math.h"
 
 namespace recess {
 
 template <class T>
 class Schema;
 
-// When first run, every body of this object and below gets an outward and upward speed, so
-// the pieces of a broken crate fly apart.
+// The pieces of a broken prop (the children of this object) fly apart, spinning, bounce on
+// the ground they started from and lie there. Cosmetic: no bodies, so debris never trips the
+// fighter and costs the physics nothing.
 class ScatterPieces : public Behaviour {
     RECESS_BEHAVIOUR(ScatterPieces, Behaviour)
   public:
     float speed = 3.5f;  // outward, metres per second
     float up = 3.0f;     // upward
+    float spin = 360;    // degrees per second at most
 
     static void describe(Schema<ScatterPieces>& s);
     void start() override;
+    void update() override;
+
+  private:
+    struct Piece {
+        EntityRef e;
+        Vec3 velocity;
+        Vec3 axis;
+        float turn_rate;  // degrees per second
+    };
+    std::vector<Piece> pieces_;
+    float ground_ = 0;
 };
 
 // Once its body has stood still for `after` seconds, the body and colliders switch off: the

@@ -26,22 +26,25 @@ std::string WeaponHUD::uses_text(int uses, bool worn_by_hits) {
     return std::to_string(uses) + unit + " left";
 }
 
-bool WeaponHUD::screen_shown() const {
-    UIManager* ui = world().find_first<UIManager>();
-    if (!ui) return false;
-    for (const UI_Screen& s : ui->UIMenus)
-        if (s.UI_Name == screen)
-            if (Entity* e = s.UI_Gameobject.get(); e && e->active_in_hierarchy()) return true;
-    return false;
+void WeaponHUD::look_up() {
+    if (world().time() < next_look_) return;
+    next_look_ = world().time() + 0.5;
+    if (!player_) player_ = EntityRef(world().find_with_tag(tags::Player));
+    if (!screen_root_)
+        if (UIManager* ui = world().find_first<UIManager>())
+            for (const UI_Screen& s : ui->UIMenus)
+                if (s.UI_Name == screen) screen_root_ = s.UI_Gameobject;
 }
 
 void WeaponHUD::late_update() {
     Entity* shown = panel.get();
     if (!shown) return;
-    Entity* player = world().find_with_tag(tags::Player);
+    if (!player_ || !screen_root_) look_up();
+    Entity* player = player_.get();
+    Entity* root = screen_root_.get();
     IWeaponHolder* holder = player ? find_weapon_holder(*player) : nullptr;
     const Weapon* w = holder ? holder->GetCurrentWeapon() : nullptr;
-    const bool show = w && screen_shown();
+    const bool show = w && root && root->active_in_hierarchy();
     if (shown->active_self() != show) shown->set_active(show);
     if (!show) return;
     std::string name = w->weaponName;

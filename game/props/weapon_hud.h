@@ -26,7 +26,13 @@ class WeaponHUD : public Behaviour {
     static std::string uses_text(int uses, bool worn_by_hits);
 
   private:
-    bool screen_shown() const;
+    void look_up();
+
+    // Found again at most twice a second while missing: scans of the whole World every frame
+    // would cost more than the panel itself.
+    EntityRef player_;
+    EntityRef screen_root_;
+    double next_look_ = 0;
 };
 
 }  // namespace recess

@@ -1,0 +1,116 @@
+// What the street's props cost: a frame of LEVEL 1 in the middle of the first wave as shipped
+// (ten crates and barrels, four weapons, the weapon panel), against the same street with every
+// prop taken away before the first frame. Headless, no drawing, the bot playing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "engine/app/app.h"
+#include "engine/core/world.h"
+#include "game/autoplay/autoplay.h"
+#include "game/game.h"
+#include "game/props/breakable_object.h"
+#include "game/props/health_pickup.h"
+#include "game/props/weapon.h"
+
+namespace recess {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+std::unique_ptr<World> level(bool furnished) {
+    static bool registered = false;
+    if (!registered) {
+        register_engine_types();
+        register_game_types();
+        registered = true;
+    }
+    WorldOptions o;
+    o.seed = 1;
+    o.log_to_stderr = false;
+    auto world = std::make_unique<World>(o);
+    AppOptions none;
+    install_engine_services(*world, none, false);
+    const GameHooks hooks = game_hooks();
+    if (hooks.install) hooks.install(*world, none);
+    world->load_scene_now("LEVEL 1");
+    if (!furnished) {
+        for (auto* b : world->find_all<BreakableObject>()) world->remove(b->entity());
+        for (auto* p : world->find_all<WeaponPickup>()) world->remove(p->entity());
+        for (auto* p : world->find_all<HealthPickup>()) world->remove(p->entity());
+    }
+    start_autoplay(*world);
+    return world;
+}
+
+// Plays until two enemies of the first wave are close to the fighter.
+void to_mid_wave(World& w) {
+    for (int i = 0; i < 60 * 60; ++i) {
+        w.frame(kDt);
+        if (w.time() < 3) continue;
+        Entity* fighter = w.find_with_tag("Player");
+        if (!fighter) continue;
+        int near = 0;
+        for (Entity* e : w.find_all_with_tag("Enemy"))
+            if (distance(e->position(), fighter->position()) < 3.0f) ++near;
+        if (near >= 2) return;
+    }
+}
+
+void frame_mid_wave(benchmark::State& state, bool furnished) {
+    std::unique_ptr<World> world;
+    int left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            world = level(furnished);
+            to_mid_wave(*world);
+            left = 120;  // two seconds of fighting from the same start
+            state.ResumeTiming();
+        }
+        world->frame(kDt);
+        --left;
+    }
+}
+
+void BM_MidWaveFrameBareStreet(benchmark::State& state) {
+    frame_mid_wave(state, false);
+}
+void BM_MidWaveFrameFurnishedStreet(benchmark::State& state) {
+    frame_mid_wave(state, true);
+}
+// Both streets from the same start, two seconds each per iteration: the frame-time ratio.
+void BM_FurnishedOverBare(benchmark::State& state) {
+    double bare = 0, furnished = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        double* sums[] = {&bare, &furnished};
+        for (int f = 0; f < 2; ++f) {
+            state.PauseTiming();
+            std::unique_ptr<World> world = level(f == 1);
+            to_mid_wave(*world);
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < 120; ++i) world->frame(kDt);
+            *sums[f] +=
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                    .count();
+        }
+        frames += 120;
+    }
+    if (frames > 0) {
+        state.counters["bare_us"] = bare / static_cast<double>(frames);
+        state.counters["furnished_us"] = furnished / static_cast<double>(frames);
+        state.counters["ratio"] = furnished / bare;
+    }
+}
+
+BENCHMARK(BM_MidWaveFrameBareStreet)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_MidWaveFrameFurnishedStreet)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_FurnishedOverBare)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+}  // namespace
+}  // namespace recess
+
+BENCHMARK_MAIN();
