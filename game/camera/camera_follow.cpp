@@ -1,6 +1,7 @@
 #include "game/camera/camera_follow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/colliders.h"
@@ -27,12 +28,32 @@ void CameraFollow::describe(Schema<CameraFollow>& s) {
         .field("CurrentAreaCollider", &CameraFollow::CurrentAreaCollider)
         .field("AreaColliderViewOffset", &CameraFollow::AreaColliderViewOffset)
         .field("firstFrameActive", &CameraFollow::firstFrameActive)
+        .field("FollowGroundHeight", &CameraFollow::FollowGroundHeight)
+        .field("groundHeight", &CameraFollow::groundHeight)
+        .field("FrameNearestEnemy", &CameraFollow::FrameNearestEnemy)
+        .field("frameEnemyReach", &CameraFollow::frameEnemyReach)
         .op("UpdatePlayerTargets", &CameraFollow::UpdatePlayerTargets);
 }
 
 void CameraFollow::UpdatePlayerTargets() {
     targets.clear();
     for (Entity* e : world().find_all_with_tag(tags::Player)) targets.emplace_back(e);
+}
+
+float CameraFollow::nearest_enemy_x(float from) const {
+    const int layer = world().project().layers.index_of(layers::Enemy);
+    float best = frameEnemyReach, x = from;
+    for (Entity* e : world().find_all_with_tag(tags::Enemy)) {
+        // The fallen leave the enemy layer, and the waves not begun are hidden: nobody frames
+        // them.
+        if (e->layer() != layer || !e->active_in_hierarchy()) continue;
+        const float d = std::fabs(e->position().x - from);
+        if (d < best) {
+            best = d;
+            x = e->position().x;
+        }
+    }
+    return x;
 }
 
 void CameraFollow::start() {
@@ -58,9 +79,15 @@ void CameraFollow::update() {
         MiddlePosition = n > 0 ? sum / static_cast<float>(n) : Vec3{};
     }
 
+    Vec3 framed = MiddlePosition;
+    if (FrameNearestEnemy) framed.x = (framed.x + nearest_enemy_x(framed.x)) * 0.5f;
+    if (FollowGroundHeight) framed.y = groundHeight;
+
     const float dt = world().delta_time();
-    const Vec3 c = entity().position();
-    const Vec3 goal{MiddlePosition.x, MiddlePosition.y - heightOffset,
+    // Damped from where the follow put the rig last, not counting the fixed offset: damping
+    // the offset too would leave the camera trailing by offset / (damping x dt).
+    const Vec3 c = entity().position() - AdditionalOffset;
+    const Vec3 goal{framed.x, framed.y - heightOffset,
                     FollowZAxis ? MiddlePosition.z + distanceToTarget : distanceToTarget};
     Vec3 p;
     if (firstFrameActive) {

@@ -31,12 +31,20 @@ class CameraFollow : public Behaviour {
     ComponentRef<BoxCollider> CurrentAreaCollider;  // the running wave's area, set by the waves
     float AreaColliderViewOffset = 0;               // added to the area's x for the lower bound
     bool firstFrameActive = true;  // the first placement jumps straight to the point
+    // Framing. The defaults follow the player alone, jumps and knockdowns included.
+    bool FollowGroundHeight = false;  // the height follows groundHeight, not the player's
+    float groundHeight = 0;           // jumps and knockdowns then leave the camera still
+    bool FrameNearestEnemy = false;   // the followed x lies between the player and the nearest
+    float frameEnemyReach = 6.0f;     //   enemy closer than this along the street
 
     static void describe(Schema<CameraFollow>& s);
     void start() override;
     void update() override;
 
     void UpdatePlayerTargets();
+
+  private:
+    float nearest_enemy_x(float from) const;
 };
 
 }  // namespace recess

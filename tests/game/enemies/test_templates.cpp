@@ -13,6 +13,7 @@
 #include "engine/scene/resources.h"
 #include "engine/ui/ui.h"
 #include "game/camera/camera.h"
+#include "game/camera/camera_follow.h"
 #include "game/enemies/enemies.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/frame/frame.h"
@@ -135,7 +136,9 @@ TEST_F(Templates, TheGameCameraRigFollowsThePlayer) {
     EXPECT_EQ(main_camera(*world), rig->find_child("Main Camera"));
     player->set_position({-7, 0, 0});
     for (int i = 0; i < 120; ++i) world->frame(1.0f / 60);
-    EXPECT_NEAR(rig->position().x, -7, 0.1);
+    // Over the player, shifted by the rig's offset toward the band the touch controls leave.
+    const float offset = rig->get<CameraFollow>()->AdditionalOffset.x;
+    EXPECT_NEAR(rig->position().x, -7 + offset, 0.1);
     EXPECT_NEAR(rig->position().y, 2, 0.1);
     EXPECT_LT(rig->forward().z, -0.99f);
     shake_main_camera(*world, 0.3f);
