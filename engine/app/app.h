@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/app/content_names.h"
 #include "engine/app/options.h"
 
 namespace recess {
@@ -15,6 +16,7 @@ struct GameHooks {
     std::function<void()> register_types;
     std::function<void(World&, const AppOptions&)> install;  // game services, after the engine's
     std::function<void(World&)> start_autoplay;              // the bot for --autoplay
+    std::function<void(ContentNames&)> content_names;        // for --check
     std::function<int(const AppOptions&, const GameHooks&)> balance;  // --balance; exit code
 };
 

@@ -33,11 +33,14 @@ void register_game_types() {
     register_autoplay_types();
 }
 
+void describe_content_names(ContentNames& n);  // content_names.cpp
+
 GameHooks game_hooks() {
     GameHooks hooks;
     hooks.boot_scene = "boot";
     hooks.register_types = register_game_types;
     hooks.start_autoplay = start_autoplay;
+    hooks.content_names = describe_content_names;
     hooks.balance = run_balance;
     hooks.install = [](World& world, const AppOptions&) { AdPlatform::get(world); };
     return hooks;
