@@ -222,6 +222,22 @@ TEST_F(Weapons, WithAWeaponInHandAPunchSwingsItAndTheItemStays) {
     EXPECT_TRUE(played("Swing"));
 }
 
+TEST_F(Weapons, APunchInTheAirNextToAnItemIsAJumpKick) {
+    face_left();
+    press("Jump");
+    run(0.1);
+    ASSERT_FALSE(combat->isGrounded);
+    // In reach at the height the fighter has reached.
+    lay_pickup(fighter->position() + Vec3{0.3f, 0, 0}, pipe(DEGENERATETYPE::DEGENERATEONUSE, 3));
+    frames(1);
+    ASSERT_TRUE(combat->itemInRange);
+    press("Punch");
+    EXPECT_EQ(unit->currentState, UNITSTATE::JUMPKICK);
+    run(0.5);
+    EXPECT_EQ(count("Pipe Pickup"), 1);
+    EXPECT_EQ(combat->currentWeapon, nullptr);
+}
+
 TEST_F(Weapons, WalkingOutOfRangeAndBackTellsTheFighterBothTimes) {
     Entity& item = lay_pickup(fighter->position() + Vec3{0.5f, 0, 0},
                               pipe(DEGENERATETYPE::DEGENERATEONUSE, 3));

@@ -16,11 +16,14 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "engine/render/render_components.h"
 #include "game/frame/frame.h"
 #include "game/frame/health_system.h"
 #include "game/props/breakable_object.h"
+#include "game/props/figure_hand.h"
 #include "game/props/health_pickup.h"
 #include "game/props/kill_box.h"
+#include "game/props/loose_items.h"
 #include "game/props/projectile.h"
 #include "game/props/props.h"
 #include "game/props/spawn_item_on_destroy.h"
@@ -388,6 +391,64 @@ TEST_F(Yard, TheTilingFloorMovesItsPieceAheadWhenSomethingEnters) {
     world->activate_new(runner);
     run(1.0);
     EXPECT_EQ(piece.position(), (Vec3{-30, 0, 0})) << "Right counts as -1";
+}
+
+// ------------------------------------------------------------------ loose items and the hand
+
+TEST_F(Yard, ADroppedItemComesToRestAndStopsColliding) {
+    floor();
+    Entity& e = world->create("Drop");
+    e.set_position({0, 1.5f, 0});
+    e.add<Body>();
+    auto& c = e.add<SphereCollider>();
+    c.radius = 0.15f;
+    auto& settle = e.add<SettleOnGround>();
+    world->activate_new(e);
+    run(0.2);
+    EXPECT_FALSE(settle.settled()) << "still falling";
+    run(2.0);
+    EXPECT_TRUE(settle.settled());
+    EXPECT_FALSE(c.enabled());
+    EXPECT_NEAR(e.position().y, 0.15f, 0.05f) << "it lies where it fell";
+}
+
+TEST_F(Yard, BrokenPiecesFlyApartAndComeToRestOnTheirGround) {
+    Entity& broken = mark("Broken", {0, 0.5f, 0});
+    Entity& left = world->create("Piece", &broken);
+    left.set_local_position({-0.3f, 0.2f, 0});
+    Entity& right = world->create("Piece", &broken);
+    right.set_local_position({0.3f, 0.2f, 0});
+    broken.add<ScatterPieces>();
+    world->activate_new(left);
+    world->activate_new(right);
+    world->activate_new(broken);
+    run(0.15);
+    EXPECT_LT(left.position().x, -0.4f);
+    EXPECT_GT(right.position().x, 0.4f);
+    EXPECT_GT(left.position().y, 0.7f) << "thrown up";
+    run(3.0);
+    const Vec3 rest = right.position();
+    EXPECT_NEAR(rest.y, 0.54f, 0.01f) << "on the ground the prop stood on";
+    run(0.5);
+    EXPECT_EQ(right.position(), rest) << "and still";
+}
+
+TEST_F(Yard, TheHandStaysAtTheFiguresRightFistAsItTurns) {
+    Entity& model = mark("Model", {2, 0, 0});
+    model.add<FigureRenderer>();
+    Entity& hand = world->create("Hand", &model);
+    hand.add<FigureHand>();
+    world->activate_new(hand);
+    run(0.05);
+    const Vec3 facing_camera = hand.position() - model.position();
+    EXPECT_GT(facing_camera.x, 0.1f) << "the right arm is on the figure's +x side";
+    EXPECT_GT(facing_camera.y, 0.6f);
+    EXPECT_LT(facing_camera.y, 1.2f);
+    model.set_rotation(Quat::euler({0, 180, 0}));
+    run(0.05);
+    const Vec3 turned = hand.position() - model.position();
+    EXPECT_NEAR(turned.x, -facing_camera.x, 1e-3f);
+    EXPECT_NEAR(turned.y, facing_camera.y, 1e-3f);
 }
 
 TEST(WeaponHUDText, ReadsUsesOrHits) {
