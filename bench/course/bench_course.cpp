@@ -1,0 +1,129 @@
+// The course played headless by the bot, without drawing: one frame near the end of the race,
+// when the clock rewrites the most keys, the clock's own update there, and a whole race against
+// the clock on the wall.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "engine/app/app.h"
+#include "engine/core/world.h"
+#include "engine/store/progress_store.h"
+#include "game/autoplay/autoplay.h"
+#include "game/course/course_flags.h"
+#include "game/course/timer.h"
+#include "game/game.h"
+#include "game/screens/screen_names.h"
+#include "game/screens/ui_manager.h"
+
+namespace recess {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+void register_once() {
+    static bool registered = false;
+    if (!registered) {
+        register_engine_types();
+        register_game_types();
+        registered = true;
+    }
+}
+
+struct Course {
+    Course() {
+        register_once();
+        WorldOptions o;
+        o.log_to_stderr = false;
+        world = std::make_unique<World>(o);
+        AppOptions none;
+        install_engine_services(*world, none, false);
+        const GameHooks hooks = game_hooks();
+        if (hooks.install) hooks.install(*world, none);
+        world->load_scene_now("COURSE 1");
+        start_autoplay(*world);
+    }
+    bool won() const {
+        const UIManager* ui = world->find_first<UIManager>();
+        if (!ui) return false;
+        for (const UI_Screen& s : ui->UIMenus)
+            if (s.UI_Name == screens::Win)
+                if (Entity* e = s.UI_Gameobject.get(); e && e->active_in_hierarchy()) return true;
+        return false;
+    }
+    const Timer* clock() const { return world->find_first<Timer>(); }
+    std::unique_ptr<World> world;
+};
+
+// Into the final green: every phase writer of the clock holds, most mailboxes read 500.
+void to_final_green(Course& c) {
+    for (int i = 0; i < 200 * 60; ++i) {
+        c.world->frame(kDt);
+        if (const Timer* t = c.clock(); t && t->StartTime < 10) return;
+    }
+}
+
+void BM_CourseFrameNearTheEnd(benchmark::State& state) {
+    std::unique_ptr<Course> course;
+    int left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            course = std::make_unique<Course>();
+            to_final_green(*course);
+            left = 240;  // four seconds of the final green and the final red
+            state.ResumeTiming();
+        }
+        course->world->frame(kDt);
+        --left;
+    }
+}
+BENCHMARK(BM_CourseFrameNearTheEnd)->Unit(benchmark::kMicrosecond);
+
+// The clock alone in a World, in the final green with every done flag set: its cascade and
+// its fold, about 75 store writes a frame.
+void BM_ClockUpdateNearTheEnd(benchmark::State& state) {
+    register_once();
+    World w(WorldOptions{.log_to_stderr = false});
+    Entity& e = w.create("Clock");
+    Timer& t = e.add<Timer>();
+    w.activate_new(e);
+    w.frame(0);
+    course_runner_flags(w).playAudio.fill(true);
+    course_signal_flags(w).playAudio.fill(true);
+    for (auto _ : state) {
+        t.StartTime = 10;
+        w.frame(kDt);
+    }
+}
+BENCHMARK(BM_ClockUpdateNearTheEnd)->Unit(benchmark::kMicrosecond);
+
+void BM_BotRunsTheCourse(benchmark::State& state) {
+    double game_seconds = 0, real_seconds = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Course course;
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        while (!course.won() && course.world->time() < 200) course.world->frame(kDt);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!course.won()) {
+            state.SkipWithError("the bot did not finish the course");
+            break;
+        }
+        game_seconds += course.world->time();
+        real_seconds += std::chrono::duration<double>(t1 - t0).count();
+        ++runs;
+    }
+    if (runs > 0) {
+        state.counters["race_game_s"] = game_seconds / runs;
+        state.counters["x_real_time"] = game_seconds / real_seconds;
+    }
+}
+BENCHMARK(BM_BotRunsTheCourse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace recess
+
+BENCHMARK_MAIN();
