@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_service.h"
+#include "engine/render/sky.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_event_service.h"
@@ -120,7 +121,11 @@ TEST(CourseScene, WalkingOnThroughARedIsShotAndTheGameOverSaysWhy) {
     ASSERT_TRUE(g.load(kCourse));
     g.seconds(1.0);
     ASSERT_TRUE(g.screen_up(screens::FarstScren));
-    g.press(Key::Return);
+    ASSERT_TRUE(g.world->find("Rules Card")) << "the rules are on the first screen";
+    g.tap("Sky 3");  // the sky chooser on the course's first screen
+    EXPECT_EQ(scene_sky_name(*g.world), "SkyNight");
+    EXPECT_EQ(g.world->find("Sky Chooser"), nullptr) << "put away once a sky is chosen";
+    g.tap("Play Button");
     ASSERT_TRUE(g.screen_up(screens::HUD));
     g.keys().push(InputEvent::key_change(Key::Right, true));
     ASSERT_TRUE(g.run_until([&] { return g.log->count("player 'Player' died") > 0; }, 12));
