@@ -73,3 +73,9 @@ int run_app(int argc, char** argv, const GameHooks& game) {
 }
 
 }  // namespace recess
+
+// The program's own sanitizer runs keep the tests' rule: SDL holds a small block for the GL
+// driver until exit, which the leak checker would report once video has quit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libSDL2\n";
+}

@@ -26,5 +26,7 @@ class GraphicsContext;
 // Draws the World once into an offscreen surface (opened on first use) and writes the PNG.
 bool take_offscreen_screenshot(World& world, const AppOptions& o,
                                std::unique_ptr<GraphicsContext>& context);
+// One line when a run ended before the time of its --screenshot.
+void report_missed_screenshot(World& world, const AppOptions& o);
 
 }  // namespace recess

@@ -4,6 +4,7 @@
 
 #include "engine/app/drivers.h"
 #include "engine/input/input_record.h"
+#include "engine/input/input_script.h"
 #include "engine/render/gl_context.h"
 #include "engine/store/progress_store.h"
 
@@ -13,6 +14,10 @@ bool prepare_world(World& world, const RunSetup& setup, bool with_sound) {
     const AppOptions& o = setup.options;
     if (!o.log_file.empty() && !world.log().open_file(o.log_file))
         world.log().error("cannot open the log file '" + o.log_file + "'");
+    // A script that cannot be read is a failed run, as a replay that cannot be read is.
+    if (!o.input_script.empty() && o.replay_file.empty() &&
+        !ScriptSource::load(o.input_script, world.log()))
+        return false;
     install_engine_services(world, o, with_sound);
     if (setup.game.install) setup.game.install(world, o);
     std::string scene = o.scene.empty() ? setup.game.boot_scene : o.scene;
@@ -58,6 +63,7 @@ int run_headless(const RunSetup& given) {
         frames = static_cast<long long>(replay->frames.size());
     std::unique_ptr<GraphicsContext> offscreen;
     bool shot_taken = o.screenshot.empty();
+    bool shot_ok = true;
     for (long long i = 0; i < frames; ++i) {
         float dt = o.dt;
         if (replay && static_cast<size_t>(i) < replay->frames.size())
@@ -66,11 +72,15 @@ int run_headless(const RunSetup& given) {
         if (world.quit_requested()) break;
         if (!shot_taken && world.time() >= *o.screenshot_at) {
             shot_taken = true;
-            take_offscreen_screenshot(world, o, offscreen);
+            shot_ok = take_offscreen_screenshot(world, o, offscreen);
         }
     }
+    if (!shot_taken) {
+        report_missed_screenshot(world, o);
+        shot_ok = false;
+    }
     finish_world(world, setup);
-    return 0;
+    return shot_ok ? 0 : 1;
 }
 
 }  // namespace recess

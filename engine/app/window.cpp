@@ -58,6 +58,7 @@ int run_window(const RunSetup& setup) {
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
     bool shot_taken = o.screenshot.empty();
+    bool shot_ok = true;
     long long frames_left = o.frames ? *o.frames : -1;
     double seconds_left = o.seconds ? *o.seconds : -1;
     while (running) {
@@ -92,8 +93,8 @@ int run_window(const RunSetup& setup) {
         if (!shot_taken && world.time() >= *o.screenshot_at) {
             shot_taken = true;
             std::string error;
-            if (!picture.screenshot(o.screenshot, &error))
-                world.log().error("screenshot '" + o.screenshot + "' failed: " + error);
+            shot_ok = picture.screenshot(o.screenshot, &error);
+            if (!shot_ok) world.log().error("screenshot '" + o.screenshot + "' failed: " + error);
         }
         context->swap();
         if (frames_left > 0 && --frames_left == 0) running = false;
@@ -104,8 +105,19 @@ int run_window(const RunSetup& setup) {
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
         if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
     }
+    if (!shot_taken) {
+        report_missed_screenshot(world, o);
+        shot_ok = false;
+    }
     finish_world(world, setup);
-    return 0;
+    return shot_ok ? 0 : 1;
+}
+
+void report_missed_screenshot(World& world, const AppOptions& o) {
+    char line[160];
+    std::snprintf(line, sizeof line, "the run ended at %.2f s, before --at %.2f s", world.time(),
+                  o.screenshot_at.value_or(0.0));
+    world.log().error("screenshot '" + o.screenshot + "' not written: " + line);
 }
 
 // Headless runs that want a picture draw into an offscreen surface of the same size.

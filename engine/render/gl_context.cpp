@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine/render/gl_api.h"
@@ -51,6 +52,19 @@ std::unique_ptr<GraphicsContext> GraphicsContext::open(const GraphicsOptions& op
         return fail(std::string("no display available (") + SDL_GetError() +
                     "); run headless, under xvfb-run -a, or with SDL_VIDEODRIVER=offscreen");
     ctx->video_started_ = true;
+    // Without a reachable display SDL may settle on a driver that shows nothing; a window asked
+    // for on it would run unseen at full speed. Only an explicit request gets such a driver.
+    if (!options.offscreen) {
+        const char* chosen = SDL_GetCurrentVideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        std::string name = chosen ? chosen : "";
+        if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+            const char* display = std::getenv("DISPLAY");
+            return fail("the display '" + std::string(display ? display : "") +
+                        "' cannot be opened (SDL fell back to its '" + name +
+                        "' driver, which shows nothing)");
+        }
+    }
     // The GL driver stays loaded for the rest of the process: Mesa leaks on unload, which
     // would drown real leaks in sanitizer runs, and a later context opens faster.
     static bool driver_kept = SDL_GL_LoadLibrary(nullptr) == 0;

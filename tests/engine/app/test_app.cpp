@@ -16,8 +16,8 @@ struct RunResult {
     std::string out;
 };
 
-RunResult run(const std::string& args) {
-    std::string cmd = std::string("'") + RECESS_BIN + "' " + args + " 2>&1";
+RunResult run_env(const std::string& env, const std::string& args) {
+    std::string cmd = env + " '" + RECESS_BIN + "' " + args + " 2>&1";
     RunResult r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -26,6 +26,10 @@ RunResult run(const std::string& args) {
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+RunResult run(const std::string& args) {
+    return run_env("", args);
 }
 
 struct UsageCase {
@@ -69,6 +73,45 @@ TEST(App, ExitCodes) {
                   "' --scene nowhere --frames 1")
                   .code,
               1);
+}
+
+struct FailedRun {
+    const char* name;
+    std::string command;  // after the environment: the program's arguments
+    const char* line;     // the one line that says why
+};
+
+TEST(App, FailuresExitOneWithALine) {
+    const std::string content =
+        std::string(" --store :memory: --content '") + TEST_CONTENT_DIR + "'";
+    const FailedRun cases[] = {
+        {"missing input",
+         "--headless --scene empty --frames 2 --input /nonexistent/in.json" + content,
+         "input script '/nonexistent/in.json' cannot be read"},
+        {"missing replay", "--headless --replay /nonexistent/rec.json" + content, "rec.json"},
+        {"screenshot after the end",
+         "--headless --scene empty --seconds 0.5 --screenshot /tmp/recess_never.png --at 3" +
+             content,
+         "screenshot '/tmp/recess_never.png' not written: the run ended at 0.50 s, before --at "
+         "3.00 s"},
+    };
+    for (const FailedRun& c : cases) {
+        RunResult r = run(c.command);
+        EXPECT_EQ(r.code, 1) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.name << ": " << r.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/recess_never.png"));
+}
+
+TEST(App, ADisplayThatCannotBeOpenedIsNoWindow) {
+    // No server answers on :97; SDL would settle on a driver that shows nothing.
+    RunResult r =
+        run_env("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:97",
+                std::string("--frames 2 --store :memory: --content '") + TEST_CONTENT_DIR + "'");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("recess: no window (the display ':97' cannot be opened"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST(App, DumpStoreListsEveryKeySortedAtExit) {
