@@ -115,6 +115,20 @@ TEST(Runners, OnceItsShotIsReportedTheRunnerIsNotShotAgain) {
     EXPECT_EQ(rig.lines("course: runner 1 "), 1);
 }
 
+TEST(Runners, AFrameJumpingFrom116To94SkipsRunner1ForGood) {
+    CourseRig rig;
+    rig.clock();
+    auto& r1 = runner<PlayerMove>(rig, "Runner 1", {0, 0, 0}, {-10, 0, 0});
+    auto& r2 = runner<PlayerMove2>(rig, "Runner 2", {0, 0, 2}, {-10, 0, 2});
+    rig.run_to(116);
+    rig.timer->StartTime = 116;
+    rig.step(22);
+    for (int i = 0; i < 60; ++i) rig.step(0.1f);  // on to 88 s
+    EXPECT_FALSE(fell(r1)) << "its turn never came: \"Death\" went from 0 to 2";
+    EXPECT_TRUE(fell(r2));
+    EXPECT_EQ(rig.key(keys::DeathN(1)), 1) << "its mailbox stays open";
+}
+
 // The clock first or the pieces first: each signal and each shot happens once per race.
 class WholeRace : public ::testing::TestWithParam<bool> {};
 
