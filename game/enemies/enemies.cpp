@@ -3,6 +3,7 @@
 #include "engine/core/schema_codecs.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_wave_system.h"
+#include "game/enemies/fight_hud.h"
 #include "game/enemies/hand_pointer.h"
 
 namespace recess {
@@ -11,6 +12,7 @@ void register_enemies_types() {
     register_type<EnemyActions>();
     register_type<EnemyAI>();
     register_type<EnemyWaveSystem>();
+    register_type<FightHud>();
     register_type<AreaColliderTrigger>();
     register_type<HandPointer>();
 }

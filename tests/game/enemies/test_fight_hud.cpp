@@ -1,0 +1,90 @@
+// The fighting overlay on the shipped level: the combo counter from the third blow of a chain,
+// the boss's own bar while a boss fights, and the hand after a cleared wave.
+#include <gtest/gtest.h>
+
+#include "engine/app/app.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/enemies/enemy_wave_system.h"
+#include "game/enemies/fight_hud.h"
+#include "game/frame/impact.h"
+#include "game/game.h"
+#include "game/screens/ui_manager.h"
+
+namespace recess::test {
+namespace {
+
+struct Overlay : ::testing::Test {
+    void SetUp() override {
+        register_engine_types();
+        register_game_types();
+        w = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
+        install_engine_services(*w, AppOptions{}, false);
+        ASSERT_TRUE(w->load_scene_now("LEVEL 1"));
+        run(0.1);
+        w->find_first<UIManager>()->ShowMenu("HUD");
+        run(0.2);
+        hud = w->find_first<FightHud>();
+        player = w->find_with_tag("Player");
+        ASSERT_TRUE(hud && player);
+    }
+    void run(double s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) w->frame(1.0f / 60);
+    }
+    void blow(Entity* from, Entity& to) {
+        DamageObject d;
+        blow_landed(*w).raise(from, to, d);
+    }
+    std::unique_ptr<World> w;
+    FightHud* hud = nullptr;
+    Entity* player = nullptr;
+};
+
+TEST_F(Overlay, TheComboCounterShowsChainsOfThreeAndMore) {
+    Entity& enemy = *w->spawn("EnemyBrawler", {40, 0, 0}, Quat::identity());
+    for (int i = 0; i < 2; ++i) {
+        blow(player, enemy);
+        run(0.3);
+    }
+    EXPECT_FALSE(hud->combo->active_self()) << "two blows are no combo yet";
+    blow(player, enemy);
+    run(0.05);
+    EXPECT_TRUE(hud->combo->active_self());
+    EXPECT_EQ(hud->comboText->text, "3 HITS");
+    blow(player, enemy);
+    run(0.05);
+    EXPECT_EQ(hud->comboText->text, "4 HITS");
+    blow(&enemy, *player);  // struck: the chain breaks
+    run(0.05);
+    EXPECT_FALSE(hud->combo->active_self());
+    for (int i = 0; i < 3; ++i) blow(player, enemy);
+    run(1.5);  // too slow for the next: it fades
+    EXPECT_FALSE(hud->combo->active_self());
+}
+
+TEST_F(Overlay, TheBossHasItsOwnBarAndTheHandShowsAfterAClearedWave) {
+    EXPECT_FALSE(hud->bossBar->active_self());
+    Entity& boss = *w->spawn("EnemyBoss", {40, 0, 0}, Quat::identity());
+    run(0.7);
+    ASSERT_TRUE(hud->bossBar->active_self());
+    EXPECT_EQ(hud->bossName->text, boss.get<EnemyAI>()->enemyName);
+    EXPECT_FLOAT_EQ(hud->bossHealth->value, 1.0f);
+    DamageObject d;
+    d.damage = 20;
+    d.inflictor = player->ref();
+    boss.get<EnemyAI>()->Hit(d);
+    run(0.1);
+    EXPECT_LT(hud->bossHealth->value, 1.0f);
+
+    auto* waves = w->find_first<EnemyWaveSystem>();
+    ASSERT_NE(waves, nullptr);
+    waves->currentWave = 1;
+    waves->UpdateAreaColliders();  // as when the first wave is cleared
+    run(1.4);                      // after the hand's delay
+    EXPECT_TRUE(hud->hand->enabled());
+    EXPECT_TRUE(hud->handText->enabled());
+}
+
+}  // namespace
+}  // namespace recess::test
