@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/resources.h"
 #include "game/camera/camera.h"
+#include "game/enemies/assist.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/frame/audio_player.h"
@@ -237,7 +238,13 @@ void EnemyActions::ATTACK() {
     lastAttackTime = static_cast<float>(world().time());
     lastAttack = chosen;
     attack.inflictor = entity().ref();
-    schedule("Ready", attack.duration);
+    // The easier game: the swing plays slower, so its wind-up reads longer.
+    float stretch = 1;
+    if (assist_on(world())) {
+        stretch = assist_tuning().windUpStretch;
+        if (UnitAnimator* ua = animator.get()) ua->SetPlaybackSpeed(1 / stretch);
+    }
+    schedule("Ready", attack.duration * stretch);
 }
 
 void EnemyActions::CheckForHit() {
@@ -265,6 +272,7 @@ void EnemyActions::cancel_everything() {
     stop_all_routines();
     cancel_scheduled();
     if (UnitAnimator* ua = animator.get()) {
+        ua->SetPlaybackSpeed(1);
         ua->stop_all_routines();
         ua->cancel_scheduled();
     }
@@ -514,6 +522,7 @@ bool EnemyActions::felled_the_last() {
 }
 
 void EnemyActions::Ready() {
+    if (UnitAnimator* ua = animator.get()) ua->SetPlaybackSpeed(1);
     enemyState = UNITSTATE::IDLE;
     set_animator_trigger("Idle");
     set_animator_float("MovementSpeed", 0);

@@ -9,6 +9,7 @@
 #include "engine/store/progress_store.h"
 #include "game/camera/camera.h"
 #include "game/camera/camera_follow.h"
+#include "game/enemies/assist.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/hand_pointer.h"
@@ -117,6 +118,8 @@ void EnemyWaveSystem::on_disable() {
 }
 
 void EnemyWaveSystem::start() {
+    if (assist_on(world()))
+        MaxAttackers = std::max(1, MaxAttackers - assist_tuning().fewerAttackers);
     currentWave = 0;
     UpdateAreaColliders();
     StartNewWave();

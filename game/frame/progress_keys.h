@@ -6,11 +6,12 @@
 namespace recess::keys {
 
 // Progress kept between launches.
-inline constexpr const char* Best = "Best";    // spendable coin balance; may go below 0
-inline constexpr const char* Best2 = "Best2";  // mirror of Best, changed together with it
-inline constexpr const char* cash = "cash";    // coin total of the main coin labels
-inline constexpr const char* Num = "Num";      // level reached, 1 and up
-inline constexpr const char* ADS = "ADS";      // next ad network 1..4, 10 while cooling down
+inline constexpr const char* Best = "Best";      // spendable coin balance; may go below 0
+inline constexpr const char* Best2 = "Best2";    // mirror of Best, changed together with it
+inline constexpr const char* cash = "cash";      // coin total of the main coin labels
+inline constexpr const char* Num = "Num";        // level reached, 1 and up
+inline constexpr const char* Assist = "Assist";  // 1: the easier game is chosen (0 or absent: off)
+inline constexpr const char* ADS = "ADS";        // next ad network 1..4, 10 while cooling down
 
 // Character N's lock overlay is gone for good (value N). There is no key for character 2.
 inline constexpr const char* Alock1 = "Alock1";

@@ -108,6 +108,14 @@ void UnitAnimator::Hold(float seconds) {
     }
 }
 
+void UnitAnimator::SetPlaybackSpeed(float speed) {
+    if (holding_) {
+        held_speed_ = speed;
+        return;
+    }
+    if (Animator* a = animator.get()) a->speed = speed;
+}
+
 void UnitAnimator::release_hold() {
     holding_ = false;
     if (Animator* a = animator.get()) a->speed = held_speed_;

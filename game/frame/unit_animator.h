@@ -38,6 +38,8 @@ class UnitAnimator : public Behaviour {
     // time (a longer hold already running is kept); nothing else in the world is touched.
     void Hold(float seconds);
     bool held() const { return holding_; }
+    // The model's playback rate; during a hold it takes effect when the hold ends.
+    void SetPlaybackSpeed(float speed);
     // The figure turns white for `seconds`: the mark of a blow that landed.
     void Flash(float seconds);
 

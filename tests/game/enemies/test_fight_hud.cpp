@@ -4,7 +4,9 @@
 
 #include "engine/app/app.h"
 #include "engine/core/world.h"
+#include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
+#include "game/enemies/assist.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/enemies/fight_hud.h"
@@ -84,6 +86,35 @@ TEST_F(Overlay, TheBossHasItsOwnBarAndTheHandShowsAfterAClearedWave) {
     run(1.4);                      // after the hand's delay
     EXPECT_TRUE(hud->hand->enabled());
     EXPECT_TRUE(hud->handText->enabled());
+}
+
+// The easier game is switched on the settings screen, kept in the store, and off at first.
+TEST_F(Overlay, TheSettingsScreenSwitchesTheAssistAndKeepsItInTheStore) {
+    w->find_first<UIManager>()->ShowMenu("SETTINGS");
+    run(0.2);
+    auto* toggle = w->find_first<AssistToggle>();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->label->text, "ASSIST: OFF");
+    EXPECT_FALSE(assist_on(*w));
+    // It sits on the panel, clear of the button beside it.
+    const Vec2 screen = ui_events(*w)->screen_size();
+    auto bounds = [&](const char* name, float& x, float& y, float& wd, float& h) {
+        Entity* e = w->find(name);
+        ASSERT_NE(e, nullptr) << name;
+        UiPlacement p;
+        ASSERT_TRUE(ui_placement(*e, screen, p));
+        p.screen_bounds(x, y, wd, h);
+    };
+    float ax, ay, aw, ah, rx, ry, rw, rh;
+    bounds("Assist Button", ax, ay, aw, ah);
+    bounds("Resume Button", rx, ry, rw, rh);
+    EXPECT_GT(ax, rx + rw);
+    toggle->Toggle();
+    EXPECT_TRUE(assist_on(*w));
+    EXPECT_EQ(w->store().get("Assist"), 1);
+    EXPECT_EQ(toggle->label->text, "ASSIST: ON");
+    toggle->Toggle();
+    EXPECT_EQ(w->store().get("Assist"), 0);
 }
 
 }  // namespace
