@@ -16,29 +16,3 @@ const AssistTuning& assist_tuning() {
 }
 
 }  // namespace recess
-
-#include "engine/core/schema_codecs.h"
-#include "engine/ui/ui.h"
-
-namespace recess {
-
-RECESS_DEFINE_BEHAVIOUR(AssistToggle)
-
-void AssistToggle::describe(Schema<AssistToggle>& s) {
-    s.field("label", &AssistToggle::label).op("Toggle", &AssistToggle::Toggle);
-}
-
-void AssistToggle::on_enable() {
-    show();
-}
-
-void AssistToggle::Toggle() {
-    world().store().set(keys::Assist, assist_on(world()) ? 0 : 1);
-    show();
-}
-
-void AssistToggle::show() {
-    if (UiLabel* l = label.get()) l->text = assist_on(world()) ? "ASSIST: ON" : "ASSIST: OFF";
-}
-
-}  // namespace recess

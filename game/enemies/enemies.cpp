@@ -1,7 +1,6 @@
 #include "game/enemies/enemies.h"
 
 #include "engine/core/schema_codecs.h"
-#include "game/enemies/assist.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/enemies/fight_hud.h"
@@ -14,7 +13,6 @@ void register_enemies_types() {
     register_type<EnemyAI>();
     register_type<EnemyWaveSystem>();
     register_type<FightHud>();
-    register_type<AssistToggle>();
     register_type<AreaColliderTrigger>();
     register_type<HandPointer>();
 }

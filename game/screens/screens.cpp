@@ -1,6 +1,7 @@
 #include "game/screens/screens.h"
 
 #include "engine/core/schema.h"
+#include "game/screens/assist_toggle.h"
 #include "game/screens/ui_button_events.h"
 #include "game/screens/ui_fader.h"
 #include "game/screens/ui_manager.h"
@@ -13,6 +14,7 @@ void register_screens_types() {
     register_type<UIFader>();
     register_type<UISceneLoader>();
     register_type<UIButtonEvents>();
+    register_type<AssistToggle>();
 }
 
 }  // namespace recess

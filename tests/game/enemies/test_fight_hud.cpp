@@ -12,6 +12,7 @@
 #include "game/enemies/fight_hud.h"
 #include "game/frame/impact.h"
 #include "game/game.h"
+#include "game/screens/assist_toggle.h"
 #include "game/screens/ui_manager.h"
 
 namespace recess::test {
