@@ -50,7 +50,8 @@ bool CourseBot::light_is_red() const {
 
 void CourseBot::rest_fighting_parts(bool rest) {
     for (const char* name : kFightingParts)
-        if (Behaviour* part = entity().get(name)) part->set_enabled(!rest);
+        if (Behaviour* part = entity().get(name); part && part->enabled() == rest)
+            part->set_enabled(!rest);
 }
 
 void CourseBot::update() {
@@ -69,12 +70,16 @@ void CourseBot::update() {
     }
     if (hud != playing) {
         playing = hud;
-        rest_fighting_parts(playing);
-        if (!playing) let_go();
+        if (!playing) {
+            rest_fighting_parts(false);
+            let_go();
+        }
         saw_red_ = false;
         changed_at_ = world().time();
     }
     if (!playing) return;
+    // Every frame: another part (the one for ads) may have woken them meanwhile.
+    rest_fighting_parts(true);
 
     const bool red = light_is_red();
     const double now = world().time();
