@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kSeeds = 3;
 constexpr const char* kLevelScene = "LEVEL 1";
+constexpr double kNoRestartAfter = 20;  // seconds a fighter may lie dead before a restart
 
 }  // namespace
 
@@ -37,6 +38,7 @@ BalanceRun play_balance_run(const AppOptions& options, const GameHooks& game, in
     if (game.start_autoplay) game.start_autoplay(world);
 
     EntityRef counted;  // the fighter whose death was counted last
+    double died_at = 0;
     const float dt = options.dt;
     while (world.time() < limit && !world.quit_requested()) {
         world.frame(dt);
@@ -45,7 +47,10 @@ BalanceRun play_balance_run(const AppOptions& options, const GameHooks& game, in
             if (combat && combat->isDead && counted.get() != p) {
                 ++run.deaths;
                 counted = EntityRef(p);
+                died_at = world.time();
             }
+            // A restart brings a new fighter; one that stays dead has ended the run.
+            if (combat && combat->isDead && world.time() - died_at > kNoRestartAfter) break;
         }
         auto* bot = world.find_first<AutoplayBot>();
         if (bot && bot->finished) {

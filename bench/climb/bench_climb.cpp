@@ -1,0 +1,132 @@
+// The climb headless: a frame of the level-10 boss fight (the bot against the boss and the last
+// wave, with hit-stops, bursts and the overlay), next to a frame of level 1 in mid-wave, and the
+// designer's balance report for ten levels and three seeds against the clock.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "engine/app/app.h"
+#include "engine/core/world.h"
+#include "engine/store/progress_store.h"
+#include "game/autoplay/autoplay.h"
+#include "game/autoplay/balance.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/frame/progress_keys.h"
+#include "game/game.h"
+
+namespace recess {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+struct Level {
+    Level(int number, uint64_t seed) {
+        static bool registered = false;
+        if (!registered) {
+            register_engine_types();
+            register_game_types();
+            registered = true;
+        }
+        WorldOptions o;
+        o.seed = seed;
+        o.log_to_stderr = false;
+        world = std::make_unique<World>(o);
+        AppOptions none;
+        install_engine_services(*world, none, false);
+        const GameHooks hooks = game_hooks();
+        if (hooks.install) hooks.install(*world, none);
+        world->store().set(keys::Num, number);
+        world->load_scene_now("LEVEL 1");
+        start_autoplay(*world);
+    }
+    // Plays until `ready` holds (false when it never did within the limit).
+    template <class F>
+    bool play_until(F ready, double limit = 400) {
+        while (world->time() < limit) {
+            world->frame(kDt);
+            if (ready()) return true;
+        }
+        return false;
+    }
+    std::unique_ptr<World> world;
+};
+
+bool boss_engaged(World& w) {
+    Entity* fighter = w.find_with_tag("Player");
+    if (!fighter) return false;
+    for (Entity* e : w.find_all_with_tag("Enemy"))
+        if (auto* ai = e->get<EnemyAI>(); ai && ai->isBoss && !ai->isDead &&
+                                          e->active_in_hierarchy() &&
+                                          distance(e->position(), fighter->position()) < 4.0f)
+            return true;
+    return false;
+}
+
+bool two_near(World& w) {
+    Entity* fighter = w.find_with_tag("Player");
+    if (!fighter || w.time() < 3) return false;
+    int near = 0;
+    for (Entity* e : w.find_all_with_tag("Enemy"))
+        if (e->active_in_hierarchy() && distance(e->position(), fighter->position()) < 3.0f) ++near;
+    return near >= 2;
+}
+
+template <class F>
+void frames_from(benchmark::State& state, int number, F ready) {
+    std::unique_ptr<Level> level;
+    int left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            for (uint64_t seed = 1;; ++seed) {
+                level = std::make_unique<Level>(number, seed);
+                if (level->play_until([&] { return ready(*level->world); })) break;
+                if (seed == 6) {
+                    state.SkipWithError("the fight was never reached");
+                    return;
+                }
+            }
+            left = 120;  // two seconds of fighting from the same start
+            state.ResumeTiming();
+        }
+        level->world->frame(kDt);
+        --left;
+    }
+}
+
+void BM_Level10BossFightFrame(benchmark::State& state) {
+    frames_from(state, 10, boss_engaged);
+}
+BENCHMARK(BM_Level10BossFightFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Level1FrameMidWave(benchmark::State& state) {
+    frames_from(state, 1, two_near);
+}
+BENCHMARK(BM_Level1FrameMidWave)->Unit(benchmark::kMicrosecond);
+
+// The whole report, as `recess --balance 10` prints it; cleared runs are counted.
+void BM_BalanceReportTenLevelsThreeSeeds(benchmark::State& state) {
+    static bool registered = false;
+    if (!registered) {
+        register_engine_types();
+        register_game_types();
+        registered = true;
+    }
+    const GameHooks hooks = game_hooks();
+    AppOptions options;
+    int cleared = 0;
+    for (auto _ : state) {
+        cleared = 0;
+        for (int level = 1; level <= 10; ++level)
+            for (int seed = 1; seed <= 3; ++seed)
+                cleared += play_balance_run(options, hooks, level, seed).cleared ? 1 : 0;
+    }
+    state.counters["cleared_of_30"] = cleared;
+}
+BENCHMARK(BM_BalanceReportTenLevelsThreeSeeds)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace recess
+
+BENCHMARK_MAIN();
