@@ -2,11 +2,14 @@
 // and a positional request dropped by its entry's interval (the common case while blows land).
 #include <benchmark/benchmark.h>
 
+#include "engine/app/app.h"
 #include "engine/audio/audio.h"
 #include "engine/core/schema_codecs.h"
+#include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/frame.h"
+#include "game/game.h"
 #include "game/input/input.h"
 #include "game/input/input_manager.h"
 #include "game/props/props.h"
@@ -23,12 +26,8 @@ WorldOptions quiet() {
 }
 
 void register_all() {
-    register_ui_types();
-    register_audio_types();
-    register_frame_types();
-    register_game_input_types();
-    register_screens_types();
-    register_props_types();
+    register_engine_types();
+    register_game_types();
 }
 
 // Hides nine screens, shows the HUD and the touch controls with it, starts two fades.
@@ -51,6 +50,34 @@ void BM_ShowMenuOnShippedUI(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowMenuOnShippedUI);
+
+// One frame of the shop screen: seven entries, their unlock pass with five open and one bought,
+// the balance label and the coin label.
+void BM_ShopFrame(benchmark::State& state) {
+    register_all();
+    World world(quiet());
+    world.store().set("Best", 15000);
+    world.store().set("Selected3", 3);
+    auto* ui = world.spawn("UI")->get<UIManager>();
+    ui->ShowMenu(screens::Shop);
+    for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
+    for (auto _ : state) world.frame(1.0f / 60);
+}
+BENCHMARK(BM_ShopFrame);
+
+// A whole screen change as the player sees it: the show, then every frame until the fade is
+// over (0.8 s at 60 frames a second), on the shipped UI.
+void BM_ScreenChangeWithFade(benchmark::State& state) {
+    register_all();
+    World world(quiet());
+    auto* ui = world.spawn("UI")->get<UIManager>();
+    int n = 0;
+    for (auto _ : state) {
+        ui->ShowMenu(n++ % 2 ? screens::SETTINGS : screens::FarstScren);
+        for (int i = 0; i < 50; ++i) world.frame(1.0f / 60);
+    }
+}
+BENCHMARK(BM_ScreenChangeWithFade);
 
 AudioPlayer& shipped_player(World& world) {
     world.add_service<AudioService>(world);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/render_components.h"
+
 namespace recess {
 namespace {
 
@@ -55,6 +57,44 @@ std::array<BoneFrame, kBoneCount> pose_bones(const FigureItem& f) {
     return out;
 }
 
+// Hair on a head of radius hr centred at `c`: a cap, spikes, long hair down the back, none,
+// a crest from brow to nape, or a bun.
+static void head_hair(int style, Vec3 c, Quat rot, Vec3 up, Vec3 fwd, Vec3 right, float hr,
+                      Color col, std::vector<ShapeItem>& out) {
+    switch (static_cast<FigureHair>(style)) {
+        case FigureHair::Bald:
+            break;
+        case FigureHair::Spiky:
+            out.push_back(ball(c + up * (hr * 0.3f) - fwd * (hr * 0.1f), rot,
+                               Vec3{2.0f, 1.6f, 1.95f} * hr, col));
+            for (float side : {-0.55f, 0.0f, 0.55f})
+                out.push_back(ball(c + up * (hr * 1.05f) + right * (side * hr) - fwd * (hr * 0.1f),
+                                   rot, Vec3{0.55f, 1.1f, 0.55f} * hr, col));
+            break;
+        case FigureHair::Long:
+            out.push_back(ball(c + up * (hr * 0.22f) - fwd * (hr * 0.18f), rot,
+                               Vec3{2.12f, 1.95f, 2.1f} * hr, col));
+            out.push_back(ball(c - up * (hr * 0.65f) - fwd * (hr * 0.75f), rot,
+                               Vec3{1.9f, 2.2f, 0.8f} * hr, col));
+            break;
+        case FigureHair::Crest:
+            out.push_back(ball(c + up * (hr * 0.95f) - fwd * (hr * 0.2f), rot,
+                               Vec3{0.5f, 0.9f, 2.0f} * hr, col));
+            break;
+        case FigureHair::Bun:
+            out.push_back(ball(c + up * (hr * 0.22f) - fwd * (hr * 0.16f), rot,
+                               Vec3{2.08f, 1.9f, 2.05f} * hr, col));
+            out.push_back(ball(c + up * (hr * 0.9f) - fwd * (hr * 0.6f), rot,
+                               Vec3::one() * (hr * 0.95f), col));
+            break;
+        case FigureHair::Cap:
+        default:
+            out.push_back(ball(c + up * (hr * 0.22f) - fwd * (hr * 0.16f), rot,
+                               Vec3{2.08f, 1.9f, 2.05f} * hr, col));
+            break;
+    }
+}
+
 void figure_parts(const FigureItem& f, std::vector<ShapeItem>& out) {
     auto bones = pose_bones(f);
     const float k = f.scale;
@@ -64,11 +104,12 @@ void figure_parts(const FigureItem& f, std::vector<ShapeItem>& out) {
     auto rest = [](Bone b) { return kFigureRest[idx(b)]; };
 
     const Color shoe = shade(f.accent, 0.55f);
+    const Color hair = f.hair.a > 0 ? f.hair : shade(f.accent, 0.8f);
     for (size_t i = 0; i < kBoneCount; ++i) {
         Bone b = static_cast<Bone>(i);
         const BoneFrame& bf = bones[i];
         float len = rest(b).length * k;
-        float r = rest(b).radius * k;
+        float r = rest(b).radius * k * (b == Bone::Head ? 1.0f : f.build);
         Vec3 dir = bone_dir(b);
         switch (b) {
             case Bone::Hips: {
@@ -85,12 +126,10 @@ void figure_parts(const FigureItem& f, std::vector<ShapeItem>& out) {
                 float hr = std::max(r, len * 0.58f);  // a big head reads at phone size
                 Vec3 centre = bf.joint + dir * (hr * 0.95f);
                 out.push_back(ball(centre, bf.rotation, Vec3{2, 2.1f, 2} * hr, f.skin));
-                // Hair: a cap pushed up and back, in the accent colour.
                 Vec3 up = bf.rotation * Vec3{0, 1, 0};
                 Vec3 fwd = bf.rotation * Vec3{0, 0, 1};
                 Vec3 right = bf.rotation * Vec3{1, 0, 0};
-                out.push_back(ball(centre + up * (hr * 0.22f) - fwd * (hr * 0.16f), bf.rotation,
-                                   Vec3{2.08f, 1.9f, 2.05f} * hr, shade(f.accent, 0.8f)));
+                head_hair(f.hair_style, centre, bf.rotation, up, fwd, right, hr, hair, out);
                 // Eyes on the front so a fighter's facing shows.
                 for (float side : {-1.0f, 1.0f})
                     out.push_back(ball(centre + fwd * (hr * 0.9f) + right * (side * hr * 0.36f) +

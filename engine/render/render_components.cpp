@@ -33,6 +33,9 @@ void FigureRenderer::describe(Schema<FigureRenderer>& s) {
     s.field("body", &FigureRenderer::body)
         .field("accent", &FigureRenderer::accent)
         .field("skin", &FigureRenderer::skin)
+        .field("hair", &FigureRenderer::hair)
+        .field("hair_style", &FigureRenderer::hair_style)
+        .field("build", &FigureRenderer::build)
         .field("visible", &FigureRenderer::visible);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/schema.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_frame.h"
 
@@ -39,12 +40,25 @@ class ShapeRenderer : public Behaviour {
 
 // A fighter-shaped figure standing on the object, posed by the Animator on the same object
 // (or above it), in its rest pose without one.
+// How a figure wears its hair.
+enum class FigureHair { Cap = 0, Spiky = 1, Long = 2, Bald = 3, Crest = 4, Bun = 5 };
+
+template <>
+struct EnumInfo<FigureHair> {
+    static constexpr std::pair<const char*, FigureHair> members[] = {
+        {"Cap", FigureHair::Cap},   {"Spiky", FigureHair::Spiky}, {"Long", FigureHair::Long},
+        {"Bald", FigureHair::Bald}, {"Crest", FigureHair::Crest}, {"Bun", FigureHair::Bun}};
+};
+
 class FigureRenderer : public Behaviour {
     RECESS_BEHAVIOUR(FigureRenderer, Behaviour)
   public:
     Color body{0.85f, 0.22f, 0.20f, 1};
     Color accent{0.16f, 0.20f, 0.32f, 1};
     Color skin{0.96f, 0.78f, 0.64f, 1};
+    Color hair{0, 0, 0, 0};  // alpha 0: a darker shade of the accent colour
+    FigureHair hair_style = FigureHair::Cap;
+    float build = 1;  // girth of torso and limbs: 0.8 lean .. 1.4 heavy
     bool visible = true;
 
     static void describe(Schema<FigureRenderer>& s);

@@ -87,6 +87,9 @@ struct FigureItem {
     Color body{0.85f, 0.22f, 0.20f, 1};    // shirt and sleeves
     Color accent{0.16f, 0.20f, 0.32f, 1};  // trousers and hair
     Color skin{0.96f, 0.78f, 0.64f, 1};
+    Color hair{0, 0, 0, 0};  // alpha 0: a darker shade of the accent
+    int hair_style = 0;      // FigureHair
+    float build = 1;         // girth of torso and limbs
     bool visible = true;
 };
 

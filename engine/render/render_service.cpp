@@ -80,6 +80,9 @@ void build_render_frame(World& world, int width, int height, RenderFrame& out) {
             item.body = f->body;
             item.accent = f->accent;
             item.skin = f->skin;
+            item.hair = f->hair;
+            item.hair_style = static_cast<int>(f->hair_style);
+            item.build = std::clamp(f->build, 0.5f, 2.0f);
             out.figures.push_back(item);
         } else if (auto* sh = as<ShadowRenderer>(b)) {
             Vec3 sc = e.world_scale();

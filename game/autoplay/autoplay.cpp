@@ -6,12 +6,14 @@
 #include "game/autoplay/fighter_bot.h"
 #include "game/autoplay/prop_bot.h"
 #include "game/course/course_bot.h"
+#include "game/autoplay/menu_bot.h"
 
 namespace recess {
 
 void start_autoplay(World& world) {
     Entity& e = world.create("Autoplay");
     world.keep_alive(e);
+    e.add<MenuBot>();
     e.add<AutoplayBot>();
     e.add<PropBot>();
     e.add<AdBot>();
@@ -21,6 +23,7 @@ void start_autoplay(World& world) {
 }
 
 void register_autoplay_types() {
+    register_type<MenuBot>();
     register_type<AutoplayBot>();
     register_type<PropBot>();
     register_type<AdBot>();

@@ -1,37 +1,16 @@
 #include "game/autoplay/fighter_bot.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <vector>
 
 #include "engine/core/schema_codecs.h"
-#include "engine/ui/ui.h"
-#include "engine/ui/ui_event_service.h"
-#include "engine/ui/ui_graphics.h"
-#include "engine/ui/ui_push_button.h"
-#include "engine/ui/ui_rect.h"
 #include "game/autoplay/prop_bot.h"
+#include "game/screens/ui_manager.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/frame/unit_model.h"
 #include "game/input/input_manager.h"
 #include "game/screens/screen_names.h"
-#include "game/screens/ui_manager.h"
 
 namespace recess {
-
-namespace {
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-// The words a thumb looks for on a screen's buttons, best first.
-constexpr const char* kWanted[] = {"play", "restart", "again", "next"};
-
-}  // namespace
 
 RECESS_DEFINE_BEHAVIOUR(AutoplayBot)
 
@@ -65,46 +44,6 @@ bool AutoplayBot::screen_shown(const char* name) {
     return false;
 }
 
-// Taps the button of a shown screen whose label reads best, at its place on the screen.
-bool AutoplayBot::tap_button(const char* screen) {
-    UIManager* ui = this->ui();
-    if (!ui) return false;
-    UiPushButton* best = nullptr;
-    int best_rank = 1 << 20;
-    for (const UI_Screen& s : ui->UIMenus) {
-        Entity* root = s.UI_Gameobject.get();
-        if (s.UI_Name != screen || !root || !root->active_in_hierarchy()) continue;
-        for (UiPushButton* b : root->get_all_in_children<UiPushButton>()) {
-            if (!b->is_active_and_enabled()) continue;
-            UiLabel* label = b->entity().get_in_children<UiLabel>();
-            const std::string text = lower(label ? label->text : "");
-            int rank = 100;
-            for (int i = 0; i < static_cast<int>(std::size(kWanted)); ++i)
-                if (text.find(kWanted[i]) != std::string::npos) {
-                    rank = i;
-                    break;
-                }
-            if (rank < best_rank) {
-                best = b;
-                best_rank = rank;
-            }
-        }
-    }
-    if (!best) return false;
-    const int before = best->press_count();
-    if (UiEventService* events = ui_events(world())) {
-        UiPlacement place;
-        if (ui_placement(best->entity(), events->screen_size(), place)) {
-            const Vec2 at = place.to_screen(place.local.center());
-            events->pointer_down(0, at);
-            events->pointer_up(0, at);
-        }
-    }
-    // Something drawn over the button took the tap: press it as a last resort.
-    if (best->press_count() == before) best->Press();
-    return true;
-}
-
 void AutoplayBot::stick(InputManager& input, Vec2 dir) {
     input.OnTouchScreenJoystickEvent(dir);
 }
@@ -115,31 +54,14 @@ void AutoplayBot::tap(InputManager& input, const char* action) {
 }
 
 void AutoplayBot::update() {
-    const double now = world().time();
-    if (finished) {
-        // Time to look at the win screen, then the run is over.
-        if (now - finished_at_ >= 3.0) world().request_quit();
-        return;
-    }
+    // Wins and defeats are the menu bot's; this thumb fights while the HUD is up.
     if (screen_shown(screens::Win)) {
+        if (!finished) log().info("autoplay: the level is won");
         finished = true;
-        finished_at_ = now;
-        log().info("autoplay: the level is won");
         return;
     }
-    if (now < screen_wait_) return;
-    if (screen_shown(screens::FarstScren)) {
-        if (tap_button(screens::FarstScren))
-            log().info("autoplay: pressed play on the first screen");
-        screen_wait_ = now + 1.0;
-        return;
-    }
-    if (screen_shown(screens::GameOver)) {
-        if (tap_button(screens::GameOver))
-            log().info("autoplay: pressed restart on the game-over screen");
-        screen_wait_ = now + 1.5;
-        return;
-    }
+    if (!screen_shown(screens::HUD)) return;
+    finished = false;
     InputManager* input = world().find_first<InputManager>();
     Entity* fighter = world().find_with_tag(tags::Player);
     if (input && fighter) fight(*input, *fighter);
@@ -230,7 +152,18 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
     const float dx = t.x - me.x, dz = t.z - me.z;
     const float ax = std::fabs(dx);
     const bool in_line = std::fabs(dz) <= depth_slack;
-    if (!in_line || ax > reach || ax < too_close) {
+    // Pinned against a wall or a fence, stepping back gets nowhere: strike from where it stands.
+    if (in_line && ax < too_close) {
+        if (backing_since_ < 0) {
+            backing_since_ = now;
+            backing_from_ = ax;
+        }
+        if (ax > backing_from_ + 0.05f) backing_since_ = -1;
+    } else {
+        backing_since_ = -1;
+    }
+    const bool pinned = backing_since_ >= 0 && now - backing_since_ > 0.6;
+    if (!in_line || ax > reach || (ax < too_close && !pinned)) {
         // A stick x of -1 walks toward +x; a stick y of -1 walks toward +z.
         const float sx = ax > reach ? -sign_of(dx) : (ax < too_close ? sign_of(dx) : 0.0f);
         const float sy = in_line ? 0.0f : -sign_of(dz);

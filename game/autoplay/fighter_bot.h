@@ -25,18 +25,16 @@ class AutoplayBot : public Behaviour {
     float press_interval = 0.2f;  // between two attack presses
     float guard_chance = 0.6f;    // per frame, the guard goes up against a blow being wound up
     float guard_distance = 1.9f;  // how near in x a winding-up enemy must be to be guarded
-    bool finished = false;        // the win screen was reached
+    bool finished = false;        // the win screen is up
 
     static void describe(Schema<AutoplayBot>& s);
     void awake() override;
     void update() override;
 
   private:
-    double finished_at_ = 0;
     ComponentRef<UIManager> ui_;
     UIManager* ui();  // the scene's UI manager, looked up again only when gone
     bool screen_shown(const char* name);
-    bool tap_button(const char* screen);
     void fight(InputManager& input, Entity& fighter);
     void stick(InputManager& input, Vec2 dir);
     void tap(InputManager& input, const char* action);
@@ -44,13 +42,14 @@ class AutoplayBot : public Behaviour {
     // The bot's own numbers, so that it does not change what the game draws from its stream.
     Random random_;
     double next_press_ = 0;
-    double screen_wait_ = 0;
     double guard_until_ = 0;
     bool guarding_ = false;
     int presses_ = 0;
     float last_x_ = 0;  // where the fighter stood when it last moved
     double last_moved_ = 0;
-    double search_until_ = 0;  // walking back to find enemies left behind
+    double search_until_ = 0;    // walking back to find enemies left behind
+    double backing_since_ = -1;  // stepping back from an enemy too close, since when
+    float backing_from_ = 0;
 };
 
 }  // namespace recess

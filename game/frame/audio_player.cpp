@@ -1,5 +1,6 @@
 #include "game/frame/audio_player.h"
 
+#include "engine/audio/audio_service.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/schema_codecs.h"
 #include "game/frame/game_settings.h"
@@ -203,14 +204,29 @@ void Sound::on_enable() {
         if (to && from && &to->type() == &from->type())
             copy_fields(from->type(), to, from, Remap{});
     }
-    show(On, false);
+    // The choice holds for the run: a reloaded scene shows the button that undoes it.
+    const bool muted = world().global<SoundChoice>().muted;
+    show(On, muted);
+    show(Off, !muted);
 }
+
+namespace {
+
+// Silence is the whole output, music and effects alike, and it outlives the scene.
+void set_muted(World& world, bool muted) {
+    world.global<SoundChoice>().muted = muted;
+    if (auto* audio = world.service<AudioService>())
+        audio->set_group_volume("Master", muted ? 0 : 1);
+}
+
+}  // namespace
 
 void Sound::soundOff() {
     tell_level_init(world(), "Off");
     show(On, true);
     show(Off, false);
     world().global<SoundChoice>().Audio = false;
+    set_muted(world(), true);
 }
 
 void Sound::soundOn() {
@@ -218,6 +234,7 @@ void Sound::soundOn() {
     show(Off, true);
     show(On, false);
     world().global<SoundChoice>().Audio = true;
+    set_muted(world(), false);
 }
 
 void Sound::Audiotrue() {

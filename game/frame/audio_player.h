@@ -96,9 +96,10 @@ class Sound : public Behaviour {
     bool first_enable_done_ = false;
 };
 
-// The toggle's last choice (Sound.Audio), kept for the World; nothing reads it yet.
+// The toggle's last choice (Sound.Audio), and whether the game is silenced; kept for the run.
 struct SoundChoice {
     bool Audio = false;
+    bool muted = false;
 };
 
 // The audio player's types, for register_frame_types().

@@ -14,6 +14,7 @@
 #include "game/player/player.h"
 #include "game/props/props.h"
 #include "game/scenery/scenery.h"
+#include "game/screens/menus_types.h"
 #include "game/screens/screens.h"
 
 namespace recess {
@@ -23,6 +24,7 @@ void register_game_types() {
     register_game_input_types();
     register_screens_types();
     register_economy_types();
+    register_menus_types();
     register_props_types();
     register_ads_types();
     register_camera_types();

@@ -5,6 +5,7 @@
 #include "game/frame/audio_player.h"
 #include "game/frame/health_system.h"
 #include "game/frame/unit_model.h"
+#include "game/props/props.h"
 
 namespace recess {
 
@@ -24,6 +25,7 @@ void HealthPickup::start() {
 }
 
 void HealthPickup::late_update() {
+    keep_players_current(world(), Players);
     const Vec3 here = entity().position();
     for (const EntityRef& ref : Players) {
         Entity* p = ref.get();

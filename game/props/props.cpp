@@ -1,6 +1,8 @@
 #include "game/props/props.h"
 
 #include "engine/core/schema.h"
+#include "engine/core/world.h"
+#include "game/frame/unit_model.h"
 #include "game/props/breakable_object.h"
 #include "game/props/figure_hand.h"
 #include "game/props/health_pickup.h"
@@ -15,6 +17,13 @@
 #include "game/props/weapon_hud.h"
 
 namespace recess {
+
+void keep_players_current(World& world, std::vector<EntityRef>& players) {
+    for (const EntityRef& ref : players)
+        if (Entity* p = ref.get(); p && p->active_in_hierarchy()) return;
+    players.clear();
+    for (Entity* p : world.find_all_with_tag(tags::Player)) players.emplace_back(p);
+}
 
 void register_props_types() {
     register_type<TimeToLive>();

@@ -5,6 +5,7 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
 #include "game/frame/audio_player.h"
+#include "game/props/props.h"
 
 namespace recess {
 
@@ -58,6 +59,7 @@ void WeaponPickup::start() {
 }
 
 void WeaponPickup::late_update() {
+    keep_players_current(world(), Players);
     const Vec3 here = entity().position();
     for (const EntityRef& ref : Players) {
         Entity* p = ref.get();

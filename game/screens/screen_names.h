@@ -14,8 +14,19 @@ inline constexpr const char* LevelComplete = "LevelComplete";
 // Shown and hidden by the UI manager itself, with the screens that ask for touch controls.
 inline constexpr const char* TouchScreenControls = "TouchScreenControls";
 
-inline constexpr const char* all[] = {
-    FarstScren, HUD,      Shop,          SETTINGS,           ShopCaractersFeatures,
-    Win,        GameOver, LevelComplete, TouchScreenControls};
+// Screens of the shipped UI that no rule names: the pause screen and the level list.
+inline constexpr const char* Pause = "Pause";
+inline constexpr const char* Levels = "Levels";
+inline constexpr const char* all[] = {FarstScren,
+                                      HUD,
+                                      Shop,
+                                      SETTINGS,
+                                      ShopCaractersFeatures,
+                                      Win,
+                                      GameOver,
+                                      LevelComplete,
+                                      TouchScreenControls,
+                                      Pause,
+                                      Levels};
 
 }  // namespace recess::screens

@@ -35,6 +35,22 @@ void UIManager::awake() {
     DisableAllScreens();
 }
 
+void UIManager::late_update() {
+    const InputManager* input = world().find_first<InputManager>();
+    if (!input) return;
+    const int type = static_cast<int>(input->inputType);
+    if (type == last_input_type_) return;
+    last_input_type_ = type;
+    bool wanted = false;
+    for (const UI_Screen& s : UIMenus)
+        if (s.showTouchControls && s.UI_Name != screens::TouchScreenControls)
+            if (Entity* e = s.UI_Gameobject.get(); e && e->active_self()) wanted = true;
+    const bool touch = input->inputType == INPUTTYPE::TOUCHSCREEN;
+    for (const UI_Screen& s : UIMenus)
+        if (s.UI_Name == screens::TouchScreenControls)
+            if (Entity* e = s.UI_Gameobject.get()) e->set_active(wanted && touch);
+}
+
 void UIManager::DisableAllScreens() {
     for (size_t i = 0; i < UIMenus.size(); ++i) {
         Entity* screen = UIMenus[i].UI_Gameobject.get();

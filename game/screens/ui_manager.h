@@ -30,6 +30,8 @@ class UIManager : public Behaviour {
 
     static void describe(Schema<UIManager>& s);
     void awake() override;  // hides every screen
+    // The touch controls come and go with the device in use, also in the middle of play.
+    void late_update() override;
 
     void DisableAllScreens();
     void ShowMenu(std::string name);  // ShowMenu(name, true)
@@ -37,6 +39,9 @@ class UIManager : public Behaviour {
     void CloseMenu(std::string name);  // hides, no fade
     // For a screen just shown: the touch controls come with it while input is by touch.
     void SetTouchScreenControls(const UI_Screen& UI);
+
+  private:
+    int last_input_type_ = -1;
 };
 
 }  // namespace recess

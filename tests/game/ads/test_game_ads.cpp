@@ -46,11 +46,6 @@ struct Game {
         if (auto hooks = game_hooks(); hooks.install) hooks.install(*world, none);
         loaded = world->load_scene_now("LEVEL 1");
         start_autoplay(*world);
-        // Stands in for the win screen's next button: the scene loader the screens use.
-        Entity& e = world->create("Next Button");
-        world->keep_alive(e);
-        loader = &e.add<UISceneLoader>();
-        world->activate_new(e);
     }
     bool shown(const char* screen) const {
         UIManager* ui = world->find_first<UIManager>();
@@ -60,29 +55,14 @@ struct Game {
                 return true;
         return false;
     }
-    // Plays until `levels` wins have been followed by the next button.
+    // Plays until the bot has pressed the win screen's next button `levels` times. The screens
+    // dispatch on their own: after play, when the win screen comes up, after its next button.
+    // Bounded by frames: an ad on screen holds game time.
     void play(int levels, double limit) {
-        bool was_first = false, was_win = false;
-        double win_at = 0;
-        while (nexts < levels && world->time() < limit) {
+        const int most = static_cast<int>(limit / kDt);
+        for (int i = 0; i < most && nexts < levels; ++i) {
             world->frame(kDt);
-            bool first = shown(screens::FarstScren), win = shown(screens::Win);
-            if (was_first && !first && shown(screens::HUD)) dispatch_ad(*world);  // play
-            if (win && !was_win) {
-                dispatch_ad(*world);  // the win screen's first run
-                win_at = world->time();
-            }
-            if (win && win_at > 0 && world->time() - win_at > 1.5) {
-                win_at = 0;
-                world->store().set(keys::Num, world->store().get(keys::Num) + 1);
-                loader->LoadScene(world->scene_name());
-                dispatch_ad(*world);  // after the next button started the reload
-                ++nexts;
-            }
-            if (first && !was_first)
-                if (auto* bot = world->find_first<AutoplayBot>()) bot->finished = false;
-            was_first = first;
-            was_win = win;
+            nexts = log->count("autoplay: pressed next");
         }
         // The last reload and its first screen.
         for (int i = 0; i < 240; ++i) world->frame(kDt);
@@ -90,7 +70,6 @@ struct Game {
 
     bool loaded = false;
     int nexts = 0;
-    UISceneLoader* loader = nullptr;
     std::unique_ptr<World> world;
     std::unique_ptr<LogCapture> log;
 };
@@ -98,15 +77,18 @@ struct Game {
 TEST(GameAds, TheBotSeesTheFourNetworksServeInTurnOverThreeLevelsAndClosesEachAd) {
     Game g;
     ASSERT_TRUE(g.loaded);
-    g.play(3, 3000);
-    ASSERT_EQ(g.nexts, 3) << "three levels were not cleared in " << g.world->time() << " s";
-    EXPECT_EQ(g.world->store().get(keys::Num), 4);
+    // Two interstitials a level come up as a player meets them (play, and the win screen or its
+    // next button, whichever the one-second lock lets through): four levels give each network
+    // its turn twice.
+    g.play(4, 3000);
+    ASSERT_EQ(g.nexts, 4) << "four levels were not cleared in " << g.world->time() << " s";
+    EXPECT_EQ(g.world->store().get(keys::Num), 5);
 
     AdBot* bot = g.world->find_first<AdBot>();
     ASSERT_NE(bot, nullptr);
     const auto& seen = bot->networks_seen();
-    // Nine dispatches (play, win, next per level); each network's turn comes in order. A turn
-    // whose network has nothing loaded yet goes by empty, so only the order is fixed.
+    // Each network's turn comes in order. A turn whose network has nothing loaded yet goes by
+    // empty, so only the order is fixed.
     ASSERT_GE(seen.size(), 8u);
     ASSERT_EQ(seen[0].rfind("Network ", 0), 0u);
     const int first = seen[0].back() - '1';
@@ -122,7 +104,7 @@ TEST(GameAds, TheBotSeesTheFourNetworksServeInTurnOverThreeLevelsAndClosesEachAd
     }
     EXPECT_EQ(g.log->count("autoplay: ad "), shows) << "one line per ad shown";
 
-    // Three reloads brought three more copies of the ad services; one of each class is left.
+    // Four reloads brought four more copies of the ad services; one of each class is left.
     EXPECT_EQ(count_components<Net1>(*g.world), 1);
     EXPECT_EQ(count_components<Net4Inter>(*g.world), 1);
     EXPECT_EQ(platform.net1().onInterstitialAdClosedEvent.subscriber_count(), 1u);

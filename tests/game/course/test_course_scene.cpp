@@ -16,6 +16,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/fighter_bot.h"
+#include "game/autoplay/menu_bot.h"
 #include "game/course/course_hud.h"
 #include "game/frame/progress_keys.h"
 #include "game/game.h"
@@ -42,6 +43,7 @@ struct Game {
         install_engine_services(*world, none, false);
         const GameHooks hooks = game_hooks();
         if (hooks.install) hooks.install(*world, none);
+        world->store().set("GDPR", 1);  // consent was answered on an earlier launch
     }
     bool load(const char* scene) { return world->load_scene_now(scene); }
     // Keys pressed and let go, or held, as a player's fingers would.
@@ -100,9 +102,10 @@ TEST_P(CourseBotRun, TheBotWalksOnGreenStopsOnRedAndFinishesInTime) {
     Game g(GetParam());
     ASSERT_TRUE(g.load(kCourse));
     start_autoplay(*g.world);
+    g.world->find_first<MenuBot>()->look_at_win = 1e9f;  // stays on the win screen
     ASSERT_TRUE(g.run_until([&] { return g.screen_up(screens::Win); }, 200))
         << "no win after " << g.world->time() << " s";
-    g.frames(2);
+    g.frames(400);  // the win screen's ad comes and is closed
     EXPECT_EQ(g.log->count("autoplay: the course is won with "), 1);
     EXPECT_EQ(g.log->count("died"), 0);
     EXPECT_EQ(g.log->count("autoplay: red light, the bot stands still"), 5) << "five reds first";
@@ -169,18 +172,19 @@ TEST(CourseScene, AReloadedCourseStartsCleanAfterAFinishedOne) {
     Game g;
     ASSERT_TRUE(g.load(kCourse));
     start_autoplay(*g.world);
+    MenuBot* menus = g.world->find_first<MenuBot>();
+    menus->look_at_win = 1e9f;  // the test reloads, not the next button
     ASSERT_TRUE(g.run_until([&] { return g.screen_up(screens::Win); }, 200));
-    g.frames(2);
+    g.frames(400);  // the win screen's ad comes and is closed
     ASSERT_TRUE(PlayerCombat::flags(*g.world).fin);
     ASSERT_TRUE(g.load(kCourse));
     g.frames(2);
     EXPECT_FALSE(PlayerCombat::flags(*g.world).fin);
     EXPECT_TRUE(g.screen_up(screens::FarstScren));
     EXPECT_EQ(g.log->count("course: the race starts"), 1) << "the clock waits for play";
-    g.tap("Play Button");  // the bot's screen part is done with its one run: a finger plays
-    ASSERT_TRUE(g.screen_up(screens::HUD));
+    ASSERT_TRUE(g.run_until([&] { return g.screen_up(screens::HUD); }, 30));  // the bot plays
     ASSERT_TRUE(g.run_until([&] { return g.screen_up(screens::Win); }, 200));
-    g.frames(2);
+    g.frames(400);
     EXPECT_EQ(g.log->count("autoplay: the course is won with "), 2);
     EXPECT_EQ(g.log->count("died"), 0);
 }

@@ -8,12 +8,14 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "game/economy/economy.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/frame.h"
 #include "game/game.h"
 #include "game/input/input.h"
 #include "game/input/input_manager.h"
 #include "game/props/props.h"
+#include "game/screens/menus_types.h"
 #include "game/screens/screens.h"
 #include "game/screens/ui_fader.h"
 #include "game/screens/ui_manager.h"
@@ -34,6 +36,10 @@ struct UiContent : ::testing::Test {
         register_game_input_types();
         register_screens_types();
         register_props_types();
+        register_economy_types();
+        register_menus_types();
+        register_render_types();
+        register_audio_types();
         world = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
         world->add_service<UiEventService>(*world);
         LogCapture cap(world->log());

@@ -1,0 +1,28 @@
+#include "game/screens/menus_types.h"
+
+#include "engine/core/schema.h"
+#include "game/screens/menu_keys.h"
+#include "game/screens/menus.h"
+#include "game/screens/selection_lists.h"
+
+namespace recess {
+
+void register_menus_types() {
+    register_type<MainMenu>();
+    register_type<FarstScren>();
+    register_type<Win>();
+    register_type<PauseGame>();
+    register_type<GDPR>();
+    register_type<SceneRestart>();
+    register_type<ButtonFlicker>();
+    register_type<GameOverScrn>();
+    register_type<UICharSelection>();
+    register_type<UICharSelectionPortrait>();
+    register_type<UILevelSelection>();
+    register_type<UILevelItem>();
+    register_type<UIGridLayout>();
+    register_type<MenuBack>();
+    register_type<SelectionFrame>();
+}
+
+}  // namespace recess

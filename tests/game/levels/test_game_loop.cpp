@@ -1,0 +1,416 @@
+// The game loop on the shipped content: first screen, shop, fighters, pause, win, defeat, and
+// the store's coin and level keys as a run of play leaves them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "engine/app/app.h"
+#include "engine/audio/audio_service.h"
+#include "engine/core/app_events.h"
+#include "engine/core/schema.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/store/progress_store.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_push_button.h"
+#include "game/autoplay/autoplay.h"
+#include "game/autoplay/menu_bot.h"
+#include "game/autoplay/taps.h"
+#include "game/economy/shop.h"
+#include "game/frame/health_system.h"
+#include "game/frame/progress_keys.h"
+#include "game/game.h"
+#include "game/input/input_manager.h"
+#include "game/screens/menus.h"
+#include "game/screens/ui_manager.h"
+
+namespace recess {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+bool has_op(const TypeInfo* t, const std::string& op) {
+    for (; t; t = t->base)
+        if (t->find_op(op)) return true;
+    return false;
+}
+
+struct Loop {
+    explicit Loop(uint64_t seed = 1) {
+        register_engine_types();
+        register_game_types();
+        WorldOptions o;
+        o.seed = seed;
+        o.log_to_stderr = false;
+        world = std::make_unique<World>(o);
+        log = std::make_unique<LogCapture>(world->log());
+        AppOptions none;
+        install_engine_services(*world, none, false);
+        const GameHooks hooks = game_hooks();
+        if (hooks.install) hooks.install(*world, none);
+    }
+    void load(const char* scene = "LEVEL 1") {
+        ASSERT_TRUE(world->load_scene_now(scene));
+        run(0.1);
+    }
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) world->frame(kDt);
+    }
+    bool shown(const char* screen) { return screen_shown(*world, screen); }
+    std::vector<std::string> visible() {
+        std::vector<std::string> out;
+        if (UIManager* ui = world->find_first<UIManager>())
+            for (auto& s : ui->UIMenus)
+                if (Entity* e = s.UI_Gameobject.get(); e && e->active_self())
+                    out.push_back(s.UI_Name);
+        return out;
+    }
+    // Taps the button of a shown screen that reads `word`, where it is drawn.
+    void tap(const char* screen, const std::string& word) {
+        Entity* root = shown_screen(*world, screen);
+        ASSERT_TRUE(root) << screen;
+        Entity* b = button_with_label(*root, word);
+        ASSERT_TRUE(b) << screen << ": " << word;
+        tap_button(*world, *b);
+    }
+    int get(const char* key) { return world->store().get(key); }
+    void set(const char* key, int v) { world->store().set(key, v); }
+    int lines_with(const std::string& text) const {
+        int n = 0;
+        for (const auto& l : log->lines) n += l.find(text) != std::string::npos;
+        return n;
+    }
+    std::unique_ptr<World> world;
+    std::unique_ptr<LogCapture> log;
+};
+
+TEST(GameLoop, FirstScreenAsksForConsentOnceAndPlayOpensTheHud) {
+    Loop g;
+    g.load();
+    Entity* consent = shown_screen(*g.world, "FarstScren")->find_child("Consent");
+    ASSERT_TRUE(consent);
+    EXPECT_TRUE(consent->active_self());
+    g.tap("FarstScren", "ok");
+    g.run(0.1);
+    EXPECT_FALSE(consent->active_self());
+    EXPECT_EQ(g.get("GDPR"), 1);
+
+    // A later start keeps the panel closed.
+    g.load();
+    EXPECT_FALSE(shown_screen(*g.world, "FarstScren")->find_child("Consent")->active_self());
+
+    g.tap("FarstScren", "play");
+    g.run(1.0);
+    EXPECT_TRUE(g.shown("HUD"));
+    EXPECT_EQ(g.get("redgreen"), 1);
+    EXPECT_TRUE(g.log->errors.empty()) << g.log->errors.front();
+}
+
+TEST(GameLoop, EveryButtonOfEveryScreenIsBound) {
+    Loop g;
+    g.load();
+    int buttons = 0;
+    g.world->each_entity([&](Entity& e) {
+        auto* b = e.get<UiPushButton>();
+        if (!b) return;
+        ++buttons;
+        const bool bound = !b->on_click.empty() || e.get("UILevelItem");
+        EXPECT_TRUE(bound) << e.name() << " under " << (e.parent() ? e.parent()->name() : "");
+        for (const UiBinding& binding : b->on_click) {
+            Entity* target = binding.target.get();
+            ASSERT_TRUE(target) << e.name();
+            Behaviour* c = binding.component.empty() ? nullptr : target->get(binding.component);
+            ASSERT_TRUE(binding.component.empty() || c) << e.name() << ": " << binding.component;
+            if (c) {
+                EXPECT_TRUE(has_op(&c->type(), binding.operation))
+                    << e.name() << ": " << binding.component << "." << binding.operation;
+            }
+        }
+    });
+    EXPECT_GT(buttons, 40);  // the walk saw the screens
+}
+
+// Shop entries unlock with the balance, stay bought, and a purchase the balance cannot pay for
+// is refused.
+TEST(GameLoop, ShopUnlocksByBalanceAndKeepsWhatWasBought) {
+    struct Case {
+        int best;
+        std::vector<int> unlocked;
+    };
+    for (const Case& c : {Case{1199, {}}, Case{1200, {1}}, Case{15000, {1, 3, 4, 5, 6}}}) {
+        SCOPED_TRACE(c.best);
+        Loop g;
+        g.set("GDPR", 1);
+        g.set("Best", c.best);
+        g.set("Best2", c.best);
+        g.load();
+        g.tap("FarstScren", "shop");
+        g.run(0.2);
+        for (const ShopEntry& e : kShopEntries) {
+            const bool want =
+                std::find(c.unlocked.begin(), c.unlocked.end(), e.number) != c.unlocked.end();
+            EXPECT_EQ(g.get(keys::Alock(e.number).c_str()), want ? e.number : 0) << e.number;
+        }
+        EXPECT_EQ(g.get("Alock2"), 0);
+    }
+
+    // Entry 3 at exactly its price leaves 0; entry 1, unlocked, is then more than the balance.
+    Loop g;
+    g.set("GDPR", 1);
+    g.set("Best", 3300);
+    g.set("Best2", 3300);
+    g.load();
+    g.tap("FarstScren", "shop");
+    g.run(0.2);
+    Shop* shop = nullptr;
+    for (Shop* s : g.world->find_all<Shop>())
+        if (s->entity().name() == "Shop") shop = s;
+    ASSERT_TRUE(shop);
+    shop->Selected3();
+    shop->Selected3();  // a second press of the same button charges nothing
+    EXPECT_EQ(g.get("Best"), 0);
+    EXPECT_EQ(g.get("Best2"), 0);
+    EXPECT_EQ(g.get("Selected3"), 3);
+    shop->Selected();
+    EXPECT_EQ(g.get("Best"), 0);
+    EXPECT_EQ(g.get("Selected"), 0);
+    EXPECT_EQ(g.lines_with("shop: not enough coins for entry 1"), 1);
+    EXPECT_EQ(g.get("Selected2"), 0);
+
+    // Owned on every later load.
+    g.load();
+    g.tap("FarstScren", "shop");
+    g.run(0.2);
+    Entity* card = shown_screen(*g.world, "Shop")->find_child("Panel/Card 3");
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->find_child("Owned")->active_self());
+    EXPECT_FALSE(card->find_child("Buy")->active_self());
+    EXPECT_FALSE(card->find_child("Price")->active_self());
+    EXPECT_FALSE(card->find_child("Lock")->active_self());
+}
+
+TEST(GameLoop, LevelLocksOpenWithTheLevelNumber) {
+    for (auto [num, open] : {std::pair{1, 0}, std::pair{5, 4}, std::pair{12, 7}}) {
+        SCOPED_TRACE(num);
+        Loop g;
+        g.set("GDPR", 1);
+        g.set("Num", num);
+        g.load();
+        g.tap("FarstScren", "levels");
+        g.run(0.2);
+        Entity* locks = shown_screen(*g.world, "Levels")->find_child("Panel/Locks");
+        ASSERT_TRUE(locks);
+        int hidden = 0;
+        for (int k = 2; k <= 8; ++k)
+            hidden += !locks->find_child("Alock" + std::to_string(k))->active_self();
+        EXPECT_EQ(hidden, open);
+    }
+}
+
+// Picking a bought fighter swaps the one in the street, and the pick lasts through the next
+// level's reload.
+TEST(GameLoop, FightersPanelSwapsTheFighterForTheRun) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.set("Selected", 1);
+    g.set("Alock1", 1);
+    g.load();
+    g.tap("FarstScren", "fighters");
+    g.run(0.2);
+    Entity* panel = shown_screen(*g.world, "FarstScren")->find_child("Select Character");
+    ASSERT_TRUE(panel && panel->active_self());
+    Entity* pick = card_button(*panel, "BLAZE", "pick");
+    ASSERT_TRUE(pick);
+    tap_button(*g.world, *pick);
+    g.run(0.1);
+    Entity* fighter = g.world->find_with_tag("Player");
+    ASSERT_TRUE(fighter);
+    EXPECT_EQ(fighter->name(), "Player Blaze");
+    EXPECT_TRUE(card_button(*panel, "ROOKIE", "pick"));  // the old one can be picked again
+    g.load();
+    EXPECT_EQ(g.world->find_with_tag("Player")->name(), "Player Blaze");
+}
+
+// The pause button, Escape and the pad's Start pause the fight; resume gives the time back.
+// Losing focus in play pauses too, and stays paused when focus returns.
+TEST(GameLoop, PausePausesAndResumeRestores) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.load();
+    g.tap("FarstScren", "play");
+    g.run(1.0);
+    ASSERT_TRUE(g.shown("HUD"));
+    g.tap("HUD", "ii");
+    g.run(0.1);
+    EXPECT_EQ(g.visible(), std::vector<std::string>{"Pause"});
+    EXPECT_EQ(g.world->time_scale(), 0);
+    const double frozen = g.world->time();
+    g.run(1.0);
+    EXPECT_EQ(g.world->time(), frozen);
+    g.tap("Pause", "resume");
+    g.run(1.0);
+    EXPECT_TRUE(g.shown("HUD"));
+    EXPECT_EQ(g.world->time_scale(), 1);
+
+    // Slow motion running when the pause came goes on after it.
+    g.world->set_time_scale(0.3f);
+    report_focus(*g.world, false);
+    EXPECT_TRUE(g.shown("Pause"));
+    EXPECT_EQ(g.world->time_scale(), 0);
+    report_focus(*g.world, true);
+    g.run(0.5);
+    EXPECT_TRUE(g.shown("Pause"));  // a phone call never costs a life
+    g.tap("Pause", "resume");
+    EXPECT_FLOAT_EQ(g.world->time_scale(), 0.3f);
+
+    // On the first screen there is nothing to pause.
+    g.load();
+    report_focus(*g.world, false);
+    EXPECT_TRUE(g.shown("FarstScren"));
+    EXPECT_EQ(g.world->time_scale(), 1);
+}
+
+TEST(GameLoop, RestartFromPauseWaitsForNoPauseAndReloads) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.load();
+    g.tap("FarstScren", "play");
+    g.run(1.0);
+    g.tap("HUD", "ii");
+    g.run(0.1);
+    g.tap("Pause", "restart");
+    g.run(1.5);
+    EXPECT_TRUE(g.shown("FarstScren"));
+    EXPECT_EQ(g.world->time_scale(), 1);
+}
+
+// A scene change asked for while paused waits until the game runs again.
+TEST(GameLoop, ASceneChangeWhilePausedWaits) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.load();
+    Entity* win = nullptr;
+    for (auto& s : g.world->find_first<UIManager>()->UIMenus)
+        if (s.UI_Name == "Win") win = s.UI_Gameobject.get();
+    ASSERT_TRUE(win);
+    g.world->find_first<UIManager>()->ShowMenu("Win");
+    g.run(0.2);
+    g.world->set_time_scale(0);
+    win->get<Win>()->Next();
+    win->get<Win>()->Next();  // a second press changes nothing
+    g.run(3.0);
+    EXPECT_TRUE(g.shown("Win"));
+    EXPECT_EQ(g.get("Num"), 2);
+    EXPECT_EQ(g.get("cash"), 5738);
+    g.world->set_time_scale(1);
+    g.run(1.2);
+    EXPECT_TRUE(g.shown("FarstScren"));
+    EXPECT_EQ(g.get("Num"), 2);
+    EXPECT_EQ(g.get("cash"), 5738);
+}
+
+TEST(GameLoop, GameOverWithNoLevelListRestartsTheScene) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.load();
+    g.world->find_first<UIManager>()->ShowMenu("GameOver");
+    g.run(0.5);
+    Entity* over = shown_screen(*g.world, "GameOver");
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->find_child("Subtext")->get<UiLabel>()->text, "Press any key to restart");
+    g.tap("GameOver", "restart");
+    g.tap("GameOver", "restart");
+    g.run(1.2);
+    EXPECT_TRUE(g.shown("FarstScren"));
+    EXPECT_EQ(g.world->scene_name(), "LEVEL 1");
+}
+
+// The touch controls follow the device: a key press in the middle of play hides them, a touch
+// brings them back.
+TEST(GameLoop, TouchControlsFollowTheDeviceInPlay) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.load();
+    g.tap("FarstScren", "play");
+    g.run(1.0);
+    EXPECT_TRUE(g.shown("TouchScreenControls"));
+    InputManager* input = g.world->find_first<InputManager>();
+    input->inputType = INPUTTYPE::KEYBOARD;
+    g.run(0.1);
+    EXPECT_FALSE(g.shown("TouchScreenControls"));
+    input->inputType = INPUTTYPE::TOUCHSCREEN;
+    g.run(0.1);
+    EXPECT_TRUE(g.shown("TouchScreenControls"));
+}
+
+// The sound toggle silences everything and stays off through a reload.
+TEST(GameLoop, SoundOffSilencesTheGameForTheRun) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.load();
+    g.tap("FarstScren", "settings");
+    g.run(0.2);
+    g.tap("SETTINGS", "on");  // the button that shows sound is on turns it off
+    auto* audio = g.world->service<AudioService>();
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->group_volume("Master"), 0);
+    g.load();
+    g.tap("FarstScren", "settings");
+    g.run(0.2);
+    Entity* row = shown_screen(*g.world, "SETTINGS")->find_child("Panel/Sound Row");
+    EXPECT_TRUE(row->find_child("Sound On")->active_self());
+    EXPECT_FALSE(row->find_child("Sound Off")->active_self());
+    EXPECT_EQ(audio->group_volume("Master"), 0);
+    g.tap("SETTINGS", "off");
+    EXPECT_EQ(audio->group_volume("Master"), 1);
+}
+
+// From the boot scene the bot plays on, level after level, and dies once on purpose; the store
+// ends as the coin rules add up: every win's NEXT pays 5738 into "cash" and one level, every
+// defeated enemy its coins into the balance, the death costs 20, purchases their price.
+TEST(GameLoop, TheBotPlaysLevelAfterLevelAndTheCoinsAddUp) {
+    Loop g(7);
+    ASSERT_TRUE(g.world->load_scene_now("boot"));
+    start_autoplay(*g.world);
+    MenuBot* bot = g.world->find_first<MenuBot>();
+    ASSERT_TRUE(bot);
+    bool killed = false;
+    while (bot->wins < 3 && g.world->time() < 900) {
+        g.world->frame(kDt);
+        // Once in the second level, the fighter falls to a scripted blow.
+        if (!killed && bot->wins == 1 && g.shown("HUD") && g.world->time() > 0)
+            if (Entity* p = g.world->find_with_tag("Player");
+                p && g.world->find_with_tag("Enemy")) {
+                if (auto* h = p->get<HealthSystem>(); h && h->CurrentHp > 0) {
+                    h->SubstractHealth(10000);
+                    killed = true;
+                }
+            }
+    }
+    g.run(4.0);  // past the third NEXT
+    ASSERT_EQ(bot->wins, 3);
+    EXPECT_EQ(bot->defeats, 1);
+    int earned = 0;
+    const std::regex coins("defeated: \\+(\\d+) coins");
+    for (const auto& l : g.log->lines) {
+        std::smatch m;
+        if (std::regex_search(l, m, coins)) earned += std::stoi(m[1]);
+    }
+    int spent = 0;
+    const std::regex bought("bought \\w+ for (\\d+)");
+    for (const auto& l : g.log->lines) {
+        std::smatch m;
+        if (std::regex_search(l, m, bought)) spent += std::stoi(m[1]);
+    }
+    EXPECT_EQ(g.get("Num"), 4);
+    EXPECT_EQ(g.get("cash"), 3 * 5738);
+    EXPECT_EQ(g.get("Best"), earned - 20 - spent);
+    EXPECT_EQ(g.get("Best2"), g.get("Best"));
+    EXPECT_EQ(g.lines_with("pressed restart on the game-over screen"), 1);
+    EXPECT_TRUE(g.log->errors.empty()) << g.log->errors.front();
+}
+
+}  // namespace
+}  // namespace recess
