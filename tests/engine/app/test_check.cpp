@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "'AudioList.clip': no sound named \"Whoosh1\""},
         BrokenName{"sound_is_text",
                    [](const fs::path& d) {
-                       std::ofstream(d / "sounds" / "Cheer.wav") << "not a sound\n";
+                       std::ofstream(d / "sounds" / "Drop1.wav") << "not a sound\n";
                        return true;
                    },
-                   "sounds/Cheer.wav: is not a WAV file"},
+                   "sounds/Drop1.wav: is not a WAV file"},
         BrokenName{"clip_spawns_a_missing_template",
                    [](const fs::path& d) { return fs::remove(res(d, "Projectile.json")); },
                    "(clip 'Throw'): event 'SpawnProjectile' at 0.25 s arg: no template named "
@@ -87,11 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "no component has an operation \"Redy\""},
         BrokenName{"screen_name",
                    [](const fs::path& d) {
-                       return replace_in(res(d, "UI.json"), "\"string_value\": \"SETTINGS\"",
-                                         "\"string_value\": \"SETINGS\"");
+                       return replace_in(res(d, "UI.json"), "\"string_value\": \"Levels\"",
+                                         "\"string_value\": \"Levls\"");
                    },
                    "component 'UiPushButton': field 'on_click[0]': field 'string_value': no "
-                   "screen named \"SETINGS\""},
+                   "screen named \"Levls\""},
         BrokenName{"controller_trigger",
                    [](const fs::path& d) {
                        return replace_in(res(d, "Player.json"), "\"animTrigger\": \"Punch1\"",

@@ -97,7 +97,7 @@ TEST_F(Overlay, TheSettingsScreenSwitchesTheAssistAndKeepsItInTheStore) {
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->label->text, "ASSIST: OFF");
     EXPECT_FALSE(assist_on(*w));
-    // It sits on the panel, clear of the button beside it.
+    // It sits on the panel, clear of the buttons around it.
     const Vec2 screen = ui_events(*w)->screen_size();
     auto bounds = [&](const char* name, float& x, float& y, float& wd, float& h) {
         Entity* e = w->find(name);
@@ -108,8 +108,11 @@ TEST_F(Overlay, TheSettingsScreenSwitchesTheAssistAndKeepsItInTheStore) {
     };
     float ax, ay, aw, ah, rx, ry, rw, rh;
     bounds("Assist Button", ax, ay, aw, ah);
-    bounds("Resume Button", rx, ry, rw, rh);
-    EXPECT_GT(ax, rx + rw);
+    for (const char* other : {"Privacy Button", "Quit Button", "Close"}) {
+        bounds(other, rx, ry, rw, rh);
+        const bool apart = ax >= rx + rw || rx >= ax + aw || ay >= ry + rh || ry >= ay + ah;
+        EXPECT_TRUE(apart) << other;
+    }
     toggle->Toggle();
     EXPECT_TRUE(assist_on(*w));
     EXPECT_EQ(w->store().get("Assist"), 1);
