@@ -4,9 +4,9 @@
 #include "engine/core/world.h"
 #include "game/autoplay/ad_bot.h"
 #include "game/autoplay/fighter_bot.h"
+#include "game/autoplay/menu_bot.h"
 #include "game/autoplay/prop_bot.h"
 #include "game/course/course_bot.h"
-#include "game/autoplay/menu_bot.h"
 
 namespace recess {
 
