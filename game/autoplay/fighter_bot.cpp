@@ -4,11 +4,11 @@
 
 #include "engine/core/schema_codecs.h"
 #include "game/autoplay/prop_bot.h"
-#include "game/screens/ui_manager.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/frame/unit_model.h"
 #include "game/input/input_manager.h"
 #include "game/screens/screen_names.h"
+#include "game/screens/ui_manager.h"
 
 namespace recess {
 

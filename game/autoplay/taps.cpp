@@ -5,9 +5,9 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
-#include "engine/ui/ui_push_button.h"
 #include "engine/ui/ui_event_service.h"
 #include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_push_button.h"
 #include "engine/ui/ui_rect.h"
 #include "game/screens/ui_manager.h"
 
