@@ -1,6 +1,8 @@
 // A crowd engaging at once: N enemies on a street around one player, every one of them with
 // the ENGAGE tactic, deciding, walking with their ground, wall and drop tests, and attacking.
-// One frame of 1/60 s with the physics steps it holds.
+// One frame of 1/60 s with the physics steps it holds. The scene is the same for every count
+// (floor, player, sight, warm-up and timed frames); only the number of enemies changes, and
+// "per_enemy" is the frame's cost divided by it, so a flat line means the crowd scales linearly.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -59,10 +61,10 @@ struct Crowd {
         w.MaxAttackers = n;  // everyone engages
         EnemyWave wave;
         for (int i = 0; i < n; ++i) {
-            // Two rings on either side of the player, spread in depth.
+            // Rows of ten on either side of the player, spread in depth; 400 fit the floor.
             float side = i % 2 ? 1.0f : -1.0f;
             float x = side * (2.0f + static_cast<float>(i / 2 % 10) * 0.8f);
-            float z = -4.0f + static_cast<float>(i / 20) * 2.0f;
+            float z = -15.0f + static_cast<float>(i / 20) * 1.5f;
             wave.EnemyList.emplace_back(&enemy("Enemy" + std::to_string(i), {x, 0, z}));
         }
         w.EnemyWaves.push_back(wave);
@@ -102,11 +104,16 @@ void BM_EnemiesEngaging(benchmark::State& state) {
     Crowd crowd(static_cast<int>(state.range(0)));
     for (auto _ : state) crowd.world->frame(1.0f / 60);
     state.SetComplexityN(state.range(0));
+    state.counters["per_enemy"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EnemiesEngaging)
     ->Arg(10)
     ->Arg(30)
     ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity();
 

@@ -45,6 +45,15 @@ Quat Entity::rotation() const {
     return q;
 }
 
+void Entity::moved() {
+    ++transform_version_;
+    ++*world_epoch_;
+    if (world_->tracking_moves_ && moved_round_ != world_->move_round_) {
+        moved_round_ = world_->move_round_;
+        world_->moved_.push_back(id_);
+    }
+}
+
 Vec3 Entity::world_scale() const {
     Vec3 s = local_scale_;
     for (Entity* e = parent(); e; e = e->parent()) s = scale(e->local_scale_, s);

@@ -106,10 +106,7 @@ class Entity {
   private:
     friend class World;
     friend class Resources;
-    void moved() {
-        ++transform_version_;
-        ++*world_epoch_;
-    }
+    void moved();
     void collect_subtree(std::vector<Entity*>& out, bool include_inactive);
 
     World* world_;
@@ -126,7 +123,8 @@ class Entity {
     Quat local_rotation_{};
     Vec3 local_scale_{1, 1, 1};
     uint64_t transform_version_ = 0;
-    uint64_t* world_epoch_;  // the World's count of transform changes
+    uint64_t* world_epoch_;     // the World's count of transform changes
+    uint64_t moved_round_ = 0;  // the World's move round this object was listed in
     EntityId parent_{};
     std::vector<EntityId> children_;
     std::vector<std::unique_ptr<Behaviour>> components_;

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/schema.h"
 #include "engine/scene/resources.h"
@@ -38,6 +39,12 @@ World::~World() {
 }
 
 // ---------------------------------------------------------------- objects
+
+std::vector<EntityId> World::take_moved() {
+    tracking_moves_ = true;
+    ++move_round_;
+    return std::exchange(moved_, {});
+}
 
 Entity& World::create(std::string name, Entity* parent) {
     uint32_t index;

@@ -53,6 +53,9 @@ class World {
     uint64_t frame_count() const { return clock_.frame_count; }
     // Counts every change of any object's transform or layer: equal counts mean nothing moved.
     uint64_t transform_epoch() const { return transform_epoch_; }
+    // The objects whose own transform or layer changed since the last call, each once (a moved
+    // parent stands for its children). Kept only once asked for, so no one else pays for it.
+    std::vector<EntityId> take_moved();
 
     Random& random() { return random_; }
     Random& cosmetic_random() { return cosmetic_random_; }
@@ -180,6 +183,9 @@ class World {
     std::string pending_scene_;
     bool quit_requested_ = false;
     uint64_t transform_epoch_ = 0;
+    bool tracking_moves_ = false;
+    uint64_t move_round_ = 1;
+    std::vector<EntityId> moved_;
     friend class Entity;
 
     std::vector<std::unique_ptr<Service>> services_;

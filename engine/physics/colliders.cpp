@@ -52,6 +52,10 @@ Shape Collider::world_shape() const {
     return place_shape(sanitised(shape(), &problem), e.position(), e.rotation(), e.world_scale());
 }
 
+void Collider::changed() {
+    if (auto* p = world().service<PhysicsService>()) p->changed(*this);
+}
+
 Bounds Collider::bounds() const {
     return world_shape().bounds();
 }

@@ -34,6 +34,9 @@ class Collider : public Behaviour {
     // The volume in world space, scaled by the object's world scale.
     Shape world_shape() const;
     virtual ColliderShape shape() const = 0;
+    // Call after editing the fields of an enabled collider: queries use the new shape at once.
+    // Unmarked edits are noticed at the next physics step.
+    void changed();
 
     void on_enable() override;
     void on_disable() override;

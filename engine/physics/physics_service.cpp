@@ -63,8 +63,7 @@ void PhysicsService::add(Collider& c) {
     PhysEntity& pe = impl_->entry(c.entity());
     if (std::find(pe.colliders.begin(), pe.colliders.end(), &c) != pe.colliders.end()) return;
     pe.colliders.push_back(&c);
-    pe.dirty = true;
-    impl_->membership_changed = true;
+    impl_->mark_changed(pe);
 }
 
 void PhysicsService::remove(Collider& c) {
@@ -73,8 +72,7 @@ void PhysicsService::remove(Collider& c) {
     std::erase(pe->colliders, &c);
     // The records must not outlive the component; the rest is rebuilt at the next use.
     impl_->detach(*pe);
-    pe->dirty = true;
-    impl_->membership_changed = true;
+    impl_->mark_changed(*pe);
     impl_->drop_if_empty(*pe);
 }
 
@@ -96,6 +94,10 @@ void PhysicsService::remove(Body& b) {
     pe->body = nullptr;
     impl_->mark_subtree(b.entity());
     impl_->drop_if_empty(*pe);
+}
+
+void PhysicsService::changed(Collider& c) {
+    if (PhysEntity* pe = impl_->find(c.entity())) impl_->mark_changed(*pe);
 }
 
 size_t PhysicsService::collider_count() const {

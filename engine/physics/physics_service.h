@@ -53,6 +53,8 @@ class PhysicsService : public Service {
     void remove(Collider& c);
     void add(Body& b);
     void remove(Body& b);
+    // A collider's fields were edited (Collider::changed).
+    void changed(Collider& c);
 
     // For tests and diagnostics.
     size_t collider_count() const;

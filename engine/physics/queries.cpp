@@ -1,5 +1,6 @@
 #include "engine/physics/queries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,26 +8,110 @@
 
 namespace recess {
 
-// Both queries test every collider's exact shape after a cheap box test. A linear pass over
-// the objects is faster here than a tree for the few hundred a level holds, and it keeps the
-// results in a fixed order.
+// ---------------------------------------------------------------- broad phase
+
+namespace sim {
+
+int Grid::cell(float v) {
+    return static_cast<int>(std::floor(v / kCell));
+}
+
+void Grid::place(ColliderRec& r) {
+    const Bounds& b = r.bounds;
+    bool finite = std::isfinite(b.min.x) && std::isfinite(b.max.x) && std::isfinite(b.min.z) &&
+                  std::isfinite(b.max.z) && std::fabs(b.min.x) < 1e6f &&
+                  std::fabs(b.max.x) < 1e6f && std::fabs(b.min.z) < 1e6f &&
+                  std::fabs(b.max.z) < 1e6f;
+    int x0 = finite ? cell(b.min.x) : 0, x1 = finite ? cell(b.max.x) : 0;
+    int z0 = finite ? cell(b.min.z) : 0, z1 = finite ? cell(b.max.z) : 0;
+    bool big = !finite || x1 - x0 >= kMaxSpan || z1 - z0 >= kMaxSpan;
+    if (r.gridded && big == r.big &&
+        (big || (x0 == r.cx0 && x1 == r.cx1 && z0 == r.cz0 && z1 == r.cz1)))
+        return;
+    remove(r);
+    r.gridded = true;
+    r.big = big;
+    if (big) {
+        big_.push_back(&r);
+        return;
+    }
+    r.cx0 = x0, r.cx1 = x1, r.cz0 = z0, r.cz1 = z1;
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) cells_[key(x, z)].push_back(&r);
+}
+
+void Grid::remove(ColliderRec& r) {
+    if (!r.gridded) return;
+    r.gridded = false;
+    if (r.big) {
+        std::erase(big_, &r);
+        return;
+    }
+    for (int x = r.cx0; x <= r.cx1; ++x)
+        for (int z = r.cz0; z <= r.cz1; ++z) {
+            auto it = cells_.find(key(x, z));
+            if (it == cells_.end()) continue;
+            std::erase(it->second, &r);
+            if (it->second.empty()) cells_.erase(it);
+        }
+}
+
+bool Grid::candidates(const Bounds& b, std::vector<ColliderRec*>& out) {
+    if (!(std::fabs(b.min.x) < 1e6f && std::fabs(b.max.x) < 1e6f && std::fabs(b.min.z) < 1e6f &&
+          std::fabs(b.max.z) < 1e6f))
+        return false;
+    int x0 = cell(b.min.x), x1 = cell(b.max.x), z0 = cell(b.min.z), z1 = cell(b.max.z);
+    if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMaxSpan * kMaxSpan) return false;
+    ++query_;
+    auto take = [&](ColliderRec* r) {
+        if (r->seen == query_) return;
+        r->seen = query_;
+        out.push_back(r);
+    };
+    for (ColliderRec* r : big_) take(r);
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z)
+            if (auto it = cells_.find(key(x, z)); it != cells_.end())
+                for (ColliderRec* r : it->second) take(r);
+    // The order a pass over every collider would give: objects as they joined, then their own.
+    std::sort(out.begin(), out.end(),
+              [](const ColliderRec* a, const ColliderRec* b) { return a->order < b->order; });
+    return true;
+}
+
+}  // namespace sim
+
+// ---------------------------------------------------------------- queries
+
+using sim::ColliderRec;
+using sim::PhysEntity;
+
+// Both queries take their candidates from the grid (or every collider, for a very large
+// query) and test each one's exact shape after a cheap box test, in a fixed order.
 void PhysicsService::Impl::overlap(const Shape& q, LayerMask mask, QueryTriggers triggers,
                                    std::vector<Collider*>& out, bool first_only) {
     sync_for_query();
     Bounds qb = q.bounds();
-    for (auto& pe : entities) {
-        if (!(pe->layer_bit & mask.bits)) continue;
-        bool checked = false;
-        for (auto& rec : pe->recs) {
-            if (rec->trigger && triggers == QueryTriggers::Ignore) continue;
-            if (!qb.overlaps(rec->bounds) || !shapes_overlap(rec->world, q)) continue;
-            if (!checked) {
-                if (sim::removal_pending(*pe->entity)) break;
-                checked = true;
+    candidates.clear();
+    if (!grid.candidates(qb, candidates))
+        for (auto& pe : entities)
+            for (auto& rec : pe->recs) candidates.push_back(rec.get());
+    const PhysEntity* pending = nullptr;  // an object being removed: none of its colliders
+    const PhysEntity* checked = nullptr;
+    for (ColliderRec* rec : candidates) {
+        PhysEntity* pe = rec->owner;
+        if (pe == pending || !(pe->layer_bit & mask.bits)) continue;
+        if (rec->trigger && triggers == QueryTriggers::Ignore) continue;
+        if (!qb.overlaps(rec->bounds) || !shapes_overlap(rec->world, q)) continue;
+        if (pe != checked) {
+            checked = pe;
+            if (sim::removal_pending(*pe->entity)) {
+                pending = pe;
+                continue;
             }
-            out.push_back(rec->collider);
-            if (first_only) return;
         }
+        out.push_back(rec->collider);
+        if (first_only) return;
     }
 }
 
@@ -37,19 +122,36 @@ std::optional<RayHit> PhysicsService::Impl::ray(Vec3 origin, Vec3 direction, flo
     if (!std::isfinite(length)) length = std::numeric_limits<float>::max();
     sync_for_query();
     Vec3 inv{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
+    candidates.clear();
+    bool near = false;
+    if (length < 1e5f) {
+        Vec3 end = origin + d * length;
+        Bounds span{
+            {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
+            {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
+        near = grid.candidates(span, candidates);
+    }
+    if (!near) {
+        candidates.clear();
+        for (auto& pe : entities)
+            for (auto& rec : pe->recs) candidates.push_back(rec.get());
+    }
     std::optional<RayHit> best;
     float reach = length;
-    for (auto& pe : entities) {
-        if (!(pe->layer_bit & mask.bits)) continue;
-        for (auto& rec : pe->recs) {
-            if (rec->trigger && triggers == QueryTriggers::Ignore) continue;
-            if (!rec->bounds.ray_meets(origin, inv, reach)) continue;
-            auto hit = ray_shape(rec->world, origin, d, reach);
-            if (!hit || (best && !(hit->distance < best->distance))) continue;
-            if (sim::removal_pending(*pe->entity)) break;
-            best = RayHit{origin + d * hit->distance, hit->normal, hit->distance, rec->collider};
-            reach = hit->distance;
+    const PhysEntity* pending = nullptr;
+    for (ColliderRec* rec : candidates) {
+        PhysEntity* pe = rec->owner;
+        if (pe == pending || !(pe->layer_bit & mask.bits)) continue;
+        if (rec->trigger && triggers == QueryTriggers::Ignore) continue;
+        if (!rec->bounds.ray_meets(origin, inv, reach)) continue;
+        auto hit = ray_shape(rec->world, origin, d, reach);
+        if (!hit || (best && !(hit->distance < best->distance))) continue;
+        if (sim::removal_pending(*pe->entity)) {
+            pending = pe;
+            continue;
         }
+        best = RayHit{origin + d * hit->distance, hit->normal, hit->distance, rec->collider};
+        reach = hit->distance;
     }
     return best;
 }

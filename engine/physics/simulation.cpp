@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace recess {
 
@@ -44,10 +45,11 @@ sim::PhysEntity& PhysicsService::Impl::entry(Entity& e) {
     auto pe = std::make_unique<PhysEntity>();
     pe->entity = &e;
     pe->id = e.id();
+    pe->serial = next_serial++;
     PhysEntity& ref = *pe;
     by_id[e.id()] = pe.get();
     entities.push_back(std::move(pe));
-    membership_changed = true;
+    changed.push_back(e.id());
     return ref;
 }
 
@@ -64,15 +66,13 @@ void PhysicsService::Impl::drop_if_empty(sim::PhysEntity& pe) {
     std::erase_if(touching, gone);
     std::erase_if(inside, gone);
     by_id.erase(id);
-    membership_changed = true;
     std::erase_if(entities, [&](const std::unique_ptr<PhysEntity>& p) { return p.get() == &pe; });
 }
 
 // Colliders below a body ride with it, so their records change when a body comes or goes.
 void PhysicsService::Impl::mark_subtree(const Entity& root) {
     for (auto& pe : entities)
-        if (pe->entity == &root || pe->entity->is_descendant_of(root)) pe->dirty = true;
-    membership_changed = true;
+        if (pe->entity == &root || pe->entity->is_descendant_of(root)) mark_changed(*pe);
 }
 
 void PhysicsService::Impl::detach(sim::PhysEntity& pe) {
@@ -81,8 +81,10 @@ void PhysicsService::Impl::detach(sim::PhysEntity& pe) {
         pe.rigid.reset();
     }
     pe.body_shape.reset();
-    for (auto& rec : pe.recs)
+    for (auto& rec : pe.recs) {
         if (rec->object) dynamics.removeCollisionObject(rec->object.get());
+        grid.remove(*rec);
+    }
     pe.recs.clear();
 }
 
@@ -105,6 +107,7 @@ void PhysicsService::Impl::read_pose(sim::PhysEntity& pe) {
 void PhysicsService::Impl::place(sim::PhysEntity& pe, sim::ColliderRec& rec) {
     rec.world = place_shape(rec.shape, pe.pos, pe.rot, pe.scale);
     rec.bounds = rec.world.bounds();
+    grid.place(rec);
 }
 
 btTransform PhysicsService::Impl::body_transform(const sim::PhysEntity& pe) const {
@@ -124,6 +127,8 @@ void PhysicsService::Impl::rebuild(sim::PhysEntity& pe) {
     for (Collider* c : pe.colliders) {
         auto rec = std::make_unique<ColliderRec>();
         rec->collider = c;
+        rec->owner = &pe;
+        rec->order = pe.serial * 1024 + pe.recs.size();
         rec->read = c->shape();
         const char* problem = nullptr;
         rec->shape = sanitised(rec->read, &problem);
@@ -293,19 +298,32 @@ void PhysicsService::Impl::sync() {
     }
 }
 
-void PhysicsService::Impl::sync_for_query() {
-    if (!membership_changed && world.transform_epoch() == synced_epoch) {
-        // Nothing moved: only edited collider fields can have changed a shape.
-        for (auto& p : entities)
-            if (p->dirty || fields_changed(*p)) rebuild(*p);
-        return;
+void PhysicsService::Impl::mark_changed(sim::PhysEntity& pe) {
+    pe.dirty = true;
+    changed.push_back(pe.id);
+}
+
+// A moved object and the colliders below it: their boxes follow before the query looks.
+void PhysicsService::Impl::sync_moved(Entity& e) {
+    if (PhysEntity* pe = find(e)) {
+        if (pe->dirty)
+            rebuild(*pe);
+        else if (pose_changed(*pe))
+            follow(*pe);
     }
-    sync();
-    membership_changed = false;
-    synced_epoch = world.transform_epoch();
+    for (EntityId id : e.child_ids())
+        if (Entity* c = world.get(id)) sync_moved(*c);
+}
+
+void PhysicsService::Impl::sync_for_query() {
+    for (EntityId id : std::exchange(changed, {}))
+        if (auto it = by_id.find(id); it != by_id.end() && it->second->dirty) rebuild(*it->second);
+    for (EntityId id : world.take_moved())
+        if (Entity* e = world.get(id)) sync_moved(*e);
 }
 
 void PhysicsService::Impl::step(float dt) {
+    changed.clear();
     sync();
     for (auto& p : entities) {
         PhysEntity& pe = *p;
@@ -323,8 +341,9 @@ void PhysicsService::Impl::step(float dt) {
     dynamics.stepSimulation(dt, 0, dt);
     write_back();
     sync();  // colliders carried by the bodies' children, triggers included
-    membership_changed = false;
-    synced_epoch = world.transform_epoch();
+    // The full pass saw every move and edit; the queries start from here.
+    world.take_moved();
+    changed.clear();
     collect_contacts();
     collect_triggers();
 }

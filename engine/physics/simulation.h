@@ -73,6 +73,35 @@ struct ColliderRec {
     std::unique_ptr<btCollisionShape> bt_shape;
     // Its own Bullet object: a static collider, or one carried by an ancestor's body.
     std::unique_ptr<btCollisionObject> object;
+
+    // Where the query grid holds it (see Grid); order sorts query results like a full pass.
+    struct PhysEntity* owner = nullptr;
+    uint64_t order = 0;
+    bool gridded = false, big = false;
+    int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;
+    uint64_t seen = 0;  // the last query that took it as a candidate
+};
+
+// The queries' broad phase: a flat grid over x and z of the colliders' boxes, so an overlap
+// or a short ray looks at what is near it instead of at every collider. Colliders spanning
+// many cells (a floor) sit in one list every query looks at.
+class Grid {
+  public:
+    static constexpr float kCell = 4.0f;
+    static constexpr int kMaxSpan = 8;  // cells along one axis before a collider counts as big
+
+    void place(ColliderRec& r);
+    void remove(ColliderRec& r);
+    // The colliders whose cells meet `b`, each once, in no particular order; false when the
+    // box is too large to be worth it (the caller then looks at everything).
+    bool candidates(const Bounds& b, std::vector<ColliderRec*>& out);
+
+  private:
+    static int cell(float v);
+    static uint64_t key(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
+    std::unordered_map<uint64_t, std::vector<ColliderRec*>> cells_;
+    std::vector<ColliderRec*> big_;
+    uint64_t query_ = 0;
 };
 
 // Everything the simulation holds for one scene object.
@@ -92,6 +121,7 @@ struct PhysEntity {
     EntityId owner{};
 
     uint64_t version = 0;
+    uint64_t serial = 0;  // order of joining, for query results in a fixed order
     Vec3 pos{};
     Quat rot{};
     Vec3 scale{1, 1, 1};
@@ -158,9 +188,13 @@ struct PhysicsService::Impl {
 
     std::vector<std::unique_ptr<sim::PhysEntity>> entities;  // in the order they joined
     std::unordered_map<EntityId, sim::PhysEntity*> by_id;
-    std::vector<sim::PairKey> touching;  // sorted
-    std::vector<sim::PairKey> inside;    // sorted
-    std::vector<sim::PairKey> began;     // this step's events, delivered after it
+    sim::Grid grid;
+    uint64_t next_serial = 1;
+    std::vector<EntityId> changed;              // joined, left or edited since the last sync
+    std::vector<sim::ColliderRec*> candidates;  // scratch of the queries
+    std::vector<sim::PairKey> touching;         // sorted
+    std::vector<sim::PairKey> inside;           // sorted
+    std::vector<sim::PairKey> began;            // this step's events, delivered after it
     std::vector<sim::TriggerPair> entered;
     std::vector<sim::TriggerPair> inside_buffer;
 
@@ -185,11 +219,11 @@ struct PhysicsService::Impl {
     bool pose_changed(const sim::PhysEntity& pe) const;
     void follow(sim::PhysEntity& pe);
     void sync();
-    // Before a query: the whole sync only when objects moved, joined or left since the last
-    // one; otherwise just edited collider fields.
+    // Before a query: only what moved, joined, left or was marked changed since the last sync;
+    // the full pass runs once per physics step.
     void sync_for_query();
-    uint64_t synced_epoch = ~0ull;
-    bool membership_changed = true;
+    void mark_changed(sim::PhysEntity& pe);
+    void sync_moved(Entity& e);
 
     // The step (simulation.cpp) and its events (events.cpp).
     void step(float dt);

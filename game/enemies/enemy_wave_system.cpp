@@ -152,6 +152,7 @@ void EnemyWaveSystem::UpdateAreaColliders() {
                 EnemyWaves[static_cast<size_t>(currentWave - 1)].AreaCollider.get()) {
             area->set_enabled(true);
             area->is_trigger = true;
+            area->changed();
             // The fence stands open: the way on is clear.
             if (auto* look = area->entity().get<ShapeRenderer>()) look->color = openFenceColor;
             auto& trigger = area->entity().add<AreaColliderTrigger>();

@@ -29,7 +29,10 @@ void Projectile::set_thrown(DIRECTION dir, const DamageObject* weapon_damage) {
 void Projectile::start() {
     Entity& e = entity();
     if (auto* body = e.get<Body>()) body->set_velocity({speed * direction_sign(direction), 0, 0});
-    if (auto* collider = e.get<Collider>()) collider->is_trigger = true;
+    if (auto* collider = e.get<Collider>()) {
+        collider->is_trigger = true;
+        collider->changed();
+    }
     e.set_rotation(direction == DIRECTION::Right ? Quat::euler({0, 180, 0}) : Quat::identity());
     if (!EffectOnSpawn.empty()) world().spawn(EffectOnSpawn, e.position(), Quat::identity());
 }

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "engine/core/random.h"
+#include "engine/physics/geometry.h"
 #include "physics_fixture.h"
 
 namespace recess::test {
@@ -181,21 +183,67 @@ TEST(Physics, RemovedDisabledAndInactiveCollidersAreNeverFound) {
     EXPECT_FALSE(ray_cast(*s.world, {0, 5, 0}, {0, -1, 0}, 10, s.mask({"Environment"})));
 }
 
-TEST(Physics, EditedFieldsApplyAtTheNextQuery) {
+TEST(Physics, EditedFieldsApplyOnceMarkedOrAtTheNextStep) {
     Street s;
     auto* c = s.crate->get<BoxCollider>();
+    auto crate_at = [&](Vec3 p, QueryTriggers t = QueryTriggers::Include) {
+        return s.names(overlap_sphere(*s.world, p, 0.05f, s.mask({"DestroyableObject"}), t));
+    };
     c->size = {3, 1, 1};
-    EXPECT_EQ(
-        s.names(overlap_sphere(*s.world, {-4.4f, 0.5f, 0}, 0.05f, s.mask({"DestroyableObject"}))),
-        Names{"Crate"});
+    c->changed();
+    EXPECT_EQ(crate_at({-4.4f, 0.5f, 0}), Names{"Crate"});
     c->is_trigger = true;
-    EXPECT_EQ(s.names(overlap_sphere(*s.world, {-4.4f, 0.5f, 0}, 0.05f,
-                                     s.mask({"DestroyableObject"}), QueryTriggers::Ignore)),
-              Names{});
+    c->changed();
+    EXPECT_EQ(crate_at({-4.4f, 0.5f, 0}, QueryTriggers::Ignore), Names{});
+    // Not marked: queries keep the old shape until the physics step notices the edit.
     c->centre = {0, 5, 0};
-    EXPECT_EQ(
-        s.names(overlap_sphere(*s.world, {-3, 5.5f, 0}, 0.05f, s.mask({"DestroyableObject"}))),
-        Names{"Crate"});
+    EXPECT_EQ(crate_at({-3, 5.5f, 0}), Names{});
+    s.world->frame(0.02f);
+    EXPECT_EQ(crate_at({-3, 5.5f, 0}), Names{"Crate"});
+}
+
+// The grid must find exactly what a pass over every collider finds, in the same order, also
+// right after objects were moved by code between two queries.
+TEST(Physics, BroadPhaseFindsWhatAFullPassFinds) {
+    PhysicsWorld w;
+    std::vector<Entity*> objects{&w.box("Floor", {0, -0.5f, 0}, {200, 1, 80})};
+    Random r(7);
+    auto somewhere = [&] {
+        return Vec3{r.range(-60.f, 60.f), r.range(0.f, 3.f), r.range(-30.f, 30.f)};
+    };
+    for (int i = 0; i < 300; ++i) {
+        std::string name = "S" + std::to_string(i);
+        objects.push_back(
+            i % 3 ? &w.sphere(name, somewhere(), r.range(0.1f, 3.f), "Default", i % 7 == 0)
+                  : &w.box(name, somewhere(), {r.range(0.2f, 9.f), 1, r.range(0.2f, 2.f)}));
+    }
+    auto full_pass = [&](const Shape& q) {
+        Names out;
+        for (Entity* e : objects)
+            if (shapes_overlap(e->get<Collider>()->world_shape(), q)) out.push_back(e->name());
+        return out;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 60; ++i) {
+            Vec3 c = somewhere();
+            float radius = r.range(0.1f, i % 10 == 0 ? 40.f : 4.f);
+            EXPECT_EQ(w.names(overlap_sphere(*w.world, c, radius, LayerMask::everything())),
+                      full_pass(Shape::sphere(c, radius)));
+            // A ray down from above meets the highest surface under it.
+            auto hit = ray_cast(*w.world, {c.x, 20, c.z}, {0, -1, 0}, 30, LayerMask::everything(),
+                                QueryTriggers::Ignore);
+            ASSERT_TRUE(hit);
+            float top = -1;
+            for (Entity* e : objects) {
+                auto* col = e->get<Collider>();
+                if (col->is_trigger) continue;
+                if (auto h = ray_shape(col->world_shape(), {c.x, 20, c.z}, {0, -1, 0}, 30))
+                    top = std::max(top, 20 - h->distance);
+            }
+            EXPECT_NEAR(hit->point.y, top, 1e-4f);
+        }
+        for (int i = 1; i < 300; i += 4) objects[i]->set_position(somewhere());  // code moves them
+    }
 }
 
 TEST(Physics, BoundsFollowCentreScaleAndAxis) {
