@@ -73,9 +73,12 @@ void EnemyWaveSystem::build_waves() {
     }
     const int level = std::max(1, world().store().get(keys::Num));
     const auto plan = data->plan(level, static_cast<int>(EnemyWaves.size()));
-    // Where the player comes into the first area: the spawn point, else past the first fence.
-    const auto* spawn = world().find_first<PlayerSpawnPoint>();
-    float entry = spawn ? spawn->entity().position().x : 0;
+    // Where the player comes into the first area: the spawn point, else the fighter standing in
+    // the scene, else past the first fence.
+    const Entity* spawn = nullptr;
+    if (const auto* point = world().find_first<PlayerSpawnPoint>()) spawn = &point->entity();
+    if (!spawn) spawn = world().find_with_tag(tags::Player);
+    float entry = spawn ? spawn->position().x : 0;
     for (size_t w = 0; w < EnemyWaves.size(); ++w) {
         EnemyWave& wave = EnemyWaves[w];
         BoxCollider* area = wave.AreaCollider.get();

@@ -29,23 +29,23 @@ void MenuBack::update() {
 }
 
 void SelectionFrame::describe(Schema<SelectionFrame>& s) {
-    s.field("margin", &SelectionFrame::margin);
+    s.field("frame", &SelectionFrame::frame).field("margin", &SelectionFrame::margin);
 }
 
 void SelectionFrame::late_update() {
-    if (!home_) home_ = entity().parent();
+    Entity* f = frame.get();
+    if (!f) return;
+    if (!home_) home_ = f->parent();
     const InputManager* input = world().find_first<InputManager>();
     const bool by_touch = !input || input->inputType == INPUTTYPE::TOUCHSCREEN;
     Entity* selected = by_touch ? nullptr : ui_selected(world());
     if (selected && !selected->get<UiRect>()) selected = nullptr;
-    Entity* now = on_.get();
-    if (selected != now) {
-        // The frame rides on the selected element, so it is drawn right over it and goes
-        // wherever the element goes.
+    if (selected != on_.get() || (!selected && on_.id().valid())) {
+        // On the selected element the frame is drawn right over it and goes where it goes.
         Entity* to = selected ? selected : home_.get();
-        if (to) entity().set_parent(to, false);
+        if (to) f->set_parent(to, false);
         on_ = selected;
-        if (auto* rect = entity().get<UiRect>()) {
+        if (auto* rect = f->get<UiRect>()) {
             rect->anchor_min = {0, 0};
             rect->anchor_max = {1, 1};
             rect->pivot = {0.5f, 0.5f};
@@ -53,7 +53,7 @@ void SelectionFrame::late_update() {
             rect->size_delta = {2 * margin, 2 * margin};
         }
     }
-    for (Entity* bar : entity().children()) bar->set_active(selected != nullptr);
+    for (Entity* bar : f->children()) bar->set_active(selected != nullptr);
 }
 
 }  // namespace recess

@@ -20,11 +20,13 @@ class MenuBack : public Behaviour {
     void update() override;
 };
 
-// A frame drawn round the selected element; hidden while input is by touch or nothing is
-// selected. Its children are the frame's bars, anchored to its edges.
+// Draws `frame` round the selected element; hidden while input is by touch or nothing is
+// selected. The frame's children are its bars, anchored to its edges. The component stays on
+// an object of its own: the frame rides on buttons whose screens come and go.
 class SelectionFrame : public Behaviour {
     RECESS_BEHAVIOUR(SelectionFrame, Behaviour)
   public:
+    EntityRef frame;
     float margin = 10;  // UI units outside the selected element
 
     static void describe(Schema<SelectionFrame>& s);

@@ -414,3 +414,29 @@ TEST(GameLoop, TheBotPlaysLevelAfterLevelAndTheCoinsAddUp) {
 
 }  // namespace
 }  // namespace recess
+
+namespace recess {
+namespace {
+
+// With keys or a pad the selected button wears a frame; by touch there is none.
+TEST(GameLoop, TheSelectedButtonIsFramedForKeysAndPads) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.load();
+    InputManager* input = g.world->find_first<InputManager>();
+    Entity* play = button_with_label(*shown_screen(*g.world, "FarstScren"), "play");
+    ASSERT_TRUE(input && play);
+    ui_set_selected(*g.world, play);
+    Entity* frame = g.world->find("Selection Frame");
+    ASSERT_TRUE(frame);
+    input->inputType = INPUTTYPE::KEYBOARD;
+    g.run(0.1);
+    EXPECT_EQ(frame->parent(), play);
+    for (Entity* bar : frame->children()) EXPECT_TRUE(bar->active_in_hierarchy()) << bar->name();
+    input->inputType = INPUTTYPE::TOUCHSCREEN;
+    g.run(0.1);
+    for (Entity* bar : frame->children()) EXPECT_FALSE(bar->active_in_hierarchy()) << bar->name();
+}
+
+}  // namespace
+}  // namespace recess
