@@ -19,6 +19,13 @@ namespace {
 
 constexpr float kDt = 1.0f / 60;
 
+void remove_props(World& w) {
+    for (auto* b : w.find_all<BreakableObject>()) w.remove(b->entity());
+    for (auto* p : w.find_all<WeaponPickup>()) w.remove(p->entity());
+    for (auto* p : w.find_all<HealthPickup>()) w.remove(p->entity());
+    if (Entity* hud = w.find("WeaponHUD")) w.remove(*hud);
+}
+
 std::unique_ptr<World> level(bool furnished) {
     static bool registered = false;
     if (!registered) {
@@ -35,11 +42,7 @@ std::unique_ptr<World> level(bool furnished) {
     const GameHooks hooks = game_hooks();
     if (hooks.install) hooks.install(*world, none);
     world->load_scene_now("LEVEL 1");
-    if (!furnished) {
-        for (auto* b : world->find_all<BreakableObject>()) world->remove(b->entity());
-        for (auto* p : world->find_all<WeaponPickup>()) world->remove(p->entity());
-        for (auto* p : world->find_all<HealthPickup>()) world->remove(p->entity());
-    }
+    if (!furnished) remove_props(*world);
     start_autoplay(*world);
     return world;
 }
@@ -80,16 +83,24 @@ void BM_MidWaveFrameBareStreet(benchmark::State& state) {
 void BM_MidWaveFrameFurnishedStreet(benchmark::State& state) {
     frame_mid_wave(state, true);
 }
-// Both streets from the same start, two seconds each per iteration: the frame-time ratio.
-void BM_FurnishedOverBare(benchmark::State& state) {
+// The same moment of the same fight twice per iteration (the run is deterministic): once as it
+// is, once with every prop taken off the street at that moment; two seconds each. The ratio is
+// what the props add to a frame. With `bots` false the bot stops there too, so only the game's
+// own work is timed (the bots' parts scan the World's components each frame, a cost that grows
+// with every object on the street).
+void furnished_over_bare(benchmark::State& state, bool bots) {
     double bare = 0, furnished = 0;
     long frames = 0;
     for (auto _ : state) {
         double* sums[] = {&bare, &furnished};
         for (int f = 0; f < 2; ++f) {
             state.PauseTiming();
-            std::unique_ptr<World> world = level(f == 1);
+            std::unique_ptr<World> world = level(true);
             to_mid_wave(*world);
+            if (f == 0) remove_props(*world);
+            if (!bots)
+                if (Entity* bot = world->find("Autoplay")) bot->set_active(false);
+            world->frame(kDt);  // the removals happen at the end of a frame
             state.ResumeTiming();
             const auto t0 = std::chrono::steady_clock::now();
             for (int i = 0; i < 120; ++i) world->frame(kDt);
@@ -106,9 +117,17 @@ void BM_FurnishedOverBare(benchmark::State& state) {
     }
 }
 
+void BM_FurnishedOverBare(benchmark::State& state) {
+    furnished_over_bare(state, true);
+}
+void BM_FurnishedOverBareGameOnly(benchmark::State& state) {
+    furnished_over_bare(state, false);
+}
+
 BENCHMARK(BM_MidWaveFrameBareStreet)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_MidWaveFrameFurnishedStreet)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_FurnishedOverBare)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_FurnishedOverBareGameOnly)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 }  // namespace recess

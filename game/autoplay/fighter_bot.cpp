@@ -62,7 +62,8 @@ void AutoplayBot::update() {
     }
     if (!screen_shown(screens::HUD)) return;
     finished = false;
-    InputManager* input = world().find_first<InputManager>();
+    if (!input_) input_ = ComponentRef<InputManager>(world().find_first<InputManager>());
+    InputManager* input = input_.get();
     Entity* fighter = world().find_with_tag(tags::Player);
     if (input && fighter) fight(*input, *fighter);
 }

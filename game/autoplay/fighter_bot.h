@@ -33,6 +33,7 @@ class AutoplayBot : public Behaviour {
 
   private:
     ComponentRef<UIManager> ui_;
+    ComponentRef<InputManager> input_;
     UIManager* ui();  // the scene's UI manager, looked up again only when gone
     bool screen_shown(const char* name);
     void fight(InputManager& input, Entity& fighter);

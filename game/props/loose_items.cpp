@@ -75,6 +75,7 @@ void SettleOnGround::fixed_update() {
     settled_ = true;
     body->set_enabled(false);
     for (Collider* c : entity().get_all<Collider>()) c->set_enabled(false);
+    set_enabled(false);  // nothing more to watch
 }
 
 }  // namespace recess
