@@ -89,8 +89,11 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
         // A blow is read from its wind-up: the guard goes up as it is about to land and comes
         // down after, and the bot strikes back in between.
         const double age = ai ? now - ai->lastAttackTime : 1e9;
+        // A thrower winds up from afar: its brick is guarded the same way.
+        const float reach_x =
+            ai && ai->attackRangeDistance > 3 ? ai->attackRangeDistance + 0.5f : guard_distance;
         if (ai && ai->enemyState == UNITSTATE::ATTACK && age > 0.15 && age < 0.6 &&
-            d < closest_threat && std::fabs(e->position().x - me.x) < guard_distance &&
+            d < closest_threat && std::fabs(e->position().x - me.x) < reach_x &&
             std::fabs(e->position().z - me.z) < 1.0f) {
             closest_threat = d;
             threat = e;

@@ -13,6 +13,7 @@
 #include "engine/physics/layer_mask.h"
 #include "game/enemies/enemy_tactics.h"
 #include "game/frame/fighter_body.h"
+#include "game/frame/unit_animator.h"
 #include "game/frame/unit_model.h"
 
 namespace recess {
@@ -26,7 +27,7 @@ class CapsuleCollider;
 // Raised with the enemy's object when it announces its removal; shared by every enemy.
 using UnitEventHandler = Event<Entity&>;
 
-class EnemyActions : public Behaviour, public IDamagable {
+class EnemyActions : public Behaviour, public IDamagable, public IAttackSource {
     RECESS_BEHAVIOUR(EnemyActions, Behaviour)
   public:
     EntityRef target;                     // the object tagged "Player" when unset at start
@@ -137,6 +138,7 @@ class EnemyActions : public Behaviour, public IDamagable {
     void DestroyUnit();
 
     DamageObject* current_attack();
+    DamageObject* attack_in_progress() override { return current_attack(); }
     bool in(const std::vector<UNITSTATE>& states) const;
 
   protected:

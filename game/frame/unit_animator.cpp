@@ -287,7 +287,10 @@ void UnitAnimator::CamShake(float intensity) {
 void UnitAnimator::SpawnProjectile(const std::string& name) {
     Entity* root = entity().parent();
     Behaviour* combat = root ? root->get("PlayerCombat") : nullptr;
-    if (!combat) return;  // only the player throws
+    if (!combat) {
+        if (root && root->get("EnemyAI")) throw_at_player(name, *root);
+        return;
+    }
     auto* thrower = dynamic_cast<IProjectileThrower*>(combat);
     Entity* bone = thrower ? thrower->projectile_spawn_bone() : nullptr;
     Vec3 at = bone ? bone->position() : entity().position();
@@ -300,6 +303,25 @@ void UnitAnimator::SpawnProjectile(const std::string& name) {
         if (auto* projectile = dynamic_cast<IThrownProjectile*>(c.get())) {
             projectile->set_thrown(currentDirection,
                                    thrower ? thrower->held_weapon_damage() : nullptr);
+            return;
+        }
+}
+
+// An enemy's throw: it leaves the hand at shoulder height toward the enemy's facing, carries the
+// record of the attack that threw it, and strikes the player.
+void UnitAnimator::throw_at_player(const std::string& name, Entity& thrower) {
+    const Vec3 hand = entity().position() + Vec3::up() * 1.35f +
+                      Vec3::right() * (0.4f * direction_sign(currentDirection));
+    Entity* copy = world().spawn(name, hand, Quat::identity());
+    if (!copy) return;
+    DamageObject* record = nullptr;
+    for (auto& c : thrower.components())
+        if (auto* source = dynamic_cast<IAttackSource*>(c.get()))
+            record = source->attack_in_progress();
+    for (auto& c : copy->components())
+        if (auto* projectile = dynamic_cast<IThrownProjectile*>(c.get())) {
+            projectile->set_thrown(currentDirection, record);
+            projectile->aim_at(tags::Player);
             return;
         }
 }

@@ -76,6 +76,7 @@ class UnitAnimator : public Behaviour {
     inline static constexpr int kPushSpeed = 8;
 
   private:
+    void throw_at_player(const std::string& name, Entity& thrower);
     void release_hold();
     void end_flash();
     bool holding_ = false;
@@ -101,12 +102,22 @@ class IProjectileThrower {
     virtual DamageObject* held_weapon_damage() = 0;
 };
 
+// An attacker that is not the player, asked for the record of the attack it is making (null
+// when none): what its thrown objects strike with. Implemented by the enemies.
+class IAttackSource {
+  public:
+    virtual ~IAttackSource() = default;
+    virtual DamageObject* attack_in_progress() = 0;
+};
+
 // The projectile's side, implemented by Projectile: it flies toward `direction` and, when a
 // weapon was held, carries that weapon's record instead of its own.
 class IThrownProjectile {
   public:
     virtual ~IThrownProjectile() = default;
     virtual void set_thrown(DIRECTION direction, const DamageObject* weapon_damage) = 0;
+    // Whom it strikes: objects with this tag (the player's throws strike the enemies).
+    virtual void aim_at(const std::string& tag) { (void)tag; }
 };
 
 // Marks the point thrown objects leave from, on the weapon bone or below it.

@@ -13,7 +13,8 @@ void Projectile::describe(Schema<Projectile>& s) {
     s.field("speed", &Projectile::speed)
         .field("direction", &Projectile::direction)
         .field("destroyOnHit", &Projectile::destroyOnHit)
-        .field("EffectOnSpawn", &Projectile::EffectOnSpawn);
+        .field("EffectOnSpawn", &Projectile::EffectOnSpawn)
+        .field("targetTag", &Projectile::targetTag);
 }
 
 void Projectile::SetDamage(const DamageObject& d) {
@@ -38,7 +39,7 @@ void Projectile::start() {
 }
 
 void Projectile::on_trigger(Entity& other) {
-    if (!has_damage_ || !other.has_tag(tags::Enemy) || entity().removal_pending()) return;
+    if (!has_damage_ || !other.has_tag(targetTag) || entity().removal_pending()) return;
     IDamagable* target = find_damagable(other);
     if (!target) return;
     target->Hit(damage);

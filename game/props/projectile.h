@@ -2,6 +2,8 @@
 // A thrown object: flies along x toward its thrower's facing and strikes the enemies it passes
 // through with the thrower's weapon record. ProjectileSpawnPos (the marker of where it leaves
 // the hand) lives with the unit animator.
+#include <string>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/resource_refs.h"
 #include "game/frame/unit_animator.h"
@@ -18,7 +20,8 @@ class Projectile : public Behaviour, public IThrownProjectile {
     DIRECTION direction = DIRECTION::Right;  // set by the thrower
     bool destroyOnHit = false;
     TemplateRef EffectOnSpawn;
-    DamageObject damage;  // set by the thrower; not scene data
+    DamageObject damage;              // set by the thrower; not scene data
+    std::string targetTag = "Enemy";  // what it strikes; an enemy's throw strikes the player
 
     static void describe(Schema<Projectile>& s);
     void start() override;
@@ -26,6 +29,7 @@ class Projectile : public Behaviour, public IThrownProjectile {
 
     void SetDamage(const DamageObject& d);
     void set_thrown(DIRECTION dir, const DamageObject* weapon_damage) override;
+    void aim_at(const std::string& tag) override { targetTag = tag; }
     bool has_damage() const { return has_damage_; }
 
   private:

@@ -30,7 +30,8 @@ namespace recess::test {
 namespace {
 
 // The kinds the level's waves are built from.
-constexpr const char* kEnemyKinds[] = {"EnemyBrawler", "EnemyKicker", "EnemyHeavy", "EnemyBoss"};
+constexpr const char* kEnemyKinds[] = {"EnemyBrawler", "EnemyKicker", "EnemyHeavy", "EnemyThrower",
+                                       "EnemyBoss"};
 
 class Target : public Behaviour, public IDamagable {
     RECESS_BEHAVIOUR(Target, Behaviour)
@@ -103,7 +104,7 @@ TEST_F(Templates, EachKindSpawnsWiredAndFightsThroughItsAnimations) {
         EXPECT_TRUE(ai->capsule);
         ASSERT_TRUE(ai->animator);
         EXPECT_TRUE(ai->animator->animator);
-        EXPECT_GE(ai->AttackList.size(), 2u);
+        EXPECT_GE(ai->AttackList.size(), 1u);
         EXPECT_GT(ai->point, 0);
 
         const int before = player->get<Target>()->blows;
@@ -192,7 +193,7 @@ TEST_F(Templates, EveryEnemyAttackWindsUpForAtLeastASecondThird) {
         world->remove(*e);
         world->frame(1.0f / 60);
     }
-    EXPECT_GE(attacks, 8);
+    EXPECT_GE(attacks, 9);
     for (auto& line : capture->errors) ADD_FAILURE() << line;
 }
 

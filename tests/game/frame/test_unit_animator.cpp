@@ -46,7 +46,9 @@ class Projectile : public Behaviour, public IThrownProjectile {
   public:
     DIRECTION direction = DIRECTION::Right;
     const DamageObject* damage = nullptr;
+    std::string strikes;
     static void describe(Schema<Projectile>&) {}
+    void aim_at(const std::string& tag) override { strikes = tag; }
     void set_thrown(DIRECTION d, const DamageObject* weapon) override {
         direction = d;
         damage = weapon;
@@ -263,7 +265,7 @@ TEST(UnitAnimator, DeathBlinkHidesTheModelThenRemovesTheUnit) {
     }
 }
 
-TEST(UnitAnimator, OnlyThePlayerThrowsAndAHeldWeaponRidesAlong) {
+TEST(UnitAnimator, ThrowsLeaveTheHandAHeldWeaponRidesAlongAndEnemiesThrowAtThePlayer) {
     register_type<Projectile>();
     TempContent content;
     content.write(
@@ -304,9 +306,13 @@ TEST(UnitAnimator, OnlyThePlayerThrowsAndAHeldWeaponRidesAlong) {
     }
 
     Unit enemy("Enemy", true, content.dir());
-    size_t before = enemy.w.entity_count();
+    enemy.ua->currentDirection = DIRECTION::Right;
     enemy.ua->SpawnProjectile("Bottle");
-    EXPECT_EQ(enemy.w.entity_count(), before);
+    auto thrown = enemy.w.find_all<Projectile>();
+    ASSERT_EQ(thrown.size(), 1u);
+    EXPECT_EQ(thrown[0]->strikes, "Player");
+    EXPECT_EQ(thrown[0]->direction, DIRECTION::Right);
+    EXPECT_GT(thrown[0]->entity().position().y, 1.0f);  // from the hand, not the feet
 }
 
 TEST(MathUtilities, Easings) {
