@@ -11,10 +11,13 @@
 #include "engine/core/schema.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/ads/ad_views.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_event_service.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_push_button.h"
+#include "engine/ui/ui_rect.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/menu_bot.h"
 #include "game/autoplay/taps.h"
@@ -436,6 +439,53 @@ TEST(GameLoop, TheSelectedButtonIsFramedForKeysAndPads) {
     input->inputType = INPUTTYPE::TOUCHSCREEN;
     g.run(0.1);
     for (Entity* bar : frame->children()) EXPECT_FALSE(bar->active_in_hierarchy()) << bar->name();
+}
+
+}  // namespace
+}  // namespace recess
+
+namespace recess {
+namespace {
+
+// Every button a screen shows takes a tap at its middle: nothing drawn over it catches it.
+TEST(GameLoop, EveryShownButtonTakesATapAtItsMiddle) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.set("Best", 30000);  // nothing locked: a lock is meant to cover its button
+    g.set("Num", 8);
+    g.load();
+    UIManager* ui = g.world->find_first<UIManager>();
+    UiEventService* events = ui_events(*g.world);
+    ASSERT_TRUE(ui && events);
+    auto check = [&](Entity& root) {
+        for (UiPushButton* b : root.get_all_in_children<UiPushButton>()) {
+            if (!b->usable()) continue;
+            UiPlacement place;
+            ASSERT_TRUE(ui_placement(b->entity(), events->screen_size(), place));
+            Entity* got = events->receiver_at(place.to_screen(place.local.center()));
+            EXPECT_EQ(got, &b->entity()) << root.name() << ": " << b->entity().name()
+                                         << " is under " << (got ? got->name() : "nothing");
+        }
+    };
+    for (const char* name : {"FarstScren", "HUD", "Shop", "ShopCaractersFeatures", "SETTINGS",
+                             "Pause", "Levels", "Win", "GameOver", "LevelComplete"}) {
+        SCOPED_TRACE(name);
+        ui->ShowMenu(name);
+        g.run(1.0);
+        // A screen's own ad comes first; a player closes it once its button shows.
+        if (auto* ad = g.world->find_first<AdInterstitialView>()) {
+            g.run(ad->countdown + 0.5);
+            ad->Close();
+            g.run(0.2);
+        }
+        if (Entity* root = shown_screen(*g.world, name)) check(*root);
+    }
+    ui->ShowMenu("FarstScren");
+    g.run(1.0);
+    Entity* panel = shown_screen(*g.world, "FarstScren")->find_child("Select Character");
+    panel->set_active(true);
+    g.run(0.2);
+    check(*panel);
 }
 
 }  // namespace
