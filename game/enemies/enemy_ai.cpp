@@ -8,6 +8,7 @@
 #include "engine/store/progress_store.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/frame/audio_player.h"
+#include "game/frame/fight_hold.h"
 #include "game/frame/progress_keys.h"
 #include "game/frame/unit_animator.h"
 
@@ -45,7 +46,7 @@ void EnemyAI::SetZSpread() {
 }
 
 void EnemyAI::update() {
-    if (!target || !enableAI) {
+    if (!target || !enableAI || FightHold::holding(world())) {
         Ready();
         return;
     }

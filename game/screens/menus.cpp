@@ -15,6 +15,7 @@
 #include "game/economy/shop.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/frame/audio_player.h"
+#include "game/frame/fight_hold.h"
 #include "game/frame/global_game_settings.h"
 #include "game/frame/progress_keys.h"
 #include "game/screens/screen_names.h"
@@ -225,9 +226,11 @@ void FarstScren::describe(Schema<FarstScren>& s) {
 
 void FarstScren::start() {
     world().store().set(keys::redgreen, 0);
+    world().global<FightHold>() = {EntityRef(&entity()), false};
 }
 
 void FarstScren::DisableAllScreens() {
+    world().global<FightHold>().played = true;
     close_menu(world(), screens::FarstScren);
     show_menu(world(), screens::HUD);
     world().store().set(keys::redgreen, 1);
@@ -308,15 +311,16 @@ void PauseGame::play() {
     held.paused = false;
 }
 
+// Time stops first, so the pause screen comes up clear rather than through a fade that could
+// never run; on resume time runs first, so the game fades back in.
 void PauseGame::OpenPause() {
-    UIManager* ui = ui_manager(world());
-    if (ui) ui->ShowMenu(pauseMenu);
     Pause();
+    if (UIManager* ui = ui_manager(world())) ui->ShowMenu(pauseMenu);
 }
 
 void PauseGame::Resume() {
-    if (UIManager* ui = ui_manager(world())) ui->ShowMenu(playMenu);
     play();
+    if (UIManager* ui = ui_manager(world())) ui->ShowMenu(playMenu);
 }
 
 void PauseGame::on_focus(bool has_focus) {

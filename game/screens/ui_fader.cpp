@@ -13,6 +13,16 @@ void UIFader::describe(Schema<UIFader>& s) {
 
 void UIFader::Fade(FADE fadeDir, float fadeDuration, float StartDelay) {
     if (!img) return;
+    // On a game that stands still a fade could only hold the overlay where it is, over the
+    // screen the player needs (the pause screen, an ad's): skip it and leave the screen clear.
+    if (world().time_scale() == 0) {
+        if (fadeDir == FADE::FadeIn)
+            if (UiPicture* p = img.get()) {
+                p->color.a = 0;
+                p->set_enabled(false);
+            }
+        return;
+    }
     switch (fadeDir) {
         case FADE::FadeIn:
             // Covered from the call: the screen that was just shown must not flash up at full

@@ -1,6 +1,7 @@
 #include "game/screens/ui_manager.h"
 
 #include "engine/core/schema_codecs.h"
+#include "game/frame/fight_hold.h"
 #include "game/input/input_manager.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_fader.h"
@@ -67,6 +68,8 @@ void UIManager::ShowMenu(std::string name) {
 
 void UIManager::ShowMenu(const std::string& name, bool disableAllScreens) {
     if (disableAllScreens) DisableAllScreens();
+    // The game screen is up: the street's fight is on, however the player got here.
+    if (name == screens::HUD) world().global<FightHold>().played = true;
     // By index and by copy: showing a screen runs its components' hooks, which may show others.
     for (size_t i = 0; i < UIMenus.size(); ++i) {
         if (UIMenus[i].UI_Name != name) continue;

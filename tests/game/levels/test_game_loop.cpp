@@ -11,6 +11,8 @@
 #include "engine/core/schema.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_event.h"
+#include "engine/input/input_source.h"
 #include "engine/platform/ads/ad_views.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
@@ -27,6 +29,7 @@
 #include "game/game.h"
 #include "game/input/input_manager.h"
 #include "game/screens/menus.h"
+#include "game/screens/ui_fader.h"
 #include "game/screens/ui_manager.h"
 
 namespace recess {
@@ -486,6 +489,45 @@ TEST(GameLoop, EveryShownButtonTakesATapAtItsMiddle) {
     panel->set_active(true);
     g.run(0.2);
     check(*panel);
+}
+
+}  // namespace
+}  // namespace recess
+
+namespace recess {
+namespace {
+
+// Escape in a fight opens the pause screen and closes it again; the pad's Start does the same.
+TEST(GameLoop, EscapeAndStartPauseAndResume) {
+    for (Key key : {Key::Escape, Key::PadStart}) {
+        Loop g;
+        g.set("GDPR", 1);
+        g.load();
+        auto& queue = g.world->service<InputService>()->set_source(std::make_unique<QueueSource>());
+        g.tap("FarstScren", "play");
+        g.run(1.0);
+        if (auto* ad = g.world->find_first<AdInterstitialView>()) {
+            g.run(ad->countdown + 0.5);
+            ad->Close();
+            g.run(0.5);
+        }
+        ASSERT_TRUE(g.shown("HUD"));
+        auto press = [&] {
+            queue.push(InputEvent::key_change(key, true));
+            g.run(0.1);
+            queue.push(InputEvent::key_change(key, false));
+            g.run(0.1);
+        };
+        press();
+        EXPECT_TRUE(g.shown("Pause")) << key_name(key);
+        EXPECT_EQ(g.world->time_scale(), 0);
+        // and clear to see: no fade holds the overlay over it
+        UiPicture* overlay = g.world->find_first<UIFader>()->img.get();
+        EXPECT_TRUE(!overlay->enabled() || overlay->color.a == 0);
+        press();
+        EXPECT_TRUE(g.shown("HUD")) << key_name(key);
+        EXPECT_EQ(g.world->time_scale(), 1);
+    }
 }
 
 }  // namespace
