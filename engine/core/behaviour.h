@@ -2,6 +2,7 @@
 // The base of every component: typed hooks the World calls in its one frame order.
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
@@ -86,6 +87,7 @@ class Behaviour {
 #define RECESS_BEHAVIOUR(Type, BaseType)              \
   public:                                             \
     using Base = BaseType;                            \
+    using Self = Type;                                \
     static const ::recess::TypeInfo& static_type();   \
     const ::recess::TypeInfo& type() const override { \
         return static_type();                         \
@@ -99,5 +101,25 @@ class Behaviour {
         static const ::recess::TypeInfo info = ::recess::make_type_info<Type>(#Type); \
         return info;                                                                  \
     }
+
+// Whether the component's type is `type` or derives from it (walks the type table).
+bool type_is_a(const Behaviour& b, const TypeInfo& type);
+
+// The component as a T, or null. Component classes are told apart through the type table,
+// which is much cheaper than the language's cast; other classes (interfaces) use the cast.
+template <class T>
+concept DeclaredComponent = requires {
+    typename T::Self;
+}
+&&std::is_same_v<typename T::Self, T>;
+
+template <class T>
+T* component_cast(Behaviour* b) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (DeclaredComponent<U>)
+        return type_is_a(*b, U::static_type()) ? static_cast<T*>(b) : nullptr;
+    else
+        return dynamic_cast<T*>(b);
+}
 
 }  // namespace recess

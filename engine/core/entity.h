@@ -133,7 +133,7 @@ class Entity {
 template <class T>
 T* Entity::get() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = component_cast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -141,7 +141,7 @@ template <class T>
 std::vector<T*> Entity::get_all() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = component_cast<T>(c.get())) out.push_back(t);
     return out;
 }
 

@@ -206,8 +206,8 @@ void World::each_entity(F&& f) const {
 template <class T>
 T* World::find_first() const {
     for (Behaviour* b : behaviours_)
-        if (b && b->is_active_and_enabled())
-            if (auto* t = dynamic_cast<T*>(b)) return t;
+        if (b)
+            if (auto* t = component_cast<T>(b); t && b->is_active_and_enabled()) return t;
     return nullptr;
 }
 
@@ -215,8 +215,8 @@ template <class T>
 std::vector<T*> World::find_all() const {
     std::vector<T*> out;
     for (Behaviour* b : behaviours_)
-        if (b && b->is_active_and_enabled())
-            if (auto* t = dynamic_cast<T*>(b)) out.push_back(t);
+        if (b)
+            if (auto* t = component_cast<T>(b); t && b->is_active_and_enabled()) out.push_back(t);
     return out;
 }
 
