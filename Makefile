@@ -3,11 +3,12 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
+WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 WERROR     ?= OFF
 
-.PHONY: run test bench test-asan fuzz setup build check clean
+.PHONY: run test bench test-asan fuzz setup build check clean web serve-web test-web
 
 setup:
 	@scripts/setup
@@ -43,5 +44,15 @@ fuzz: setup
 check: build
 	@$(BUILD)/recess --check content/
 
+# The browser build: one folder, $(WEB_BUILD)/site; served on the loopback address only.
+web:
+	@JOBS=$(JOBS) scripts/web-build $(WEB_BUILD)
+
+serve-web: web
+	@scripts/web-serve $(WEB_BUILD)/site
+
+test-web: web
+	@scripts/web-test $(WEB_BUILD)/site
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/app/browser.h"
 #include "engine/app/drivers.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
@@ -58,6 +59,9 @@ int run_app(int argc, char** argv, const GameHooks& game) {
     }
 
     RunSetup setup{opts, game, world_options(opts)};
+#ifdef __EMSCRIPTEN__
+    if (!opts.headless) return run_browser(setup);
+#endif
     if (!opts.headless) {
         std::string why;
         if (!display_available(why)) {

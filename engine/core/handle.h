@@ -57,6 +57,7 @@ class ComponentRef {
 template <>
 struct std::hash<recess::EntityId> {
     size_t operator()(const recess::EntityId& id) const noexcept {
-        return (static_cast<size_t>(id.generation) << 32) ^ id.index;
+        // 64-bit arithmetic, so 32-bit targets (the browser) keep both halves in the mix.
+        return static_cast<size_t>((static_cast<uint64_t>(id.generation) << 32) ^ id.index);
     }
 };

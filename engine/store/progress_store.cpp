@@ -274,6 +274,7 @@ bool ProgressStore::flush() {
     }
     for (const std::string* key : dirty_) values_.find(*key)->second.dirty = false;
     dirty_.clear();
+    ++saves_;
     if (!last_error_.empty()) {
         last_error_.clear();
         log_info("progress store " + path_ + ": saving again");

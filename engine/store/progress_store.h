@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ class ProgressStore {
     void tick(double real_seconds);
     std::vector<std::pair<std::string, int>> entries() const;  // sorted by key
     size_t dirty_count() const;
+    // Counts the flushes that wrote to the file: a copy of the file kept elsewhere (the
+    // browser's storage) is stale when this moved.
+    uint64_t saves() const { return saves_; }
     const std::string& path() const;
     // $XDG_DATA_HOME/recess/progress.db, else ~/.local/share/recess/progress.db (creates the
     // folder).
@@ -63,6 +67,7 @@ class ProgressStore {
     std::unordered_map<std::string, Entry> values_;
     std::vector<const std::string*> dirty_;
     double since_flush_ = 0.0;
+    uint64_t saves_ = 0;
     std::string last_error_;  // a failure repeated every second is logged once
 };
 

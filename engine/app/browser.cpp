@@ -1,0 +1,205 @@
+// The browser driver: the same World as the window driver, stepped from the browser's animation
+// frame, with the progress store kept in the browser's persistent storage (IndexedDB, mounted
+// at /store by the page before the program starts) and the page's hiding treated as the window
+// losing focus.
+#ifdef __EMSCRIPTEN__
+
+#include "engine/app/browser.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/app/drivers.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input_source.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/render_service.h"
+#include "engine/store/progress_store.h"
+
+namespace recess {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr double kMaxPixelRatio = 2.0;
+
+// Everything one page keeps running between animation frames.
+struct BrowserRun {
+    RunSetup setup;
+    std::unique_ptr<GraphicsContext> context;
+    std::unique_ptr<World> world;
+    RenderService* picture = nullptr;
+    SdlInputSource* devices = nullptr;
+    double last_ms = 0;
+    uint64_t saves_synced = 0;
+    bool hidden = false;
+    bool drew = false;
+    double pixel_ratio = 1.0;
+    bool shot_taken = true;
+    double seconds_left = -1;
+};
+
+// The page calls back into the program through plain C functions, so the one running game of
+// the page is reachable from here; nothing else in the runtime is global.
+BrowserRun* g_run = nullptr;
+
+// Copies the store's file into IndexedDB when the store wrote since the last copy. The page's
+// script keeps one copy in flight at a time and queues the next.
+void sync_store(BrowserRun& run) {
+    ProgressStore& store = run.world->store();
+    if (store.saves() == run.saves_synced) return;
+    run.saves_synced = store.saves();
+    EM_ASM({
+        if (Module.recessSyncStore) Module.recessSyncStore();
+    });
+}
+
+// The canvas's backing store follows its size on the page (CSS pixels × the screen's density,
+// capped so a dense phone screen does not cost four times the pixels).
+void fit_canvas(BrowserRun& run) {
+    double css_w = 0, css_h = 0;
+    if (emscripten_get_element_css_size(kCanvas, &css_w, &css_h) != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
+    int w = std::max(1, static_cast<int>(std::lround(css_w)));
+    int h = std::max(1, static_cast<int>(std::lround(css_h)));
+    int pw = std::max(1, static_cast<int>(std::lround(css_w * ratio)));
+    int ph = std::max(1, static_cast<int>(std::lround(css_h * ratio)));
+    SDL_Window* window = run.context->window();
+    int cw = 0, ch = 0;
+    emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
+    if (cw != pw || ch != ph) {
+        SDL_SetWindowSize(window, w, h);
+        emscripten_set_canvas_element_size(kCanvas, pw, ph);
+        emscripten_set_element_css_size(kCanvas, css_w, css_h);
+    }
+    run.pixel_ratio = static_cast<double>(pw) / w;
+    if (run.devices) run.devices->set_window_size(w, h, pw, ph);
+}
+
+void lose_focus(BrowserRun& run) {
+    World& world = *run.world;
+    world.store().flush();
+    sync_store(run);
+}
+
+void frame(void*) {
+    BrowserRun& run = *g_run;
+    World& world = *run.world;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            lose_focus(run);
+        if (run.devices) run.devices->handle(e);
+    }
+    fit_canvas(run);
+    double now = emscripten_get_now();
+    // A tab brought back after minutes is one long frame, not a jump in the game.
+    float dt = std::clamp(static_cast<float>((now - run.last_ms) / 1000.0), 0.0f, 0.1f);
+    run.last_ms = now;
+    world.frame(dt);
+    run.picture->draw(world);
+    const AppOptions& o = run.setup.options;
+    if (!run.shot_taken && world.time() >= *o.screenshot_at) {
+        run.shot_taken = true;
+        std::string error;
+        if (!run.picture->screenshot(o.screenshot, &error))
+            world.log().error("screenshot '" + o.screenshot + "' failed: " + error);
+    }
+    if (!run.drew) {
+        run.drew = true;
+        EM_ASM({
+            if (Module.recessFirstFrame) Module.recessFirstFrame();
+        });
+    }
+    sync_store(run);
+    bool done = world.quit_requested() || (run.seconds_left >= 0 && (run.seconds_left -= dt) <= 0);
+    if (done) {
+        finish_world(world, run.setup);
+        sync_store(run);
+        emscripten_cancel_main_loop();
+        EM_ASM({
+            if (Module.recessFinished) Module.recessFinished();
+        });
+    }
+}
+
+}  // namespace
+
+World* browser_world() {
+    return g_run ? g_run->world.get() : nullptr;
+}
+
+double browser_pixel_ratio() {
+    return g_run ? g_run->pixel_ratio : 1.0;
+}
+
+int run_browser(const RunSetup& setup) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Keys reach the page's other parts too (the browser's own shortcuts keep working).
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, kCanvas);
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+
+    auto run = std::make_unique<BrowserRun>();
+    run->setup = setup;
+    if (setup.options.store.empty()) run->setup.world.store_path = kBrowserStorePath;
+    const AppOptions& o = run->setup.options;
+
+    GraphicsOptions go;
+    go.width = o.width;
+    go.height = o.height;
+    std::string reason;
+    run->context = GraphicsContext::open(go, &reason);
+    if (!run->context) {
+        std::fprintf(stderr, "recess: no WebGL 2 picture (%s)\n", reason.c_str());
+        return 1;
+    }
+    run->world = std::make_unique<World>(run->setup.world);
+    World& world = *run->world;
+    if (!prepare_world(world, run->setup, true)) {
+        finish_world(world, run->setup);
+        return 1;
+    }
+    run->picture =
+        &world.add_service<RenderService>(world, *run->context, RenderServiceOptions{false});
+    auto* input = world.service<InputService>();
+    if (input && o.replay_file.empty() && o.input_script.empty())
+        run->devices = &input->set_source(std::make_unique<SdlInputSource>());
+    run->shot_taken = o.screenshot.empty();
+    run->seconds_left = o.seconds ? *o.seconds : -1;
+    run->saves_synced = world.store().saves();
+    run->last_ms = emscripten_get_now();
+    world.log().info("browser: " + run->context->description());
+
+    g_run = run.release();  // lives as long as the page
+    fit_canvas(*g_run);
+    // 0 frames per second: the browser's animation frame paces the loop.
+    emscripten_set_main_loop_arg(frame, nullptr, 0, false);
+    return 0;
+}
+
+}  // namespace recess
+
+// Called by the page when it is hidden (another tab, the phone locked, a call) and shown again.
+// A hidden page gets no animation frames, so the progress is kept now, not on the next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void recess_page_hidden() {
+    using namespace recess;
+    if (!g_run || g_run->hidden) return;
+    g_run->hidden = true;
+    lose_focus(*g_run);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void recess_page_shown() {
+    using namespace recess;
+    if (!g_run) return;
+    g_run->hidden = false;
+    // The time spent hidden is not game time.
+    g_run->last_ms = emscripten_get_now();
+}
+
+#endif  // __EMSCRIPTEN__

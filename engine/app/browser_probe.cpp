@@ -1,0 +1,86 @@
+// What a test driving the page (or a developer in the browser's console) may ask the running
+// game: which scene runs, where a drawn object is, where a tagged object stands, a store value.
+// Read-only, except one store write that lets a test see a value survive a reload.
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/app/browser.h"
+#include "engine/core/world.h"
+#include "engine/store/progress_store.h"
+#include "engine/ui/ui_event_service.h"
+#include "engine/ui/ui_rect.h"
+
+namespace recess {
+namespace {
+
+std::string json_text(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
+}
+
+// The drawn rectangle of the active object `name`, in CSS pixels of the page, y down.
+std::string rect_of(World& world, const std::string& name, double pixel_ratio) {
+    Entity* e = world.find(name);
+    auto* events = world.service<UiEventService>();
+    UiPlacement place;
+    if (!e || !events || !ui_placement(*e, events->screen_size(), place)) return "null";
+    Vec2 a = place.to_screen({place.local.min.x, place.local.max.y});
+    Vec2 b = place.to_screen({place.local.max.x, place.local.min.y});
+    return "{\"x\":" + number(a.x / pixel_ratio) + ",\"y\":" + number(a.y / pixel_ratio) +
+           ",\"w\":" + number((b.x - a.x) / pixel_ratio) +
+           ",\"h\":" + number((b.y - a.y) / pixel_ratio) +
+           ",\"shown\":" + (e->active_in_hierarchy() ? "true" : "false") + "}";
+}
+
+std::string answer(World& world, const std::string& q) {
+    auto arg = [&](const char* prefix) -> const char* {
+        size_t n = std::char_traits<char>::length(prefix);
+        return q.compare(0, n, prefix) == 0 ? q.c_str() + n : nullptr;
+    };
+    if (q == "scene") return json_text(world.scene_name());
+    if (q == "time") return number(world.time());
+    if (q == "frames") return std::to_string(world.frame_count());
+    if (const char* name = arg("rect:")) return rect_of(world, name, browser_pixel_ratio());
+    if (const char* tag = arg("position:")) {
+        Entity* e = world.find_with_tag(tag);
+        if (!e) return "null";
+        Vec3 p = e->position();
+        return "[" + number(p.x) + "," + number(p.y) + "," + number(p.z) + "]";
+    }
+    if (const char* key = arg("store:")) return std::to_string(world.store().get(key));
+    return "null";
+}
+
+}  // namespace
+}  // namespace recess
+
+// JSON text for one question ("scene", "time", "frames", "rect:NAME", "position:TAG",
+// "store:KEY"); "null" when there is no answer. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* recess_probe(const char* question) {
+    static std::string last;
+    recess::World* world = recess::browser_world();
+    last = world && question ? recess::answer(*world, question) : "null";
+    return last.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void recess_probe_store_set(const char* key, int value) {
+    if (recess::World* world = recess::browser_world(); world && key)
+        world->store().set(key, value);
+}
+
+#endif  // __EMSCRIPTEN__

@@ -1,0 +1,144 @@
+// The page around the game: loading bar, the browser's persistent storage for the progress
+// store, full screen and sound on the first tap, pausing when the page is hidden.
+'use strict';
+
+(function () {
+  const loading = document.getElementById('loading');
+  const fill = document.getElementById('loading-fill');
+  const text = document.getElementById('loading-text');
+  const canvas = document.getElementById('canvas');
+  const query = new URLSearchParams(window.location.search);
+
+  // What the page tells a test driving it (and a curious player in the console).
+  const state = (window.recess = {
+    ready: false,       // the program runs and draws
+    failed: '',         // why it stopped, when it did
+    log: [],            // the game's log lines, oldest first
+    storeSyncs: 0,      // copies of the store written to the browser's storage
+    finished: false,    // the program ended (a bot that was done, --seconds)
+    firstTapAt: 0,
+    firstFrameAt: 0,    // ms after the page began loading when the first screen was drawn
+    // Asks the running game (see recess_probe): recess.probe('rect:Play Button').
+    probe: function (question) {
+      return JSON.parse(Module.ccall('recess_probe', 'string', ['string'], [question]));
+    },
+    setStoreValue: function (key, value) {
+      Module.ccall('recess_probe_store_set', null, ['string', 'number'], [key, value]);
+    },
+  });
+
+  function setProgress(done, total) {
+    const part = total > 0 ? Math.min(1, done / total) : 0;
+    fill.style.width = (part * 100).toFixed(1) + '%';
+    if (total > 0)
+      text.textContent = 'Loading… ' + (done / 1048576).toFixed(1) + ' / ' +
+        (total / 1048576).toFixed(1) + ' MB';
+  }
+
+  function fail(why) {
+    state.failed = why;
+    loading.classList.remove('done');
+    loading.classList.add('failed');
+    text.textContent = why;
+  }
+
+  // Only these options of the program may come from the address; nothing else of the address
+  // reaches its command line.
+  function argumentsFromQuery() {
+    const args = [];
+    if (query.has('autoplay')) args.push('--autoplay');
+    const scene = query.get('scene');
+    if (scene && /^[A-Za-z0-9 _-]{1,64}$/.test(scene)) args.push('--scene', scene);
+    const seed = query.get('seed');
+    if (seed && /^[0-9]{1,18}$/.test(seed)) args.push('--seed', seed);
+    return args;
+  }
+
+  // One copy of the store file to IndexedDB at a time; a request while one is in flight runs
+  // once more when it ends, so the last write always lands.
+  let syncing = false;
+  let syncAgain = false;
+  function syncStore() {
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.warn('recess: saving the progress to the browser failed: ' + err);
+      else state.storeSyncs++;
+      if (syncAgain) { syncAgain = false; syncStore(); }
+    });
+  }
+
+  window.Module = {
+    canvas: canvas,
+    arguments: argumentsFromQuery(),
+    print: function (line) { state.log.push(line); console.log(line); },
+    printErr: function (line) { state.log.push(line); console.warn(line); },
+    setStatus: function (status) {
+      // The content's download reports "Downloading data... (done/total)".
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(status || '');
+      if (m) setProgress(parseFloat(m[1]), parseFloat(m[2]));
+      else if (status) text.textContent = status;
+    },
+    monitorRunDependencies: function (left) {
+      if (left === 0) setProgress(1, 1);
+    },
+    preRun: [function () {
+      // The progress store lives in the browser's persistent storage, read before the program
+      // starts.
+      FS.mkdir('/store');
+      FS.mount(IDBFS, {}, '/store');
+      Module.addRunDependency('store');
+      FS.syncfs(true, function (err) {
+        if (err) console.warn('recess: reading the saved progress failed: ' + err);
+        Module.removeRunDependency('store');
+      });
+    }],
+    onRuntimeInitialized: function () {
+      loading.classList.add('done');
+      state.ready = true;
+    },
+    onAbort: function (what) { fail('The game stopped: ' + what); },
+    recessSyncStore: syncStore,
+    recessFinished: function () { state.finished = true; },
+    recessFirstFrame: function () { state.firstFrameAt = performance.now(); },
+  };
+
+  window.addEventListener('error', function (e) {
+    if (!state.ready) fail('The game could not start: ' + e.message);
+  });
+
+  // Browsers start sound and full screen only from a tap or a key.
+  function firstTap() {
+    if (state.firstTapAt) return;
+    state.firstTapAt = performance.now();
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state === 'suspended') audio.resume();
+    const root = document.documentElement;
+    if (!query.has('windowed') && !document.fullscreenElement && root.requestFullscreen) {
+      root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+        if (screen.orientation && screen.orientation.lock)
+          return screen.orientation.lock('landscape');
+      }).catch(function () { /* refused: the game plays in the page as it is */ });
+    }
+  }
+  function laterTap() {
+    // The sound may have been suspended again (a call on the phone).
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+  for (const type of ['touchend', 'pointerup', 'keydown']) {
+    window.addEventListener(type, function () { firstTap(); laterTap(); }, { capture: true });
+  }
+
+  // A hidden page (another tab, the phone locked, a call) pauses and keeps its progress.
+  function visibility() {
+    if (!state.ready) return;
+    if (document.visibilityState === 'hidden') Module._recess_page_hidden();
+    else Module._recess_page_shown();
+  }
+  document.addEventListener('visibilitychange', visibility);
+  window.addEventListener('pagehide', function () { if (state.ready) Module._recess_page_hidden(); });
+
+  if (!window.WebAssembly) fail('This browser cannot run the game (no WebAssembly).');
+})();
