@@ -38,6 +38,7 @@ set(RECESS_WEB_LINK_FLAGS
   -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
   -sEXPORTED_FUNCTIONS=_main,_recess_page_hidden,_recess_page_shown,_recess_probe,_recess_probe_store_set
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,ccall,UTF8ToString
+  # JavaScript helpers that SDL's browser audio calls without asking the linker for them.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json
   -sMODULARIZE=0 "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
 foreach(font ${RECESS_WEB_FONTS})

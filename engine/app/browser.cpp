@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "engine/app/drivers.h"
+#include "engine/core/app_events.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input_source.h"
 #include "engine/render/gl_context.h"
@@ -37,6 +38,7 @@ struct BrowserRun {
     double last_ms = 0;
     uint64_t saves_synced = 0;
     bool hidden = false;
+    bool focused = true;
     bool drew = false;
     double pixel_ratio = 1.0;
     bool shot_taken = true;
@@ -81,10 +83,18 @@ void fit_canvas(BrowserRun& run) {
     if (run.devices) run.devices->set_window_size(w, h, pw, ph);
 }
 
-void lose_focus(BrowserRun& run) {
+// The page hidden or shown, the browser window losing or regaining focus: as the desktop
+// window's focus, reported once per change. Losing it keeps the progress at once, since a hidden
+// page may be closed without another frame.
+void set_focus(BrowserRun& run, bool has_focus) {
+    if (run.focused == has_focus) return;
+    run.focused = has_focus;
     World& world = *run.world;
-    world.store().flush();
-    sync_store(run);
+    if (!has_focus) {
+        world.store().flush();
+        sync_store(run);
+    }
+    report_focus(world, has_focus);
 }
 
 void frame(void*) {
@@ -92,8 +102,14 @@ void frame(void*) {
     World& world = *run.world;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            lose_focus(run);
+        if (e.type == SDL_WINDOWEVENT) {
+            const auto w = e.window.event;
+            if (w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_HIDDEN ||
+                w == SDL_WINDOWEVENT_MINIMIZED)
+                set_focus(run, false);
+            else if (w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_SHOWN)
+                set_focus(run, !run.hidden);
+        }
         if (run.devices) run.devices->handle(e);
     }
     fit_canvas(run);
@@ -153,6 +169,9 @@ int run_browser(const RunSetup& setup) {
     GraphicsOptions go;
     go.width = o.width;
     go.height = o.height;
+    // Multisampling where a pixel is big enough to show the steps; a dense phone screen is
+    // sharp without it and has four times fewer samples to fill.
+    go.samples = emscripten_get_device_pixel_ratio() >= 1.5 ? 0 : 4;
     std::string reason;
     run->context = GraphicsContext::open(go, &reason);
     if (!run->context) {
@@ -165,6 +184,11 @@ int run_browser(const RunSetup& setup) {
         finish_world(world, run->setup);
         return 1;
     }
+    // A new tab that cannot reach back into the game's page.
+    app_events(world).opener = [](const std::string& url) {
+        EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, url.c_str());
+        return true;
+    };
     run->picture =
         &world.add_service<RenderService>(world, *run->context, RenderServiceOptions{false});
     auto* input = world.service<InputService>();
@@ -191,7 +215,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void recess_page_hidden() {
     using namespace recess;
     if (!g_run || g_run->hidden) return;
     g_run->hidden = true;
-    lose_focus(*g_run);
+    set_focus(*g_run, false);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void recess_page_shown() {
@@ -200,6 +224,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void recess_page_shown() {
     g_run->hidden = false;
     // The time spent hidden is not game time.
     g_run->last_ms = emscripten_get_now();
+    set_focus(*g_run, true);
 }
 
 #endif  // __EMSCRIPTEN__

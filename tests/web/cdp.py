@@ -123,12 +123,16 @@ class Page:
 
     def wait_for(self, expression, timeout, what, poll=0.2):
         deadline = time.time() + timeout
+        last_error = ""
         while time.time() < deadline:
-            value = self.eval(expression)
+            try:
+                value = self.eval(expression)
+            except BrowserError as e:  # the page is between two documents
+                value, last_error = None, f" (last: {e})"
             if value:
                 return value
             time.sleep(poll)
-        raise BrowserError(f"timed out after {timeout} s waiting for {what}")
+        raise BrowserError(f"timed out after {timeout} s waiting for {what}{last_error}")
 
     def navigate(self, url):
         self.send("Page.navigate", {"url": url})

@@ -325,6 +325,8 @@ TEST_F(StoreTest, FailedFlushKeepsValuesDirtyAndRetries) {
     auto store = open_logged(path);
     store->set("Best", 1);
     ASSERT_TRUE(store->flush());
+    EXPECT_TRUE(store->flush());  // nothing dirty: not a save
+    EXPECT_EQ(store->saves(), 1u);
 
     // Another connection holding the write lock makes the flush fail.
     sqlite3* other = nullptr;
@@ -335,6 +337,7 @@ TEST_F(StoreTest, FailedFlushKeepsValuesDirtyAndRetries) {
     EXPECT_FALSE(store->flush());
     EXPECT_FALSE(store->flush());
     EXPECT_EQ(store->dirty_count(), 2u);
+    EXPECT_EQ(store->saves(), 1u);  // a copy of the file elsewhere has nothing new to take
     EXPECT_EQ(store->get("Best"), 2);
     EXPECT_EQ(error_count(), 1u);  // the same failure again is not logged again
     ASSERT_FALSE(log.empty());
@@ -344,6 +347,7 @@ TEST_F(StoreTest, FailedFlushKeepsValuesDirtyAndRetries) {
     sqlite3_close(other);
     store->tick(1.0);
     EXPECT_EQ(store->dirty_count(), 0u);
+    EXPECT_EQ(store->saves(), 2u);
     EXPECT_FALSE(log.back().is_error);  // says saving works again
     store.reset();
     auto again = open_logged(path);
