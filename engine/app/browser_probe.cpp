@@ -5,11 +5,14 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "engine/app/browser.h"
 #include "engine/core/world.h"
+#include "engine/render/render_service.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui_event_service.h"
 #include "engine/ui/ui_rect.h"
@@ -47,6 +50,27 @@ std::string rect_of(World& world, const std::string& name, double pixel_ratio) {
            ",\"shown\":" + (e->active_in_hierarchy() ? "true" : "false") + "}";
 }
 
+// Where the tagged object stands on the last drawn picture, in CSS pixels of the page.
+std::string screen_point_of(World& world, const std::string& tag) {
+    Entity* e = world.find_with_tag(tag);
+    auto* picture = world.service<RenderService>();
+    auto* events = world.service<UiEventService>();
+    if (!e || !picture || !events) return "null";
+    const CameraView& c = picture->last_frame().camera;
+    const Quat q = c.rotation.normalized();
+    const Vec3 d = e->position() - c.position;
+    const float depth = dot(d, q * Vec3::forward());
+    if (depth <= 0) return "null";
+    const Vec2 screen = events->screen_size();
+    const float tan_y = std::tan(c.fov_degrees * 0.5f * kDegToRad);
+    const float tan_x = tan_y * screen.x / std::max(screen.y, 1.0f);
+    const float nx = dot(d, q * Vec3::right()) / (depth * tan_x);
+    const float ny = dot(d, q * Vec3::up()) / (depth * tan_y);
+    const double ratio = browser_pixel_ratio();
+    return "[" + number((nx * 0.5 + 0.5) * screen.x / ratio) + "," +
+           number((0.5 - ny * 0.5) * screen.y / ratio) + "]";
+}
+
 std::string answer(World& world, const std::string& q) {
     auto arg = [&](const char* prefix) -> const char* {
         size_t n = std::char_traits<char>::length(prefix);
@@ -62,6 +86,14 @@ std::string answer(World& world, const std::string& q) {
         Vec3 p = e->position();
         return "[" + number(p.x) + "," + number(p.y) + "," + number(p.z) + "]";
     }
+    if (const char* tag = arg("screen:")) return screen_point_of(world, tag);
+    if (q == "camera-right") {
+        auto* picture = world.service<RenderService>();
+        if (!picture) return "null";
+        const CameraView& c = picture->last_frame().camera;
+        const Vec3 r = c.rotation.normalized() * Vec3::right();
+        return "[" + number(r.x) + "," + number(r.y) + "," + number(r.z) + "]";
+    }
     if (const char* key = arg("store:")) return std::to_string(world.store().get(key));
     return "null";
 }
@@ -70,7 +102,8 @@ std::string answer(World& world, const std::string& q) {
 }  // namespace recess
 
 // JSON text for one question ("scene", "time", "frames", "rect:NAME", "position:TAG",
-// "store:KEY"); "null" when there is no answer. Valid until the next call.
+// "screen:TAG", "camera-right", "store:KEY"); "null" when there is no answer. Valid until the next
+// call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* recess_probe(const char* question) {
     static std::string last;
     recess::World* world = recess::browser_world();

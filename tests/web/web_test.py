@@ -129,8 +129,9 @@ def play(run, browser, a):
         page.tap(x, y)
         page.wait_for("!recess.probe('rect:Play Button') || !recess.probe('rect:Play Button').shown",
                       10, "the first screen to close after tapping PLAY")
-        page.wait_for("recess.probe('rect:Joystick') && recess.probe('rect:Joystick').shown", 10,
-                      "the touch controls")
+        state["stick"] = page.wait_for(
+            "recess.probe('rect:Joystick') && recess.probe('rect:Joystick').shown && recess.probe('rect:Joystick')",
+            10, "the touch controls")
         assert page.eval("recess.firstTapAt > 0"), "the page did not see the first tap"
         # The browser lets sound start on that tap.
         audio = page.eval("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
@@ -157,35 +158,49 @@ def play(run, browser, a):
         assert sum(ring) > sum(outside) + 30, f"the joystick is not drawn (ring {ring}, beside it {outside})"
         health = probe(page, "rect:Player Health")
         assert health and health["shown"] and health["y"] < HEIGHT / 3, f"no health bar at the top: {health}"
-        state["stick"] = stick
 
-    def hold_stick(dx, seconds, finger):
-        """Pushes the knob `dx` pixels sideways and holds it; returns how far the fighter went."""
+    def hold_stick(dx, finger, second_finger=False, metres=1.0, timeout=3.0):
+        """Pushes the knob `dx` pixels sideways and holds it until the fighter has walked
+        `metres` or the time is up (crates on the street stop it); returns how far it walked
+        towards the screen's right. Only steps on the ground count: an enemy's blow that throws
+        the fighter through the air is not the stick's doing."""
+        right = probe(page, "camera-right")
         before = probe(page, "position:Player")
-        assert before, "no fighter"
+        assert before and right, "no fighter or no camera"
         x, y = centre(state["stick"])
         page.touch("touchStart", [(x, y, finger)])
         for step in range(1, 6):
             page.touch("touchMove", [(x + dx * step / 5, y, finger)])
-            time.sleep(0.03)
-        # A second finger taps PUNCH while the stick is held: both fingers are taken.
-        px, py = centre(probe(page, "rect:Punch"))
-        page.touch("touchStart", [(x + dx, y, finger), (px, py, finger + 1)])
-        time.sleep(0.1)
-        page.touch("touchMove", [(x + dx, y, finger)])  # the second finger lifts
-        time.sleep(seconds)
-        after = probe(page, "position:Player")
+            time.sleep(0.02)
+        if second_finger:
+            # A second finger taps PUNCH while the stick is held: both fingers are taken.
+            px, py = centre(probe(page, "rect:Punch"))
+            page.touch("touchStart", [(x + dx, y, finger), (px, py, finger + 1)])
+            page.touch("touchMove", [(x + dx, y, finger)])  # the second finger lifts
+        deadline = time.time() + timeout
+        walked, last = 0.0, before
+        while time.time() < deadline and abs(walked) < metres:
+            now = probe(page, "position:Player")
+            step = sum((n - b) * r for n, b, r in zip(now, last, right))
+            if abs(now[1]) < 0.05 and abs(last[1]) < 0.05 and step * dx > 0:
+                walked += step
+            last = now
         page.touch("touchEnd", [])
-        return after[0] - before[0]
+        return walked
 
     def joystick_moves_fighter():
-        right = hold_stick(+80, 1.5, 1)
-        time.sleep(0.5)
-        left = hold_stick(-80, 1.5, 3)
-        # The street's x may point either way on the screen; the two pushes must go opposite ways.
-        assert abs(right) > 0.5 and abs(left) > 0.5, f"the fighter moved {right:.2f} and {left:.2f}"
-        assert right * left < 0, f"pushing right and left moved the fighter {right:.2f} and {left:.2f}"
-        run.figures["fighter moved by the stick in 1.5 s (m)"] = round(abs(right), 2)
+        started = time.time()
+        right = hold_stick(+80, 1, second_finger=True)
+        assert right >= 0.3, f"held right, the fighter went {right:.2f} m towards the screen's right"
+        run.figures["stick walks the fighter 1 m (s, wall clock)"] = round(time.time() - started, 2)
+        # The fighter slides on a little after the release; the next push starts from rest.
+        page.wait_for("""(() => { const a = recess.probe('position:Player');
+            return new Promise(done => setTimeout(() => {
+                const b = recess.probe('position:Player'); done(Math.abs(a[0] - b[0]) < 0.01); }, 300)); })()""",
+                      10, "the fighter to stop")
+        left = hold_stick(-80, 3)
+        assert left <= -0.3, (f"held left, the fighter went {left:.2f} m towards the screen's right; "
+                              + page.eval("recess.log.slice(-6).join(' | ')"))
 
     def store_survives_reload():
         value = int(time.time()) % 100000 + 1
@@ -234,8 +249,9 @@ def play(run, browser, a):
 
     run.check("the page boots to the first screen", first_screen)
     run.check("tapping PLAY with a touch starts the fight, with sound", tap_play)
-    run.check("the HUD and the touch controls are drawn", hud_and_controls)
+    # Before the first enemies reach the fighter.
     run.check("holding the joystick moves the fighter (two fingers)", joystick_moves_fighter)
+    run.check("the HUD and the touch controls are drawn", hud_and_controls)
     run.check("a store value survives a reload", store_survives_reload)
     run.check("hiding the page keeps the progress", hidden_page_keeps_progress)
     run.check("the autoplay bot clears the first wave in the page", autoplay_clears_first_wave)
