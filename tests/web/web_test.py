@@ -138,7 +138,7 @@ def play(run, browser, a):
         assert audio == "running", f"sound after the first tap: {audio}"
 
     def hud_and_controls():
-        time.sleep(1.5)  # the fader clears
+        time.sleep(1.0)  # the fade-in
         shot = page.screenshot()
         run.save(shot, "fight")
         for name, test in (
@@ -189,15 +189,19 @@ def play(run, browser, a):
         return walked
 
     def joystick_moves_fighter():
+        # The practice yard: the HUD from the start and no enemy to knock the fighter about.
+        load(page, run.base + "?scene=PRACTICE")
+        state["stick"] = page.wait_for(
+            "recess.probe('rect:Joystick') && recess.probe('rect:Joystick').shown && recess.probe('rect:Joystick')",
+            10, "the touch controls")
+        time.sleep(1.0)  # the fade-in
         started = time.time()
         right = hold_stick(+80, 1, second_finger=True)
         assert right >= 0.3, f"held right, the fighter went {right:.2f} m towards the screen's right"
         run.figures["stick walks the fighter 1 m (s, wall clock)"] = round(time.time() - started, 2)
-        # The fighter slides on a little after the release; the next push starts from rest.
-        page.wait_for("""(() => { const a = recess.probe('position:Player');
-            return new Promise(done => setTimeout(() => {
-                const b = recess.probe('position:Player'); done(Math.abs(a[0] - b[0]) < 0.01); }, 300)); })()""",
-                      10, "the fighter to stop")
+        # The fighter slides on a little after the release (those steps go right, so they never
+        # count as the next push's).
+        time.sleep(0.8)
         left = hold_stick(-80, 3)
         assert left <= -0.3, (f"held left, the fighter went {left:.2f} m towards the screen's right; "
                               + page.eval("recess.log.slice(-6).join(' | ')"))
@@ -249,9 +253,8 @@ def play(run, browser, a):
 
     run.check("the page boots to the first screen", first_screen)
     run.check("tapping PLAY with a touch starts the fight, with sound", tap_play)
-    # Before the first enemies reach the fighter.
-    run.check("holding the joystick moves the fighter (two fingers)", joystick_moves_fighter)
     run.check("the HUD and the touch controls are drawn", hud_and_controls)
+    run.check("holding the joystick moves the fighter (two fingers)", joystick_moves_fighter)
     run.check("a store value survives a reload", store_survives_reload)
     run.check("hiding the page keeps the progress", hidden_page_keeps_progress)
     run.check("the autoplay bot clears the first wave in the page", autoplay_clears_first_wave)
