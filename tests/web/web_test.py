@@ -112,6 +112,14 @@ def play(run, browser, a):
         run.figures["first screen (ms after navigation, in the page)"] = round(page.eval("recess.firstFrameAt"))
         run.figures["first screen (s, wall clock)"] = round(time.time() - started, 2)
         time.sleep(1.0)
+        # A first launch asks about ads before anything else.
+        accept = probe(page, "rect:Accept")
+        if accept and accept["shown"]:
+            run.save(page.screenshot(), "consent")
+            page.tap(*centre(accept))
+            page.wait_for("!recess.probe('rect:Accept') || !recess.probe('rect:Accept').shown", 10,
+                          "the consent panel to close")
+            time.sleep(1.0)
         shot = page.screenshot()
         run.save(shot, "first-screen")
         assert shot.width == WIDTH and shot.height == HEIGHT, f"screenshot {shot.width}x{shot.height}"
