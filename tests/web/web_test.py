@@ -137,9 +137,24 @@ def play(run, browser, a):
         page.tap(x, y)
         page.wait_for("!recess.probe('rect:Play Button') || !recess.probe('rect:Play Button').shown",
                       10, "the first screen to close after tapping PLAY")
+        # An interstitial may come before the fight: it is closed as a player would, once its
+        # close button shows.
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            stick = probe(page, "rect:Joystick")
+            ad = probe(page, "rect:AdInterstitial")
+            if ad and ad["shown"]:
+                close = probe(page, "rect:Close")
+                if close and close["shown"]:
+                    run.save(page.screenshot(), "interstitial")
+                    page.tap(*centre(close))
+                    time.sleep(1.0)
+            elif stick and stick["shown"]:
+                break
+            time.sleep(0.3)
         state["stick"] = page.wait_for(
             "recess.probe('rect:Joystick') && recess.probe('rect:Joystick').shown && recess.probe('rect:Joystick')",
-            10, "the touch controls")
+            5, "the touch controls")
         assert page.eval("recess.firstTapAt > 0"), "the page did not see the first tap"
         # The browser lets sound start on that tap.
         audio = page.eval("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
