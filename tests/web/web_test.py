@@ -182,6 +182,14 @@ def play(run, browser, a):
         health = probe(page, "rect:Player Health")
         assert health and health["shown"] and health["y"] < HEIGHT / 3, f"no health bar at the top: {health}"
 
+    def hidden_page_pauses():
+        # What the page does on visibilitychange; the test's page itself stays visible.
+        page.eval("Module._recess_page_hidden()")
+        page.wait_for("recess.probe('rect:Pause') && recess.probe('rect:Pause').shown", 10,
+                      "the pause screen")
+        run.save(page.screenshot(), "paused")
+        page.eval("Module._recess_page_shown()")
+
     def hold_stick(dx, finger, second_finger=False, metres=1.0, timeout=3.0):
         """Pushes the knob `dx` pixels sideways and holds it until the fighter has walked
         `metres` or the time is up (crates on the street stop it); returns how far it walked
@@ -277,6 +285,7 @@ def play(run, browser, a):
     run.check("the page boots to the first screen", first_screen)
     run.check("tapping PLAY with a touch starts the fight, with sound", tap_play)
     run.check("the HUD and the touch controls are drawn", hud_and_controls)
+    run.check("hiding the page in a fight shows the pause screen", hidden_page_pauses)
     run.check("holding the joystick moves the fighter (two fingers)", joystick_moves_fighter)
     run.check("a store value survives a reload", store_survives_reload)
     run.check("hiding the page keeps the progress", hidden_page_keeps_progress)
