@@ -110,11 +110,46 @@ std::vector<Entity*> World::find_all_with_tag(std::string_view tag) const {
     return out;
 }
 
+const std::vector<const std::vector<Behaviour*>*>& World::kin(const TypeInfo& type) const {
+    auto it = kin_.find(&type);
+    if (it != kin_.end()) return it->second;
+    auto& lists = kin_[&type];
+    for (auto& [t, list] : by_type_)
+        if (t->is_a(type)) lists.push_back(&list);
+    return lists;
+}
+
+Behaviour* World::first_of(const TypeInfo& type) const {
+    Behaviour* best = nullptr;  // the earliest created, as a walk over all of them finds
+    for (const auto* list : kin(type))
+        for (Behaviour* b : *list) {
+            if (best && b->slot_ > best->slot_) break;
+            if (b->is_active_and_enabled()) {
+                best = b;
+                break;
+            }
+        }
+    return best;
+}
+
+void World::all_of(const TypeInfo& type, std::vector<Behaviour*>& out) const {
+    const auto& lists = kin(type);
+    for (const auto* list : lists)
+        for (Behaviour* b : *list)
+            if (b->is_active_and_enabled()) out.push_back(b);
+    if (lists.size() > 1)
+        std::sort(out.begin(), out.end(),
+                  [](const Behaviour* x, const Behaviour* y) { return x->slot_ < y->slot_; });
+}
+
 // ---------------------------------------------------------------- lifecycle
 
 void World::component_added(Behaviour& b) {
     b.slot_ = behaviours_.size();
     behaviours_.push_back(&b);
+    auto [list, fresh] = by_type_.try_emplace(&b.type());
+    list->second.push_back(&b);
+    if (fresh) kin_.clear();
     Entity& e = b.entity();
     if (e.live_ && e.active_in_hierarchy_) set_live(b, b.enabled_);
 }
@@ -190,6 +225,8 @@ void World::destroy_now(Entity& e) {
             cancel_calls(&b, nullptr);
             if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b)
                 behaviours_[b.slot_] = nullptr;
+            if (auto list = by_type_.find(&b.type()); list != by_type_.end())
+                std::erase(list->second, &b);
             std::replace(pending_start_.begin(), pending_start_.end(), &b,
                          static_cast<Behaviour*>(nullptr));
             behaviours_dirty_ = true;

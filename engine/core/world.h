@@ -172,6 +172,14 @@ class World {
     size_t live_count_ = 0;
     std::vector<Behaviour*> behaviours_;  // creation order; null once removed
     bool behaviours_dirty_ = false;
+    // The same components by exact type, in creation order, so finding one by type does not
+    // walk them all; `kin_` caches which of those lists hold a given type or types derived
+    // from it, and is dropped when a type is seen for the first time.
+    std::unordered_map<const TypeInfo*, std::vector<Behaviour*>> by_type_;
+    mutable std::unordered_map<const TypeInfo*, std::vector<const std::vector<Behaviour*>*>> kin_;
+    const std::vector<const std::vector<Behaviour*>*>& kin(const TypeInfo& type) const;
+    Behaviour* first_of(const TypeInfo& type) const;
+    void all_of(const TypeInfo& type, std::vector<Behaviour*>& out) const;
     std::vector<Behaviour*> pending_start_;
     std::vector<EntityId> removals_;
     std::vector<DelayedRemoval> delayed_removals_;
@@ -205,6 +213,8 @@ void World::each_entity(F&& f) const {
 
 template <class T>
 T* World::find_first() const {
+    if constexpr (DeclaredComponent<std::remove_cv_t<T>>)
+        return static_cast<T*>(first_of(std::remove_cv_t<T>::static_type()));
     for (Behaviour* b : behaviours_)
         if (b)
             if (auto* t = component_cast<T>(b); t && b->is_active_and_enabled()) return t;
@@ -214,6 +224,12 @@ T* World::find_first() const {
 template <class T>
 std::vector<T*> World::find_all() const {
     std::vector<T*> out;
+    if constexpr (DeclaredComponent<std::remove_cv_t<T>>) {
+        std::vector<Behaviour*> found;
+        all_of(std::remove_cv_t<T>::static_type(), found);
+        for (Behaviour* b : found) out.push_back(static_cast<T*>(b));
+        return out;
+    }
     for (Behaviour* b : behaviours_)
         if (b)
             if (auto* t = component_cast<T>(b); t && b->is_active_and_enabled()) out.push_back(t);
