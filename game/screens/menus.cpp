@@ -369,14 +369,23 @@ void GDPR::Decline() {
 }
 
 void SceneRestart::describe(Schema<SceneRestart>& s) {
-    s.op("Restart", &SceneRestart::Restart);
+    s.field("menuScene", &SceneRestart::menuScene);
+    s.op("Restart", &SceneRestart::Restart).op("Menu", &SceneRestart::Menu);
 }
 
 void SceneRestart::Restart() {
+    load(world().scene_name());
+}
+
+void SceneRestart::Menu() {
+    load(menuScene);
+}
+
+void SceneRestart::load(const std::string& scene) {
     if (loadSceneInProgress) return;
     if (world().time_scale() == 0)
         if (PauseGame* pause = world().find_first<PauseGame>()) pause->play();
-    LoadScene(world().scene_name());
+    LoadScene(scene);
 }
 
 // ---- ButtonFlicker ----

@@ -144,8 +144,14 @@ class GDPR : public Behaviour {
 class SceneRestart : public UISceneLoader {
     RECESS_BEHAVIOUR(SceneRestart, UISceneLoader)
   public:
+    std::string menuScene = "LEVEL 1";  // the scene whose first screen is the main menu
+
     static void describe(Schema<SceneRestart>& s);
-    void Restart();
+    void Restart();  // the scene again
+    void Menu();     // the main menu, from any scene (a practice yard opens on its HUD)
+
+  private:
+    void load(const std::string& scene);
 };
 
 class ButtonFlicker : public Behaviour {
