@@ -440,8 +440,11 @@ void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
     const Vec3 own = entity().position();
     const Vec3 aim = t->position();
     const float dx = aim.x - own.x;
+    // An engaging enemy closes in at a depth its blows reach: from half its hit depth or more it
+    // is never in attack range, and would stand beside the fighter for good.
+    const float reach = std::min(attackRangeDistance, hitZRange * 0.5f - 0.1f);
     const float z_offset = enemyTactic == ENEMYTACTIC::ENGAGE
-                               ? std::clamp(ZSpread, 0.0f, std::max(0.0f, attackRangeDistance))
+                               ? std::clamp(ZSpread, 0.0f, std::max(0.0f, reach))
                                : ZSpread;
     const float dz = aim.z - (own.z + z_offset);
 

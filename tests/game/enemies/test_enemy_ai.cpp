@@ -224,3 +224,36 @@ TEST_F(AI, AnEngagingEnemyWalksUpAndStrikes) {
 
 }  // namespace
 }  // namespace recess::test
+
+namespace recess::test {
+namespace {
+
+// However wide the crowd spreads in depth, an engaging enemy closes in at a depth its blows
+// reach, so it strikes instead of standing beside the fighter for good.
+TEST_F(AI, AnEngagingEnemyStrikesFromAnyDepthSpread) {
+    struct Case {
+        const char* kind;
+        float reach;     // attackRangeDistance
+        float hitDepth;  // hitZRange
+        float spread;    // the depth offset the crowd gave it
+    };
+    for (const Case& c : {Case{"kicker", 1.9f, 2.0f, 1.8f}, Case{"brawler", 1.4f, 2.0f, 1.3f},
+                          Case{"thrower", 5.0f, 0.8f, 2.2f}}) {
+        SCOPED_TRACE(c.kind);
+        make_world();
+        floor();
+        player({4, 0, 0});
+        EnemyAI& ai = enemy("E", {0, 0, -c.spread});  // already at the depth it was given
+        ai.randomizeValues = false;
+        ai.attackRangeDistance = c.reach;
+        ai.hitZRange = c.hitDepth;
+        run(0.2);  // past the spread's own start-up
+        ai.ZSpread = c.spread;
+        run(30);  // a thrower at its long reach corrects its depth slowly
+        EXPECT_GE(ai.lastAttack, 0);
+        EXPECT_LT(std::fabs(ai.entity().position().z), c.hitDepth * 0.5f);
+    }
+}
+
+}  // namespace
+}  // namespace recess::test

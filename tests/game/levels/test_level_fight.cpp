@@ -1,0 +1,64 @@
+// A fight on the shipped content runs to its end: an idle fighter is worn down.
+#include <gtest/gtest.h>
+
+#include "engine/app/app.h"
+#include "engine/core/world.h"
+#include "engine/platform/ads/ad_views.h"
+#include "engine/store/progress_store.h"
+#include "game/autoplay/taps.h"
+#include "game/frame/health_system.h"
+#include "game/game.h"
+#include "game/player/player_combat.h"
+
+namespace recess {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+struct Fight {
+    Fight() {
+        register_engine_types();
+        register_game_types();
+        WorldOptions o;
+        o.seed = 1;
+        o.log_to_stderr = false;
+        world = std::make_unique<World>(o);
+        AppOptions none;
+        install_engine_services(*world, none, false);
+        const GameHooks hooks = game_hooks();
+        if (hooks.install) hooks.install(*world, none);
+    }
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) world->frame(kDt);
+    }
+    std::unique_ptr<World> world;
+};
+
+TEST(LevelFight, AnIdleFighterIsWornDownToGameOver) {
+    Fight g;
+    g.world->store().set("GDPR", 1);
+    ASSERT_TRUE(g.world->load_scene_now("LEVEL 1"));
+    g.run(0.1);
+    Entity* play = button_with_label(*shown_screen(*g.world, "FarstScren"), "play");
+    ASSERT_TRUE(play);
+    tap_button(*g.world, *play);
+    g.run(1.0);
+    if (auto* ad = g.world->find_first<AdInterstitialView>()) {
+        g.run(ad->countdown + 0.5);
+        ad->Close();
+        g.run(0.5);
+    }
+    // A fighter who does nothing is worn down and the game-over screen comes.
+    Entity* fighter = g.world->find_with_tag("Player");
+    ASSERT_TRUE(fighter);
+    auto* health = fighter->get<HealthSystem>();
+    ASSERT_TRUE(health);
+    const int full = health->CurrentHp;
+    for (int s = 0; s < 120 && !screen_shown(*g.world, "GameOver"); ++s) g.run(1.0);
+    EXPECT_LT(health->CurrentHp, full);
+    EXPECT_TRUE(fighter->get<PlayerCombat>()->isDead);
+    EXPECT_TRUE(screen_shown(*g.world, "GameOver"));
+}
+
+}  // namespace
+}  // namespace recess
