@@ -134,18 +134,6 @@ void UILevelItem::describe(Schema<UILevelItem>& s) {
     s.op("Press", &UILevelItem::Press);
 }
 
-void UILevelItem::on_select() {
-    UIButtonEvents::on_select();
-}
-
-void UILevelItem::on_submit() {
-    Press();
-}
-
-void UILevelItem::on_pointer_up(const UiPointerEvent& e) {
-    if (e.inside) Press();
-}
-
 void UILevelItem::Press() {
     world().global<GlobalAudioPlayer>().PlaySFX(SFXOnButtonPress);
     world().global<GlobalGameSettings>().currentLevelId = levelData.levelId;

@@ -62,10 +62,10 @@ class UILevelItem : public UIButtonEvents {
     recess::LevelData levelData;
 
     static void describe(Schema<UILevelItem>& s);
-    void on_select() override;
-    void on_submit() override;
-    void on_pointer_up(const UiPointerEvent& e) override;
-    void Press();  // what a press or a submit does
+    // The entry's button calls Press; the base's own press sound would play a second one.
+    void on_submit() override {}
+    void on_pointer_up(const UiPointerEvent&) override {}
+    void Press();  // what a press or a submit does: its sound, the level id, the load
 };
 
 // Lays its children out in rows, left to right: the level list's grid.

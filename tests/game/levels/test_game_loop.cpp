@@ -24,6 +24,7 @@
 #include "game/autoplay/menu_bot.h"
 #include "game/autoplay/taps.h"
 #include "game/economy/shop.h"
+#include "game/frame/global_game_settings.h"
 #include "game/frame/health_system.h"
 #include "game/frame/progress_keys.h"
 #include "game/game.h"
@@ -81,6 +82,14 @@ struct Loop {
         ASSERT_TRUE(b) << screen << ": " << word;
         tap_button(*world, *b);
     }
+    // A screen's own ad comes first; a player closes it once its button shows.
+    void close_ad() {
+        if (auto* ad = world->find_first<AdInterstitialView>()) {
+            run(ad->countdown + 0.5);
+            ad->Close();
+            run(0.5);
+        }
+    }
     int get(const char* key) { return world->store().get(key); }
     void set(const char* key, int v) { world->store().set(key, v); }
     int lines_with(const std::string& text) const {
@@ -122,8 +131,8 @@ TEST(GameLoop, EveryButtonOfEveryScreenIsBound) {
         auto* b = e.get<UiPushButton>();
         if (!b) return;
         ++buttons;
-        const bool bound = !b->on_click.empty() || e.get("UILevelItem");
-        EXPECT_TRUE(bound) << e.name() << " under " << (e.parent() ? e.parent()->name() : "");
+        EXPECT_FALSE(b->on_click.empty())
+            << e.name() << " under " << (e.parent() ? e.parent()->name() : "");
         for (const UiBinding& binding : b->on_click) {
             Entity* target = binding.target.get();
             ASSERT_TRUE(target) << e.name();
@@ -475,12 +484,7 @@ TEST(GameLoop, EveryShownButtonTakesATapAtItsMiddle) {
         SCOPED_TRACE(name);
         ui->ShowMenu(name);
         g.run(1.0);
-        // A screen's own ad comes first; a player closes it once its button shows.
-        if (auto* ad = g.world->find_first<AdInterstitialView>()) {
-            g.run(ad->countdown + 0.5);
-            ad->Close();
-            g.run(0.2);
-        }
+        g.close_ad();
         if (Entity* root = shown_screen(*g.world, name)) check(*root);
     }
     ui->ShowMenu("FarstScren");
@@ -506,11 +510,7 @@ TEST(GameLoop, EscapeAndStartPauseAndResume) {
         auto& queue = g.world->service<InputService>()->set_source(std::make_unique<QueueSource>());
         g.tap("FarstScren", "play");
         g.run(1.0);
-        if (auto* ad = g.world->find_first<AdInterstitialView>()) {
-            g.run(ad->countdown + 0.5);
-            ad->Close();
-            g.run(0.5);
-        }
+        g.close_ad();
         ASSERT_TRUE(g.shown("HUD"));
         auto press = [&] {
             queue.push(InputEvent::key_change(key, true));
@@ -528,6 +528,31 @@ TEST(GameLoop, EscapeAndStartPauseAndResume) {
         EXPECT_TRUE(g.shown("HUD")) << key_name(key);
         EXPECT_EQ(g.world->time_scale(), 1);
     }
+}
+
+}  // namespace
+}  // namespace recess
+
+namespace recess {
+namespace {
+
+// The level list fills the run's record with its entries and loads the one tapped.
+TEST(GameLoop, ALevelEntryLoadsItsScene) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.set("Num", 2);  // the practice yard's lock is open
+    g.load();
+    g.tap("FarstScren", "levels");
+    g.run(0.5);
+    const auto& record = g.world->global<GlobalGameSettings>();
+    ASSERT_EQ(record.LevelData.size(), 8u);
+    EXPECT_EQ(record.LevelData[1].sceneToLoad, "PRACTICE");
+    g.tap("Levels", "practice");
+    g.tap("Levels", "practice");  // a second tap loads nothing more
+    g.run(1.5);
+    EXPECT_EQ(g.world->scene_name(), "PRACTICE");
+    EXPECT_EQ(record.currentLevelId, 1);
+    EXPECT_TRUE(g.log->errors.empty()) << g.log->errors.front();
 }
 
 }  // namespace
