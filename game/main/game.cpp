@@ -48,4 +48,14 @@ GameHooks game_hooks() {
     return hooks;
 }
 
+std::unique_ptr<World> make_game_world(const WorldOptions& options, const AppOptions& app) {
+    register_engine_types();
+    register_game_types();
+    auto world = std::make_unique<World>(options);
+    install_engine_services(*world, app, false);
+    const GameHooks hooks = game_hooks();
+    if (hooks.install) hooks.install(*world, app);
+    return world;
+}
+
 }  // namespace recess

@@ -37,13 +37,8 @@ int count_components(World& world) {
 
 struct Game {
     Game() {
-        register_engine_types();
-        register_game_types();
-        world = std::make_unique<World>(WorldOptions{.seed = 7, .log_to_stderr = false});
+        world = make_game_world(WorldOptions{.seed = 7, .log_to_stderr = false});
         log = std::make_unique<LogCapture>(world->log());
-        AppOptions none;
-        install_engine_services(*world, none, false);
-        if (auto hooks = game_hooks(); hooks.install) hooks.install(*world, none);
         loaded = world->load_scene_now("LEVEL 1");
         start_autoplay(*world);
     }

@@ -20,10 +20,7 @@ namespace {
 
 struct Framing : ::testing::Test {
     void SetUp() override {
-        register_engine_types();
-        register_game_types();
-        w = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
-        install_engine_services(*w, AppOptions{}, false);
+        w = make_game_world(WorldOptions{.log_to_stderr = false});
         ASSERT_TRUE(w->load_scene_now("LEVEL 1"));
         run(0.1);
         w->find_first<UIManager>()->ShowMenu("HUD");

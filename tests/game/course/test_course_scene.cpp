@@ -32,17 +32,8 @@ constexpr const char* kCourse = "COURSE 1";
 
 struct Game {
     explicit Game(uint64_t seed = 1) {
-        register_engine_types();
-        register_game_types();
-        WorldOptions o;
-        o.seed = seed;
-        o.log_to_stderr = false;
-        world = std::make_unique<World>(o);
+        world = make_game_world(WorldOptions{.seed = seed, .log_to_stderr = false});
         log = std::make_unique<LogCapture>(world->log());
-        AppOptions none;
-        install_engine_services(*world, none, false);
-        const GameHooks hooks = game_hooks();
-        if (hooks.install) hooks.install(*world, none);
         world->store().set("GDPR", 1);  // consent was answered on an earlier launch
     }
     bool load(const char* scene) { return world->load_scene_now(scene); }

@@ -46,17 +46,8 @@ bool has_op(const TypeInfo* t, const std::string& op) {
 
 struct Loop {
     explicit Loop(uint64_t seed = 1) {
-        register_engine_types();
-        register_game_types();
-        WorldOptions o;
-        o.seed = seed;
-        o.log_to_stderr = false;
-        world = std::make_unique<World>(o);
+        world = make_game_world(WorldOptions{.seed = seed, .log_to_stderr = false});
         log = std::make_unique<LogCapture>(world->log());
-        AppOptions none;
-        install_engine_services(*world, none, false);
-        const GameHooks hooks = game_hooks();
-        if (hooks.install) hooks.install(*world, none);
     }
     void load(const char* scene = "LEVEL 1") {
         ASSERT_TRUE(world->load_scene_now(scene));

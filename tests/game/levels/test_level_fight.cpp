@@ -16,18 +16,7 @@ namespace {
 constexpr float kDt = 1.0f / 60;
 
 struct Fight {
-    Fight() {
-        register_engine_types();
-        register_game_types();
-        WorldOptions o;
-        o.seed = 1;
-        o.log_to_stderr = false;
-        world = std::make_unique<World>(o);
-        AppOptions none;
-        install_engine_services(*world, none, false);
-        const GameHooks hooks = game_hooks();
-        if (hooks.install) hooks.install(*world, none);
-    }
+    Fight() { world = make_game_world(WorldOptions{.log_to_stderr = false}); }
     void run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) world->frame(kDt);
     }

@@ -12,14 +12,8 @@ namespace {
 
 struct Game {
     Game() {
-        register_engine_types();
-        register_game_types();
-        WorldOptions o;
-        o.log_to_stderr = false;
-        world = std::make_unique<World>(o);
+        world = make_game_world(WorldOptions{.log_to_stderr = false});
         capture = std::make_unique<LogCapture>(world->log());
-        AppOptions none;
-        install_engine_services(*world, none, false);
     }
     bool shown(const std::string& screen) const {
         UIManager* ui = world->find_first<UIManager>();

@@ -24,17 +24,8 @@ constexpr float kDt = 1.0f / 60;
 
 struct Level {
     explicit Level(uint64_t seed) {
-        register_engine_types();
-        register_game_types();
-        WorldOptions o;
-        o.seed = seed;
-        o.log_to_stderr = false;
-        world = std::make_unique<World>(o);
+        world = make_game_world(WorldOptions{.seed = seed, .log_to_stderr = false});
         log = std::make_unique<LogCapture>(world->log());
-        AppOptions none;
-        install_engine_services(*world, none, false);
-        const GameHooks hooks = game_hooks();
-        if (hooks.install) hooks.install(*world, none);
         loaded = world->load_scene_now("LEVEL 1");
         start_autoplay(*world);
     }

@@ -22,16 +22,8 @@ constexpr float kDt = 1.0f / 60;
 
 struct Practice : ::testing::Test {
     void SetUp() override {
-        register_engine_types();
-        register_game_types();
-        WorldOptions o;
-        o.log_to_stderr = false;
-        world = std::make_unique<World>(o);
+        world = make_game_world(WorldOptions{.log_to_stderr = false});
         log = std::make_unique<LogCapture>(world->log());
-        AppOptions none;
-        install_engine_services(*world, none, false);
-        const GameHooks hooks = game_hooks();
-        if (hooks.install) hooks.install(*world, none);
         ASSERT_TRUE(world->load_scene_now("PRACTICE"));
         run(1.0);
         fighter = world->find_with_tag(tags::Player);

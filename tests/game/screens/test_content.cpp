@@ -128,10 +128,8 @@ TEST_F(UiContent, ScreensLieOnTheScreenWithReadableText) {
 // and shows the first screen; play brings the HUD; a reload goes through the loader and opens
 // on the first screen again.
 TEST(LevelOne, OpensOnTheFirstScreenPlaysAndReloads) {
-    register_engine_types();
-    register_game_types();
-    World world(WorldOptions{.log_to_stderr = false});
-    install_engine_services(world, AppOptions{}, false);
+    const auto made = make_game_world(WorldOptions{.log_to_stderr = false});
+    World& world = *made;
     LogCapture cap(world.log());
     ASSERT_TRUE(world.load_scene_now("LEVEL 1"));
     auto visible = [&] {

@@ -20,11 +20,8 @@ namespace {
 // The first level with its shipped UI, driven by scripted fingers at the controls' drawn places.
 struct Level {
     Level() {
-        register_engine_types();
-        register_game_types();
-        w = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
+        w = make_game_world(WorldOptions{.log_to_stderr = false});
         cap = std::make_unique<LogCapture>(w->log());
-        install_engine_services(*w, AppOptions{}, false);
         queue = &w->service<InputService>()->set_source(std::make_unique<QueueSource>());
         subs.push_back(InputManager::onInputEvent(*w).subscribe(
             [this](const std::string& a, BUTTONSTATE s) { actions.emplace_back(a, s); }));

@@ -55,10 +55,7 @@ TEST(TouchLayoutStore, RoundTripsAndClampsWhatAnEditedSaveHolds) {
 // The first level with its shipped UI, a progress store on disk, fingers at drawn places.
 struct Game {
     explicit Game(const std::string& store_path) {
-        register_engine_types();
-        register_game_types();
-        w = std::make_unique<World>(WorldOptions{.store_path = store_path, .log_to_stderr = false});
-        install_engine_services(*w, AppOptions{}, false);
+        w = make_game_world(WorldOptions{.store_path = store_path, .log_to_stderr = false});
         queue = &w->service<InputService>()->set_source(std::make_unique<QueueSource>());
         subs.push_back(InputManager::onInputEvent(*w).subscribe(
             [this](const std::string& a, BUTTONSTATE) { actions.push_back(a); }));
