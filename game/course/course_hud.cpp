@@ -1,10 +1,16 @@
 #include "game/course/course_hud.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/core/schema_codecs.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui_graphics.h"
 #include "game/course/timer.h"
+#include "game/frame/assist.h"
+#include "game/frame/audio_player.h"
 #include "game/frame/progress_keys.h"
+#include "game/input/input_manager.h"
 #include "game/input/touch_joystick.h"
 #include "game/player/player_combat.h"
 #include "game/screens/screen_names.h"
@@ -15,6 +21,7 @@ namespace recess {
 namespace {
 constexpr Color kGreenLamp{0.15f, 0.85f, 0.25f, 1};
 constexpr Color kRedLamp{0.92f, 0.12f, 0.12f, 1};
+constexpr Color kAmberLamp{1.0f, 0.68f, 0.05f, 1};
 
 void show(const EntityRef& e, bool on) {
     if (Entity* o = e.get(); o && o->active_self() != on) o->set_active(on);
@@ -38,13 +45,18 @@ void CourseHud::describe(Schema<CourseHud>& s) {
         .field("lampText", &CourseHud::lampText)
         .field("causeCard", &CourseHud::causeCard)
         .field("causeLine", &CourseHud::causeLine)
+        .field("warningBanner", &CourseHud::warningBanner)
+        .field("warningText", &CourseHud::warningText)
+        .field("warningSfx", &CourseHud::warningSfx)
         .field("started", &CourseHud::started);
 }
 
 void CourseHud::start() {
     started = false;
+    last_tick_ = 0;
     if (!clock) log().error("'" + entity().name() + "' CourseHud: field 'clock' is not set");
     show(causeCard, false);
+    show(warningBanner, false);
 }
 
 void CourseHud::update() {
@@ -60,6 +72,10 @@ void CourseHud::update() {
     show(causeCard, !why.empty());
     if (UiLabel* line = causeLine.get(); line && !why.empty()) line->text = "Shot: " + why;
     if (started) show_light();
+    if (hud && started)
+        show_warning();
+    else
+        show(warningBanner, false);
 
     // The play button said go; the clock's start writes hold. While the clock still shows
     // its first green, the go stands.
@@ -82,6 +98,47 @@ void CourseHud::show_light() {
     if (UiLabel* t = lampText.get()) {
         t->text = red ? "RED LIGHT - STOP!" : "GREEN LIGHT - GO!";
         t->color = red ? kRedLamp : kGreenLamp;
+    }
+}
+
+// Only in the easier game: the three seconds before each red blink the lamp amber with a tick
+// a second, and while a push on red is still forgiven the banner counts the rest down.
+void CourseHud::show_warning() {
+    const Entity* c = clock.get();
+    const Timer* t = c ? c->get<Timer>() : nullptr;
+    // Nothing to warn of once the race is over for the player.
+    const bool over = PlayerCombat::flags(world()).fin || !cause().empty();
+    if (!t || over || !assist_on(world())) {
+        show(warningBanner, false);
+        return;
+    }
+    const float to_red = seconds_to_red(t->StartTime);
+    const float since_red = seconds_since_red(t->StartTime);
+    const bool coming = to_red >= 0 && to_red < assist_tuning().redWarning;
+    const bool forgiven = since_red >= 0 && since_red < kRedLightGrace;
+    show(warningBanner, coming || forgiven);
+    char line[64] = "";
+    if (coming) {
+        const int whole = static_cast<int>(std::ceil(to_red));
+        if (whole != last_tick_) {
+            last_tick_ = whole;
+            if (!warningSfx.empty()) world().global<GlobalAudioPlayer>().PlaySFX(warningSfx);
+        }
+        std::snprintf(line, sizeof line, "RED IN %d - GET READY TO STOP", whole);
+        const bool blink = std::fmod(to_red, 0.5f) > 0.25f;
+        if (UiPicture* p = lamp.get()) p->color = blink ? kAmberLamp : kGreenLamp;
+        if (UiLabel* l = lampText.get()) {
+            l->text = "GET READY...";
+            l->color = kAmberLamp;
+        }
+    } else {
+        last_tick_ = 0;
+        if (forgiven)
+            std::snprintf(line, sizeof line, "STAND STILL! %.1f", kRedLightGrace - since_red);
+    }
+    if (UiLabel* l = warningText.get()) {
+        l->text = line;
+        l->color = coming ? kAmberLamp : kRedLamp;
     }
 }
 

@@ -2,7 +2,9 @@
 // The course's own overlay over the shared screens: a rules card while the first screen is up,
 // the countdown and a light lamp while the game's HUD is up, and the cause of a game over
 // ("moved on red", "time ran out") while the game-over screen is up. It starts the clock when
-// play is pressed, so the race is not run down while the player reads the rules.
+// play is pressed, so the race is not run down while the player reads the rules. In the easier
+// game it also warns, on a banner and with a tick a second, before the light turns red, and
+// counts down how long a push on red is still forgiven.
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -19,14 +21,17 @@ class UIManager;
 class CourseHud : public Behaviour {
     RECESS_BEHAVIOUR(CourseHud, Behaviour)
   public:
-    EntityRef clock;                  // the object with the Timer; inactive until play
-    EntityRef rulesCard;              // shown with the first screen
-    EntityRef playing;                // countdown and lamp, shown with the HUD
-    ComponentRef<UiPicture> lamp;     // red or green with the light
-    ComponentRef<UiLabel> lampText;   // what the light says
-    EntityRef causeCard;              // shown with the game-over screen when the course shot
-    ComponentRef<UiLabel> causeLine;  // the cause
-    bool started = false;             // the clock has been started
+    EntityRef clock;                        // the object with the Timer; inactive until play
+    EntityRef rulesCard;                    // shown with the first screen
+    EntityRef playing;                      // countdown and lamp, shown with the HUD
+    ComponentRef<UiPicture> lamp;           // red or green with the light
+    ComponentRef<UiLabel> lampText;         // what the light says
+    EntityRef causeCard;                    // shown with the game-over screen when the course shot
+    ComponentRef<UiLabel> causeLine;        // the cause
+    EntityRef warningBanner;                // the easier game's warning, shown only while it warns
+    ComponentRef<UiLabel> warningText;      // what the warning says
+    std::string warningSfx = "RedWarning";  // ticked once a second while red comes
+    bool started = false;                   // the clock has been started
 
     static constexpr const char* kMovedOnRed = "moved on red";
     static constexpr const char* kTimeRanOut = "time ran out";
@@ -41,6 +46,9 @@ class CourseHud : public Behaviour {
   private:
     void start_clock();
     void show_light();
+    void show_warning();
+
+    int last_tick_ = 0;  // the whole second last ticked before a red; 0 none
 };
 
 // Whether the screen named `name` is up.

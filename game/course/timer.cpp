@@ -26,6 +26,35 @@ CourseSignalFlags& course_signal_flags(World& world) {
     return world.global<CourseSignalFlags>();
 }
 
+namespace {
+// The phase at `remaining` is the one of the lowest edge still above it (the cascade's last
+// test that holds); above every edge the race has not turned yet and the light is green.
+struct Phase {
+    bool red = false;
+    float began = Timer::kRaceLength;
+};
+Phase phase_at(float remaining) {
+    Phase p;
+    for (float e : kRedStarts)
+        if (remaining < e && e <= p.began) p = {true, e};
+    for (float e : kGreenStarts)
+        if (remaining < e && e < p.began) p = {false, e};
+    return p;
+}
+}  // namespace
+
+float seconds_to_red(float remaining) {
+    if (phase_at(remaining).red) return -1;
+    for (float e : kRedStarts)
+        if (e <= remaining) return remaining - e;
+    return -1;
+}
+
+float seconds_since_red(float remaining) {
+    const Phase p = phase_at(remaining);
+    return p.red ? p.began - remaining : -1;
+}
+
 RECESS_DEFINE_BEHAVIOUR(Timer)
 
 void Timer::describe(Schema<Timer>& s) {
@@ -101,17 +130,19 @@ void Timer::schedule_cascade() {
         Green();
         store.set(keys::redgreenLight(light), light);
     };
-    if (t < 115) red(2, 1);
-    if (t < 100) green(3);
-    if (t < 95) red(4, 2);
-    if (t < 80) green(5);
-    if (t < 75) red(6, 0);
-    if (t < 60) green(7);
-    if (t < 55) red(8, 4);
-    if (t < 40) green(9);
-    if (t < 35) red(10, 5);
-    if (t < 15) green(11);
-    if (t < 0) {
+    const auto& r = kRedStarts;
+    const auto& g = kGreenStarts;
+    if (t < r[0]) red(2, 1);
+    if (t < g[0]) green(3);
+    if (t < r[1]) red(4, 2);
+    if (t < g[1]) green(5);
+    if (t < r[2]) red(6, 0);
+    if (t < g[2]) green(7);
+    if (t < r[3]) red(8, 4);
+    if (t < g[3]) green(9);
+    if (t < r[4]) red(10, 5);
+    if (t < g[4]) green(11);
+    if (t < r[5]) {
         Red();
         store.set(keys::DeathN(3), 3);
         store.set(keys::redgreenLight(12), 12);

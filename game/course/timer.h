@@ -2,10 +2,23 @@
 // The course clock: counts 120 seconds down and, from the remaining time alone, writes the
 // phase of the light and whose turn it is to be shot into the store every frame, then folds
 // the pieces' done flags back in as 500.
+#include <array>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"
 
 namespace recess {
+
+// The race's fixed schedule: the remaining seconds below which each red and each green phase
+// begins, in the order they come.
+inline constexpr std::array<float, 6> kRedStarts{115, 95, 75, 55, 35, 0};
+inline constexpr std::array<float, 5> kGreenStarts{100, 80, 60, 40, 15};
+
+// With `remaining` seconds on the clock: how long until the light next turns red, or -1 while
+// it is red.
+float seconds_to_red(float remaining);
+// How long the light has been red, or -1 while it is green.
+float seconds_since_red(float remaining);
 
 template <class T>
 class Schema;

@@ -7,7 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/resources.h"
 #include "game/camera/camera.h"
-#include "game/enemies/assist.h"
+#include "game/frame/assist.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/frame/audio_player.h"

@@ -9,7 +9,7 @@
 #include "engine/store/progress_store.h"
 #include "game/camera/camera.h"
 #include "game/camera/camera_follow.h"
-#include "game/enemies/assist.h"
+#include "game/frame/assist.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/hand_pointer.h"

@@ -355,6 +355,18 @@ Samples green_light(int, Rng&) {
     return s;
 }
 
+Samples red_warning(int, Rng&) {
+    // a short wooden knock with a high ring: the light is about to turn
+    Samples s(frames(0.16f));
+    Osc knock, ring;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = time_of(i);
+        s[i] = knock.sine(glide(t, 1050.f, 880.f, 80.f)) * perc(t, 0.001f, 40.f) +
+               ring.square(1760.f) * perc(t, 0.001f, 60.f) * 0.25f;
+    }
+    return s;
+}
+
 Samples hand_pointer(int, Rng&) {
     Samples s(frames(0.08f));
     Osc o;
@@ -486,6 +498,7 @@ const std::vector<Sound>& catalogue() {
         {"RedLight", 1, false, "signal", 0.7f, red_light},
         {"GreenLight", 1, false, "signal", 0.7f, green_light},
         {"GreenLong", 1, true, "signal", 0.7f, green_long},
+        {"RedWarning", 1, false, "signal", 0.6f, red_warning},
         {"HandPointer", 1, false, "ui", 0.5f, hand_pointer},
         // menus and rewards
         {"ButtonPress", 1, false, "ui", 0.6f, button_press},

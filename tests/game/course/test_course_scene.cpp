@@ -1,8 +1,11 @@
 // End to end: the course scene headless on the game's real content, through its screens.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/core/world.h"
@@ -18,8 +21,11 @@
 #include "game/autoplay/fighter_bot.h"
 #include "game/autoplay/menu_bot.h"
 #include "game/course/course_hud.h"
+#include "game/course/timer.h"
+#include "game/frame/assist.h"
 #include "game/frame/progress_keys.h"
 #include "game/game.h"
+#include "game/input/input_manager.h"
 #include "game/player/player_combat.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_manager.h"
@@ -130,6 +136,58 @@ TEST(CourseScene, WalkingOnThroughARedIsShotAndTheGameOverSaysWhy) {
     EXPECT_EQ(g.cause_shown(), "Shot: moved on red");
     EXPECT_EQ(g.world->store().get(keys::PlayerDeath), keys::kDone);
     EXPECT_EQ(g.world->store().get(keys::Best), 0) << "the course takes no coins";
+}
+
+// The easier game only warns. Walking on through the first red, the fighter is shot at the same
+// moment with it as without, and the clock, the runners and the fighter move alike; with it a
+// banner counts down to the red and then the time a push on red is still forgiven.
+TEST(CourseScene, TheEasierGameWarnsOfRedAndChangesNoRule) {
+    struct Run {
+        std::vector<std::array<int, 5>> trace;  // each frame: keys of the race, the fighter's x
+        double shot_at = 0;
+        int warned = 0;             // frames with the banner up
+        std::string ahead, behind;  // the banner 2.5 s before red, 1 s after
+    };
+    auto play = [](int assist) {
+        Run r;
+        Game g;
+        g.world->store().set("Assist", assist);
+        EXPECT_TRUE(g.load(kCourse));
+        g.seconds(1.0);
+        g.tap("Play Button");
+        const CourseHud* hud = g.world->find_first<CourseHud>();
+        const Timer* clock = g.world->find_first<Timer>();
+        Entity* fighter = g.world->find_with_tag("Player");
+        EXPECT_TRUE(hud && clock && fighter && hud->warningBanner && hud->warningText);
+        if (!hud || !clock || !fighter || !hud->warningBanner || !hud->warningText) return r;
+        g.keys().push(InputEvent::key_change(Key::Right, true));
+        const double end = g.world->time() + 12;
+        while (g.log->count("player 'Player' died") == 0 && g.world->time() < end) {
+            g.frames(1);
+            const ProgressStore& st = g.world->store();
+            r.trace.push_back({st.get(keys::redgreen), st.get(keys::redgreen3), st.get(keys::Death),
+                               st.get(keys::DeathN(1)),
+                               static_cast<int>(std::lround(fighter->position().x * 1000))});
+            const bool up = hud->warningBanner->active_in_hierarchy();
+            r.warned += up;
+            const float t = clock->StartTime;
+            if (up && r.ahead.empty() && seconds_to_red(t) < 2.5f) r.ahead = hud->warningText->text;
+            if (up && r.behind.empty() && seconds_since_red(t) > 1)
+                r.behind = hud->warningText->text;
+        }
+        r.shot_at = g.world->time();
+        for (const std::string& e : g.log->errors) ADD_FAILURE() << e;
+        return r;
+    };
+    const Run off = play(0), on = play(1);
+    ASSERT_FALSE(off.trace.empty());
+    EXPECT_EQ(on.trace, off.trace) << "the race and the fighter go alike";
+    EXPECT_DOUBLE_EQ(on.shot_at, off.shot_at) << "shot at the same moment";
+    EXPECT_EQ(off.warned, 0) << "no banner unless chosen";
+    // 3 s ahead of the red and the 2.1 s of grace after it, at 60 frames a second.
+    EXPECT_NEAR(on.warned, (assist_tuning().redWarning + kRedLightGrace) * 60, 3);
+    EXPECT_EQ(on.ahead, "RED IN 3 - GET READY TO STOP");
+    EXPECT_EQ(on.behind.rfind("STAND STILL! 1.", 0), 0u) << on.behind;
 }
 
 // Standing still all race: the clock runs out. Then a fighting level with the last race's

@@ -134,6 +134,36 @@ TEST(Timer, AFrameJumpingPastAPhaseSkipsItsTurn) {
     for (int n : {2, 3, 4}) EXPECT_EQ(rig.key(keys::redgreenLight(n)), n);
 }
 
+// The warnings read the schedule ahead of the clock: what they say the light will do is what
+// the clock then writes, all through the race.
+TEST(Timer, TheScheduleAheadAgreesWithTheClock) {
+    CourseRig rig;
+    rig.clock();
+    // Before the first red nothing is written, so the clock is only probed below it.
+    EXPECT_FLOAT_EQ(seconds_to_red(119.5f), 4.5f);
+    EXPECT_FLOAT_EQ(seconds_since_red(119.5f), -1);
+    for (float t = 114.75f; t > -2; t -= 0.25f) {
+        rig.run_to(t);
+        const bool red = rig.key(keys::redgreen3) == 3;
+        const float to_red = seconds_to_red(t), since_red = seconds_since_red(t);
+        ASSERT_EQ(since_red >= 0, red) << t;
+        ASSERT_EQ(to_red >= 0, !red) << t;
+        if (red) {
+            rig.run_to(t + since_red - 0.01f);
+            EXPECT_EQ(rig.key(keys::redgreen3), 3) << t << ": red began " << since_red << " s ago";
+            if (t + since_red + 0.01f < kRedStarts[0]) {
+                rig.run_to(t + since_red + 0.01f);
+                EXPECT_EQ(rig.key(keys::redgreen3), 1) << t << ": green just before";
+            }
+        } else {
+            rig.run_to(t - to_red + 0.01f);
+            EXPECT_EQ(rig.key(keys::redgreen3), 1) << t << ": still green just before";
+            rig.run_to(t - to_red - 0.01f);
+            EXPECT_EQ(rig.key(keys::redgreen3), 3) << t << ": red in " << to_red << " s";
+        }
+    }
+}
+
 TEST(Timer, DisablingTheClockEndsTheRedLightRule) {
     CourseRig rig;
     rig.clock();

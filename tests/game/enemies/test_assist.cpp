@@ -4,7 +4,7 @@
 
 #include "engine/store/progress_store.h"
 #include "fixtures.h"
-#include "game/enemies/assist.h"
+#include "game/frame/assist.h"
 #include "game/enemies/enemy_wave_system.h"
 
 namespace recess::test {

@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
-#include "game/enemies/assist.h"
+#include "game/frame/assist.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/enemies/fight_hud.h"

@@ -1,4 +1,4 @@
-#include "game/enemies/assist.h"
+#include "game/frame/assist.h"
 
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
