@@ -30,4 +30,13 @@ void ui_set_selected(const World& world, Entity* e) {
     if (UiEventService* ui = ui_events(world)) ui->set_selected(e);
 }
 
+void ui_set_modal(const World& world, Entity* e) {
+    if (UiEventService* ui = ui_events(world)) ui->set_modal(e);
+}
+
+Entity* ui_modal(const World& world) {
+    const UiEventService* ui = ui_events(world);
+    return ui ? ui->modal() : nullptr;
+}
+
 }  // namespace recess

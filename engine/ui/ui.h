@@ -21,5 +21,7 @@ void register_ui_types();
 UiEventService* ui_events(const World& world);
 Entity* ui_selected(const World& world);
 void ui_set_selected(const World& world, Entity* e);
+void ui_set_modal(const World& world, Entity* e);  // null clears it
+Entity* ui_modal(const World& world);
 
 }  // namespace recess

@@ -173,7 +173,30 @@ void each_select_handler(World& world, Entity& e, F f) {
 
 }  // namespace
 
+Entity* UiEventService::modal() const {
+    Entity* m = modal_.get();
+    return m && m->active_in_hierarchy() ? m : nullptr;
+}
+
+void UiEventService::set_modal(Entity* e) {
+    if (e) {
+        if (!modal()) behind_modal_ = selected_;
+        modal_ = e->ref();
+        if (Entity* cur = selected_.get(); cur && cur != e && !cur->is_descendant_of(*e))
+            set_selected(nullptr);
+        return;
+    }
+    modal_ = {};
+    Entity* back = behind_modal_.get();
+    behind_modal_ = {};
+    if (back && back->active_in_hierarchy()) set_selected(back);
+}
+
 void UiEventService::set_selected(Entity* e) {
+    if (Entity* m = modal(); m && e && e != m && !e->is_descendant_of(*m)) {
+        behind_modal_ = e->ref();
+        return;
+    }
     Entity* old = selected_.get();
     if (old == e) return;
     selected_ = e ? e->ref() : EntityRef();
@@ -257,6 +280,7 @@ void UiEventService::on_input(World& world) {
 void UiEventService::on_scene_unloaded(World&) {
     presses_.clear();
     selected_ = {};
+    behind_modal_ = {};
     layout_.clear();
     layout_fresh_ = false;
 }

@@ -47,6 +47,12 @@ class UiEventService : public Service {
     bool move_selection(UiDirection d);  // false when there is no neighbour that way
     bool submit();                       // false when nothing took it
 
+    // A modal element (an ad over the game): while it is up the selection stays inside it.
+    // Selecting anything outside is kept for later; clearing the modal selects what was asked
+    // for last, or what was selected when the modal came.
+    void set_modal(Entity* e);
+    Entity* modal() const;
+
     // The layout routing works on; rebuilt for each call from outside the frame's routing.
     const std::vector<UiNode>& layout();
 
@@ -71,6 +77,8 @@ class UiEventService : public Service {
     bool in_batch_ = false;
     std::vector<Press> presses_;
     EntityRef selected_;
+    EntityRef modal_;
+    EntityRef behind_modal_;  // the selection for when the modal goes
     Vec2 mouse_{};
     uint64_t consumed_frame_ = 0;
 };

@@ -58,7 +58,6 @@ struct AdPause {
     float time_scale = 1;
     float volume = 1;  // the master volume, silenced under the ad
     std::vector<ComponentRef<InputManager>> input_managers;
-    EntityRef selected;
 };
 
 void cover(World& world, AdPause& p) {
@@ -75,8 +74,6 @@ void cover(World& world, AdPause& p) {
         p.input_managers.emplace_back(m);
         m->set_enabled(false);
     }
-    Entity* sel = ui_selected(world);
-    p.selected = sel ? sel->ref() : EntityRef();
 }
 
 void uncover(World& world, AdPause& p) {
@@ -87,9 +84,6 @@ void uncover(World& world, AdPause& p) {
     for (auto& ref : p.input_managers)
         if (InputManager* m = ref.get()) m->set_enabled(true);
     p.input_managers.clear();
-    if (Entity* sel = p.selected.get(); sel && sel->active_in_hierarchy())
-        ui_set_selected(world, sel);
-    p.selected = EntityRef();
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ void MenuBack::update() {
     if (!asked) return;
     Entity* target = back.get();
     if (!target || !target->active_in_hierarchy()) return;
+    // Under an ad (or any modal) the screens behind take no keys.
+    if (Entity* modal = ui_modal(world()); modal && !target->is_descendant_of(*modal)) return;
     if (auto* button = target->get<UiPushButton>()) button->Press();
 }
 

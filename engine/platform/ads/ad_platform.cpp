@@ -118,8 +118,8 @@ bool AdPlatform::present(int network, AdShowCallbacks callbacks) {
     view_ = e;
     view_callbacks_ = std::move(callbacks);
     cover_changed_.raise(true);
-    // Until its close button shows, nothing behind the ad keeps the selection.
-    ui_set_selected(world_, nullptr);
+    // Nothing behind the ad keeps the selection, or takes it while the ad is up.
+    ui_set_modal(world_, e);
     // Callbacks never run inside the SDK call that caused them.
     if (view_callbacks_.shown) post(0, view_callbacks_.shown);
     return true;
@@ -129,9 +129,10 @@ void AdPlatform::close_interstitial() {
     Entity* e = view_.get();
     if (!e) return;
     view_ = EntityRef();
-    world_.remove(*e);
     if (ui_selected(world_) && ui_selected(world_)->is_descendant_of(*e))
         ui_set_selected(world_, nullptr);
+    ui_set_modal(world_, nullptr);
+    world_.remove(*e);
     AdShowCallbacks callbacks = std::exchange(view_callbacks_, {});
     cover_changed_.raise(false);
     if (callbacks.closed) callbacks.closed();

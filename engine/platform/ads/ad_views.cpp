@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/schema_codecs.h"
+#include "engine/input/input.h"
 #include "engine/platform/ads/ad_platform.h"
 #include "engine/ui/ui.h"
 
@@ -50,6 +51,16 @@ void AdInterstitialView::update() {
         }
     }
     refresh_timer();
+}
+
+// After the frame's updates, so the key that closes the ad is not also taken by a screen behind
+// it that looks again once the ad is gone.
+void AdInterstitialView::late_update() {
+    if (!closable()) return;
+    // The back key (Escape, the pad's B) closes the ad once it may be closed, as a phone's back
+    // button does.
+    const Input in(world());
+    if (in.key_down(Key::Escape) || in.key_down(Key::PadB)) Close();
 }
 
 void AdInterstitialView::refresh_timer() {

@@ -35,6 +35,7 @@ class AdInterstitialView : public Behaviour {
     void begin();
     void start() override;
     void update() override;
+    void late_update() override;
     void Close();  // the close button
     void Click();  // the call-to-action button
     bool closable() const { return begun_ && remaining_ <= 0; }

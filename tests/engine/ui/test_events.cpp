@@ -268,6 +268,28 @@ TEST(UiSelection, PressingNothingSelectableClearsTheSelection) {
     EXPECT_EQ(s.journal, (Journal{"a.select", "a.deselect"}));
 }
 
+// A modal (an ad over the screens) keeps the selection to itself while it is up; what the
+// screens behind asked for meanwhile is selected once it goes.
+TEST(UiSelection, AModalKeepsTheSelectionUntilItGoes) {
+    GridScene s;
+    s.ui->set_selected(&s.at("a"));
+    s.ui->set_modal(&s.at("c"));
+    EXPECT_EQ(s.ui->selected(), nullptr);
+    s.ui->set_selected(&s.at("b"));  // a screen behind the modal shows itself
+    EXPECT_EQ(s.ui->selected(), nullptr);
+    s.queue->push(InputEvent::key_change(Key::Return, true));
+    s.frame();
+    EXPECT_EQ(s.items["b"]->press_count(), 0);
+    s.ui->set_selected(&s.at("c"));
+    EXPECT_EQ(s.ui->selected(), &s.at("c"));
+    s.ui->set_modal(nullptr);
+    EXPECT_EQ(s.ui->selected(), &s.at("b"));
+    // Nothing asked for meanwhile: the selection from before the modal comes back.
+    s.ui->set_modal(&s.at("c"));
+    s.ui->set_modal(nullptr);
+    EXPECT_EQ(s.ui->selected(), &s.at("b"));
+}
+
 // ---------------------------------------------------------------- sliders
 
 TEST(UiSliderDrag, ValueFollowsThePointerAlongItsDirection) {

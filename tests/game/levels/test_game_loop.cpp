@@ -521,6 +521,41 @@ TEST(GameLoop, EscapeAndStartPauseAndResume) {
     }
 }
 
+// An ad over the game keeps the screens behind it from the keys: the back key neither pauses
+// nor resumes the game under it, and once the ad may be closed it closes the ad alone.
+TEST(GameLoop, KeysUnderAnAdReachOnlyTheAd) {
+    for (Key key : {Key::Escape, Key::PadB}) {
+        Loop g;
+        g.set("GDPR", 1);
+        g.load();
+        auto& queue = g.world->service<InputService>()->set_source(std::make_unique<QueueSource>());
+        auto press = [&](Key k) {
+            queue.push(InputEvent::key_change(k, true));
+            g.run(0.1);
+            queue.push(InputEvent::key_change(k, false));
+            g.run(0.1);
+        };
+        g.run(4.0);  // the first network has an ad ready
+        g.tap("FarstScren", "play");
+        g.run(0.5);
+        auto* ad = g.world->find_first<AdInterstitialView>();
+        ASSERT_TRUE(ad);
+        ASSERT_FALSE(ad->closable());
+        press(Key::Escape);
+        press(Key::Return);  // would resume a pause screen opened behind the ad
+        EXPECT_FALSE(g.shown("Pause")) << key_name(key);
+        EXPECT_EQ(g.world->time_scale(), 0);
+        EXPECT_EQ(g.world->find_first<AdInterstitialView>(), ad);
+
+        g.run(ad->countdown + 0.2);
+        press(key);
+        EXPECT_EQ(g.world->find_first<AdInterstitialView>(), nullptr) << key_name(key);
+        EXPECT_TRUE(g.shown("HUD")) << key_name(key);
+        EXPECT_FALSE(g.shown("Pause")) << key_name(key);
+        EXPECT_EQ(g.world->time_scale(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace recess
 
