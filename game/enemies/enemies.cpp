@@ -4,6 +4,7 @@
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/enemies/fight_hud.h"
+#include "game/enemies/fighter_spacing.h"
 #include "game/enemies/hand_pointer.h"
 
 namespace recess {
@@ -15,6 +16,7 @@ void register_enemies_types() {
     register_type<FightHud>();
     register_type<AreaColliderTrigger>();
     register_type<HandPointer>();
+    register_type<FighterSpacing>();
 }
 
 }  // namespace recess

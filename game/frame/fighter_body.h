@@ -3,8 +3,10 @@
 // requested during a frame and applied at the next physics step, root motion that never walks
 // a unit into a wall, and the flight and slide of a knockdown.
 #include <functional>
+#include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/physics/layer_mask.h"
 
@@ -20,8 +22,26 @@ float gravity_step(const World& world);
 // At the physics step: the pending request, if any, becomes the body's velocity.
 void hand_off_velocity(Body* body, Vec3 requested, bool& pending);
 
+// Whether the unit's capsule, lifted off the floor it stands on, would be clear of `walls` at
+// `to`. A unit without a capsule always fits.
+bool capsule_fits(Entity& unit, Vec3 to, LayerMask walls);
+
+// How far apart the fighters on their feet keep, and which they are this frame: kept up by the
+// street's spacing (FighterSpacing), 0 and empty without one.
+struct FighterSpacingRule {
+    float minDistance = 0;
+    std::vector<EntityRef> standing;
+};
+
+// Every two of `fighters` closer than `min_distance` on the ground are pushed apart along the
+// line between them, half each, so that nobody stands inside another whatever drove them
+// together. A push that would carry one into `walls` or off the ground is taken whole by the
+// other; two at one height apart (one in the air above the other) are left alone.
+void keep_apart(const std::vector<Entity*>& fighters, float min_distance, LayerMask walls);
+
 // After the frame's animation: the model's local offset (baked into its clip) moves the unit
-// root, scaled by `sign`, unless that would put the unit's capsule into `walls`.
+// root, scaled by `sign`, unless that would put the unit's capsule into `walls` or, on its feet,
+// closer to another fighter than the spacing allows.
 void apply_root_motion(Entity& unit, UnitAnimator* animator, float sign, LayerMask walls);
 
 // The body as the knockdown sees it: where it stands and how it is driven.

@@ -16,6 +16,7 @@
 #include "game/camera/camera_follow.h"
 #include "game/enemies/enemies.h"
 #include "game/enemies/enemy_ai.h"
+#include "game/enemies/fighter_spacing.h"
 #include "game/frame/frame.h"
 #include "game/frame/health_system.h"
 #include "game/frame/unit_animator.h"
@@ -194,6 +195,59 @@ TEST_F(Templates, EveryEnemyAttackWindsUpForAtLeastASecondThird) {
         world->frame(1.0f / 60);
     }
     EXPECT_GE(attacks, 9);
+    for (auto& line : capture->errors) ADD_FAILURE() << line;
+}
+
+// A crowd of every kind spawned on one spot beside the fighter, against a wall: with the
+// spacing on, once the first frames have spread them no two on their feet stand closer than
+// its distance,
+// nobody is pushed into the wall, and the blows still land. Off, the same crowd stands inside
+// each other.
+TEST_F(Templates, ACrowdOnOneSpotStandsApartAndStillStrikes) {
+    constexpr float kApart = 0.8f;
+    constexpr float kWallFace = -0.6f;  // the wall fills x below this
+    Entity& wall = world->create("Wall");
+    wall.set_layer(11);
+    wall.set_position({kWallFace - 0.5f, 1, 0});
+    add_named(*world, wall, "BoxCollider", {{"size", {1, 2, 20}}});
+    world->activate_new(wall);
+    player->set_position({1.5f, 0, 0});
+    for (float spacing : {kApart, 0.0f}) {
+        SCOPED_TRACE(spacing);
+        Entity& keeper = world->create("Spacing");
+        auto& keep = keeper.add<FighterSpacing>();
+        keep.minDistance = spacing;
+        keep.walls = LayerMask::of(11);
+        world->activate_new(keeper);
+        std::vector<Entity*> crowd;
+        for (const char* kind : kEnemyKinds) crowd.push_back(world->spawn(kind, {0, 0, 0}, {}));
+        const int before = player->get<Target>()->blows;
+        float closest = 1e9f, deepest = 1e9f;
+        for (int i = 0; i < 60 * 8; ++i) {
+            world->frame(1.0f / 60);
+            if (i < 10) continue;  // the first frames push the crowd off its one spot
+            const std::vector<Entity*>& standing = keep.standing_fighters();
+            for (size_t a = 0; a < standing.size(); ++a) {
+                deepest = std::min(deepest, standing[a]->position().x - 0.3f - kWallFace);
+                for (size_t b = a + 1; b < standing.size(); ++b) {
+                    Vec3 d = standing[b]->position() - standing[a]->position();
+                    if (std::fabs(d.y) > 1) continue;
+                    d.y = 0;
+                    closest = std::min(closest, d.length());
+                }
+            }
+        }
+        if (spacing > 0) {
+            EXPECT_GE(closest, kApart) << "two fighters stood inside each other";
+            EXPECT_GE(deepest, -0.01f) << "pushed into the wall";
+            EXPECT_GT(player->get<Target>()->blows, before + 3) << "blows still land";
+        } else {
+            EXPECT_LT(closest, kApart) << "off: only their bodies keep them apart";
+        }
+        for (Entity* e : crowd) world->remove(*e);
+        world->remove(keeper);
+        world->frame(1.0f / 60);
+    }
     for (auto& line : capture->errors) ADD_FAILURE() << line;
 }
 

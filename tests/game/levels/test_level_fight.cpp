@@ -5,7 +5,9 @@
 #include "engine/core/world.h"
 #include "engine/platform/ads/ad_views.h"
 #include "engine/store/progress_store.h"
+#include "game/autoplay/autoplay.h"
 #include "game/autoplay/taps.h"
+#include "game/enemies/fighter_spacing.h"
 #include "game/frame/health_system.h"
 #include "game/game.h"
 #include "game/player/player_combat.h"
@@ -47,6 +49,34 @@ TEST(LevelFight, AnIdleFighterIsWornDownToGameOver) {
     EXPECT_LT(health->CurrentHp, full);
     EXPECT_TRUE(fighter->get<PlayerCombat>()->isDead);
     EXPECT_TRUE(screen_shown(*g.world, "GameOver"));
+}
+
+// The bot fights the shipped street for a minute: at the end of no frame do two fighters on
+// their feet stand closer than the street's spacing, whatever the crowd and the bot do.
+TEST(LevelFight, NoTwoFightersStandInsideEachOther) {
+    Fight g;
+    g.world->store().set("GDPR", 1);
+    ASSERT_TRUE(g.world->load_scene_now("LEVEL 1"));
+    start_autoplay(*g.world);
+    auto* spacing = g.world->find_first<FighterSpacing>();
+    ASSERT_TRUE(spacing);
+    ASSERT_GT(spacing->minDistance, 0) << "on in the shipped street";
+    float closest = 1e9f;
+    size_t most = 0;
+    for (int i = 0; i < 60 * 60; ++i) {
+        g.world->frame(kDt);
+        const std::vector<Entity*>& standing = spacing->standing_fighters();
+        most = std::max(most, standing.size());
+        for (size_t a = 0; a < standing.size(); ++a)
+            for (size_t b = a + 1; b < standing.size(); ++b) {
+                Vec3 d = standing[b]->position() - standing[a]->position();
+                if (std::fabs(d.y) > 1) continue;
+                d.y = 0;
+                closest = std::min(closest, d.length());
+            }
+    }
+    EXPECT_GE(most, 3u) << "a crowd met the fighter";
+    EXPECT_GE(closest, spacing->minDistance);
 }
 
 }  // namespace
