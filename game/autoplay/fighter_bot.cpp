@@ -1,5 +1,6 @@
 #include "game/autoplay/fighter_bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/schema_codecs.h"
@@ -12,6 +13,22 @@
 
 namespace recess {
 
+namespace {
+// How far in x a swing reaches past its attacker, with the fighter's own girth and a step to
+// spare: as far as a player judges a big swing's arc.
+float swing_reach(const DamageObject& blow) {
+    return blow.collDistance + blow.CollSize * 0.5f + 0.3f + 0.35f;
+}
+
+// The reach of the widest swing of an enemy's that no guard stops; 0 when it has none.
+float widest_unblockable(const EnemyAI& ai) {
+    float widest = 0;
+    for (const DamageObject& a : ai.AttackList)
+        if (a.DefenceOverride) widest = std::max(widest, swing_reach(a));
+    return widest;
+}
+}  // namespace
+
 RECESS_DEFINE_BEHAVIOUR(AutoplayBot)
 
 void AutoplayBot::describe(Schema<AutoplayBot>& s) {
@@ -22,6 +39,7 @@ void AutoplayBot::describe(Schema<AutoplayBot>& s) {
         .field("press_interval", &AutoplayBot::press_interval)
         .field("guard_chance", &AutoplayBot::guard_chance)
         .field("guard_distance", &AutoplayBot::guard_distance)
+        .field("max_wait", &AutoplayBot::max_wait)
         .field("finished", &AutoplayBot::finished);
 }
 
@@ -86,14 +104,19 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
             target = e;
         }
         const auto* ai = e->get<EnemyAI>();
+        if (!ai || ai->enemyState != UNITSTATE::ATTACK) continue;
         // A blow is read from its wind-up: the guard goes up as it is about to land and comes
-        // down after, and the bot strikes back in between.
-        const double age = ai ? now - ai->lastAttackTime : 1e9;
+        // down after, and the bot strikes back in between. A glinting one no guard stops is
+        // stepped away from for as long as it may still land, out of the swing's own reach.
+        const double age = now - ai->lastAttackTime;
+        const DamageObject* blow = const_cast<EnemyAI*>(ai)->current_attack();
+        const bool unblockable = blow && blow->DefenceOverride;
         // A thrower winds up from afar: its brick is guarded the same way.
-        const float reach_x =
-            ai && ai->attackRangeDistance > 3 ? ai->attackRangeDistance + 0.5f : guard_distance;
-        if (ai && ai->enemyState == UNITSTATE::ATTACK && age > 0.15 && age < 0.6 &&
-            d < closest_threat && std::fabs(e->position().x - me.x) < reach_x &&
+        const float reach_x = ai->attackRangeDistance > 3 ? ai->attackRangeDistance + 0.5f
+                              : unblockable               ? swing_reach(*blow)
+                                                          : guard_distance;
+        const bool winding = unblockable ? age > 0.1 && age < 0.85 : age > 0.15 && age < 0.6;
+        if (winding && d < closest_threat && std::fabs(e->position().x - me.x) < reach_x &&
             std::fabs(e->position().z - me.z) < 1.0f) {
             closest_threat = d;
             threat = e;
@@ -105,8 +128,7 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
                                 state->currentState == UNITSTATE::DEFEND);
     if (threat && free) {
         // A glinting wind-up no guard stops: step back out of its reach.
-        const auto* ai = threat->get<EnemyAI>();
-        const DamageObject* blow = ai ? const_cast<EnemyAI*>(ai)->current_attack() : nullptr;
+        const DamageObject* blow = threat->get<EnemyAI>()->current_attack();
         if (blow && blow->DefenceOverride) {
             const float tx = threat->position().x - me.x;
             stick(input, {sign_of(tx), 0});
@@ -167,6 +189,26 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
         backing_since_ = -1;
     }
     const bool pinned = backing_since_ >= 0 && now - backing_since_ > 0.6;
+    // An enemy with a swing no guard stops is fought by its rhythm, as a player learns it: wait
+    // just outside that swing, let it come and miss, then step in and strike until the next one
+    // may come. One that hangs back and does not come to swing is gone for after a while.
+    if (const auto* ai = target->get<EnemyAI>(); ai && !pinned) {
+        const float edge = widest_unblockable(*ai);
+        const bool swinging = ai->enemyState == UNITSTATE::ATTACK;
+        const double since_swing = now - ai->lastAttackTime;
+        const bool after_swing =
+            !swinging && since_swing < std::max(ai->attackInterval - 0.45, 1.3);
+        if (edge > 0 && !swinging && !after_swing) {
+            if (waiting_since_ < 0) waiting_since_ = now;
+            if (now - waiting_since_ < max_wait) {
+                const float sx = ax < edge ? sign_of(dx) : (ax > edge + 0.4f ? -sign_of(dx) : 0.0f);
+                stick(input, {sx, in_line ? 0.0f : -sign_of(dz)});
+                return;
+            }
+        } else {
+            waiting_since_ = -1;
+        }
+    }
     if (!in_line || ax > reach || (ax < too_close && !pinned)) {
         // A stick x of -1 walks toward +x; a stick y of -1 walks toward +z.
         const float sx = ax > reach ? -sign_of(dx) : (ax < too_close ? sign_of(dx) : 0.0f);
@@ -177,7 +219,9 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
     // In place: a flick of the stick toward the enemy turns the fighter, then let go.
     stick(input, {-sign_of(dx), 0});
     stick(input, {0, 0});
-    if (now < next_press_) return;
+    // No blow thrown into a wind-up: the guard missed it this frame, and a blow now would be
+    // traded for the one coming.
+    if (threat || now < next_press_) return;
     next_press_ = now + press_interval;
     tap(input, (++presses_ % 7 < 4) ? actions::Punch : actions::Kick);
 }

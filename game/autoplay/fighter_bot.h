@@ -25,6 +25,7 @@ class AutoplayBot : public Behaviour {
     float press_interval = 0.2f;  // between two attack presses
     float guard_chance = 0.6f;    // per frame, the guard goes up against a blow being wound up
     float guard_distance = 1.9f;  // how near in x a winding-up enemy must be to be guarded
+    float max_wait = 1.5f;        // seconds it waits outside an unguardable swing for it to come
     bool finished = false;        // the win screen is up
 
     static void describe(Schema<AutoplayBot>& s);
@@ -51,6 +52,7 @@ class AutoplayBot : public Behaviour {
     double search_until_ = 0;    // walking back to find enemies left behind
     double backing_since_ = -1;  // stepping back from an enemy too close, since when
     float backing_from_ = 0;
+    double waiting_since_ = -1;  // waiting outside an unguardable swing, since when
 };
 
 }  // namespace recess

@@ -6,6 +6,7 @@
 #include "engine/platform/ads/ad_views.h"
 #include "engine/store/progress_store.h"
 #include "game/autoplay/autoplay.h"
+#include "game/autoplay/balance.h"
 #include "game/autoplay/taps.h"
 #include "game/enemies/fighter_spacing.h"
 #include "game/frame/health_system.h"
@@ -77,6 +78,30 @@ TEST(LevelFight, NoTwoFightersStandInsideEachOther) {
     }
     EXPECT_GE(most, 3u) << "a crowd met the fighter";
     EXPECT_GE(closest, spacing->minDistance);
+}
+
+// The bot, through the touch controls alone, climbs as a player should be able to: it clears
+// the first level and the first boss with every seed, the boss at most once beating it, and
+// level ten with at least one of three.
+TEST(LevelFight, TheBotClimbsPastTheFirstBoss) {
+    register_engine_types();
+    register_game_types();
+    AppOptions options;
+    options.headless = true;
+    const GameHooks hooks = game_hooks();
+    struct Case {
+        int level, must_clear, most_deaths;
+    };
+    for (const Case c : {Case{1, 3, 0}, Case{5, 3, 1}, Case{10, 1, 6}}) {
+        int cleared = 0, deaths = 0;
+        for (int seed = 1; seed <= 3; ++seed) {
+            const BalanceRun run = play_balance_run(options, hooks, c.level, seed);
+            cleared += run.cleared;
+            deaths += run.deaths;
+        }
+        EXPECT_GE(cleared, c.must_clear) << "level " << c.level;
+        EXPECT_LE(deaths, c.most_deaths) << "level " << c.level;
+    }
 }
 
 }  // namespace
