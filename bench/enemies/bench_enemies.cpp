@@ -1,10 +1,15 @@
 // A crowd engaging at once: N enemies on a street around one player, every one of them with
 // the ENGAGE tactic, deciding, walking with their ground, wall and drop tests, and attacking.
 // One frame of 1/60 s with the physics steps it holds. The scene is the same for every count
-// (floor, player, sight, warm-up and timed frames); only the number of enemies changes, and
-// "per_enemy" is the frame's cost divided by it, so a flat line means the crowd scales linearly.
+// (floor, player, sight, warm-up and timed frames); only the number of enemies changes. Every
+// enemy sees the player from the start, so even the smallest crowd is fighting when the clock
+// runs (with the default sight the rows farther out never noticed the player, and a small crowd
+// measured idle enemies against a large one's fight). "per_enemy" is the frame's cost divided by
+// the count and "vs_10" that cost against the ten-enemy crowd's, so a flat line of 1 means the
+// crowd scales linearly.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -22,6 +27,11 @@
 
 namespace recess {
 namespace {
+
+constexpr float kDt = 1.0f / 60;
+constexpr float kSight = 40;        // every enemy sees the player from where it starts
+constexpr int kWarmUpFrames = 480;  // 8 s: even the farthest rows have closed in
+constexpr int kTimedFrames = 600;   // 10 s of the fight, the same for every count
 
 struct Crowd {
     std::unique_ptr<World> world;
@@ -70,7 +80,7 @@ struct Crowd {
         w.EnemyWaves.push_back(wave);
         world->activate_new(waves);
         // Let them notice the player, receive their tactics and close in.
-        for (int i = 0; i < 90; ++i) world->frame(1.0f / 60);
+        for (int i = 0; i < kWarmUpFrames; ++i) world->frame(kDt);
     }
 
     Entity& enemy(const std::string& name, Vec3 at) {
@@ -89,6 +99,7 @@ struct Crowd {
         ai.enableAI = true;
         ai.CollisionLayer = LayerMask::of(11);
         ai.lookaheadDistance = 0.3f;
+        ai.sightDistance = kSight;
         DamageObject punch;
         punch.animTrigger = "EnemyPunch1";
         punch.damage = 1;
@@ -101,12 +112,21 @@ struct Crowd {
 };
 
 void BM_EnemiesEngaging(benchmark::State& state) {
-    Crowd crowd(static_cast<int>(state.range(0)));
-    for (auto _ : state) crowd.world->frame(1.0f / 60);
-    state.SetComplexityN(state.range(0));
+    const int n = static_cast<int>(state.range(0));
+    Crowd crowd(n);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) crowd.world->frame(kDt);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetComplexityN(n);
     state.counters["per_enemy"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The smallest crowd runs first; the others are measured against it.
+    static double per_enemy_at_10 = 0;
+    const double per_enemy = seconds / (static_cast<double>(state.iterations()) * n);
+    if (n == 10) per_enemy_at_10 = per_enemy;
+    if (per_enemy_at_10 > 0) state.counters["vs_10"] = per_enemy / per_enemy_at_10;
 }
 BENCHMARK(BM_EnemiesEngaging)
     ->Arg(10)
@@ -114,6 +134,7 @@ BENCHMARK(BM_EnemiesEngaging)
     ->Arg(100)
     ->Arg(200)
     ->Arg(400)
+    ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity();
 

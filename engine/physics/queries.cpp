@@ -1,6 +1,7 @@
 #include "engine/physics/queries.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -16,7 +17,7 @@ int Grid::cell(float v) {
     return static_cast<int>(std::floor(v / kCell));
 }
 
-void Grid::place(ColliderRec& r) {
+void Grid::place(ColliderRec& r, int layer) {
     const Bounds& b = r.bounds;
     bool finite = std::isfinite(b.min.x) && std::isfinite(b.max.x) && std::isfinite(b.min.z) &&
                   std::isfinite(b.max.z) && std::fabs(b.min.x) < 1e6f &&
@@ -25,38 +26,45 @@ void Grid::place(ColliderRec& r) {
     int x0 = finite ? cell(b.min.x) : 0, x1 = finite ? cell(b.max.x) : 0;
     int z0 = finite ? cell(b.min.z) : 0, z1 = finite ? cell(b.max.z) : 0;
     bool big = !finite || x1 - x0 >= kMaxSpan || z1 - z0 >= kMaxSpan;
-    if (r.gridded && big == r.big &&
+    if (r.gridded && big == r.big && layer == r.layer &&
         (big || (x0 == r.cx0 && x1 == r.cx1 && z0 == r.cz0 && z1 == r.cz1)))
         return;
     remove(r);
+    Layer& l = layers_[static_cast<size_t>(layer)];
     r.gridded = true;
     r.big = big;
+    r.layer = layer;
+    ++l.count;
+    occupied_ |= 1u << layer;
     if (big) {
-        big_.push_back(&r);
+        l.big.push_back(&r);
         return;
     }
     r.cx0 = x0, r.cx1 = x1, r.cz0 = z0, r.cz1 = z1;
     for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z) cells_[key(x, z)].push_back(&r);
+        for (int z = z0; z <= z1; ++z) l.cells[key(x, z)].push_back(&r);
 }
 
 void Grid::remove(ColliderRec& r) {
     if (!r.gridded) return;
     r.gridded = false;
+    Layer& l = layers_[static_cast<size_t>(r.layer)];
+    if (--l.count == 0) occupied_ &= ~(1u << r.layer);
     if (r.big) {
-        std::erase(big_, &r);
+        std::erase(l.big, &r);
         return;
     }
     for (int x = r.cx0; x <= r.cx1; ++x)
         for (int z = r.cz0; z <= r.cz1; ++z) {
-            auto it = cells_.find(key(x, z));
-            if (it == cells_.end()) continue;
+            auto it = l.cells.find(key(x, z));
+            if (it == l.cells.end()) continue;
             std::erase(it->second, &r);
-            if (it->second.empty()) cells_.erase(it);
+            if (it->second.empty()) l.cells.erase(it);
         }
 }
 
-bool Grid::candidates(const Bounds& b, std::vector<ColliderRec*>& out) {
+bool Grid::candidates(const Bounds& b, unsigned mask, bool triggers,
+                      std::vector<ColliderRec*>& out) {
     if (!(std::fabs(b.min.x) < 1e6f && std::fabs(b.max.x) < 1e6f && std::fabs(b.min.z) < 1e6f &&
           std::fabs(b.max.z) < 1e6f))
         return false;
@@ -66,13 +74,17 @@ bool Grid::candidates(const Bounds& b, std::vector<ColliderRec*>& out) {
     auto take = [&](ColliderRec* r) {
         if (r->seen == query_) return;
         r->seen = query_;
+        if ((r->trigger && !triggers) || !b.overlaps(r->bounds)) return;
         out.push_back(r);
     };
-    for (ColliderRec* r : big_) take(r);
-    for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z)
-            if (auto it = cells_.find(key(x, z)); it != cells_.end())
-                for (ColliderRec* r : it->second) take(r);
+    for (unsigned bits = mask & occupied_; bits; bits &= bits - 1) {
+        const Layer& l = layers_[static_cast<size_t>(std::countr_zero(bits))];
+        for (ColliderRec* r : l.big) take(r);
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                if (auto it = l.cells.find(key(x, z)); it != l.cells.end())
+                    for (ColliderRec* r : it->second) take(r);
+    }
     // The order a pass over every collider would give: objects as they joined, then their own.
     std::sort(out.begin(), out.end(),
               [](const ColliderRec* a, const ColliderRec* b) { return a->order < b->order; });
@@ -93,7 +105,8 @@ void PhysicsService::Impl::overlap(const Shape& q, LayerMask mask, QueryTriggers
     sync_for_query();
     Bounds qb = q.bounds();
     candidates.clear();
-    if (!grid.candidates(qb, candidates))
+    const bool with_triggers = triggers == QueryTriggers::Include;
+    if (!grid.candidates(qb, mask.bits, with_triggers, candidates))
         for (auto& pe : entities)
             for (auto& rec : pe->recs) candidates.push_back(rec.get());
     const PhysEntity* pending = nullptr;  // an object being removed: none of its colliders
@@ -125,11 +138,14 @@ std::optional<RayHit> PhysicsService::Impl::ray(Vec3 origin, Vec3 direction, flo
     candidates.clear();
     bool near = false;
     if (length < 1e5f) {
-        Vec3 end = origin + d * length;
+        // A hair wider than the segment, so rounding never drops a collider it ends on.
+        const Vec3 end = origin + d * length, pad{1e-3f, 1e-3f, 1e-3f};
         Bounds span{
-            {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
-            {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
-        near = grid.candidates(span, candidates);
+            Vec3{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)} -
+                pad,
+            Vec3{std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)} +
+                pad};
+        near = grid.candidates(span, mask.bits, triggers == QueryTriggers::Include, candidates);
     }
     if (!near) {
         candidates.clear();

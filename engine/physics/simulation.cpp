@@ -1,6 +1,7 @@
 #include "engine/physics/simulation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -107,7 +108,7 @@ void PhysicsService::Impl::read_pose(sim::PhysEntity& pe) {
 void PhysicsService::Impl::place(sim::PhysEntity& pe, sim::ColliderRec& rec) {
     rec.world = place_shape(rec.shape, pe.pos, pe.rot, pe.scale);
     rec.bounds = rec.world.bounds();
-    grid.place(rec);
+    grid.place(rec, std::countr_zero(pe.layer_bit));
 }
 
 btTransform PhysicsService::Impl::body_transform(const sim::PhysEntity& pe) const {

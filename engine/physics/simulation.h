@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -78,29 +79,37 @@ struct ColliderRec {
     struct PhysEntity* owner = nullptr;
     uint64_t order = 0;
     bool gridded = false, big = false;
+    int layer = 0;  // the owner's layer as last placed
     int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;
     uint64_t seen = 0;  // the last query that took it as a candidate
 };
 
-// The queries' broad phase: a flat grid over x and z of the colliders' boxes, so an overlap
-// or a short ray looks at what is near it instead of at every collider. Colliders spanning
-// many cells (a floor) sit in one list every query looks at.
+// The queries' broad phase: a flat grid over x and z of the colliders' boxes, one for each
+// layer, so an overlap or a short ray looks only at what is near it on the layers it asks for
+// (a ground probe inside a crowd never walks the crowd). Colliders spanning many cells (a
+// floor) sit in one list per layer that every query on that layer looks at.
 class Grid {
   public:
     static constexpr float kCell = 4.0f;
     static constexpr int kMaxSpan = 8;  // cells along one axis before a collider counts as big
 
-    void place(ColliderRec& r);
+    void place(ColliderRec& r, int layer);
     void remove(ColliderRec& r);
-    // The colliders whose cells meet `b`, each once, in no particular order; false when the
-    // box is too large to be worth it (the caller then looks at everything).
-    bool candidates(const Bounds& b, std::vector<ColliderRec*>& out);
+    // The colliders on a layer of `mask` whose cells and boxes meet `b`, each once, in the
+    // order a pass over every collider would give (triggers left out unless asked for); false
+    // when the box is too large to be worth it (the caller then looks at everything).
+    bool candidates(const Bounds& b, unsigned mask, bool triggers, std::vector<ColliderRec*>& out);
 
   private:
     static int cell(float v);
     static uint64_t key(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
-    std::unordered_map<uint64_t, std::vector<ColliderRec*>> cells_;
-    std::vector<ColliderRec*> big_;
+    struct Layer {
+        std::unordered_map<uint64_t, std::vector<ColliderRec*>> cells;
+        std::vector<ColliderRec*> big;
+        size_t count = 0;
+    };
+    std::array<Layer, 32> layers_;
+    unsigned occupied_ = 0;  // the layers holding any collider
     uint64_t query_ = 0;
 };
 
