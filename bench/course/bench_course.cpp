@@ -32,14 +32,7 @@ void register_once() {
 
 struct Course {
     Course() {
-        register_once();
-        WorldOptions o;
-        o.log_to_stderr = false;
-        world = std::make_unique<World>(o);
-        AppOptions none;
-        install_engine_services(*world, none, false);
-        const GameHooks hooks = game_hooks();
-        if (hooks.install) hooks.install(*world, none);
+        world = make_game_world(WorldOptions{.log_to_stderr = false});
         world->load_scene_now("COURSE 1");
         start_autoplay(*world);
     }

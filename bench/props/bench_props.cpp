@@ -27,20 +27,7 @@ void remove_props(World& w) {
 }
 
 std::unique_ptr<World> level(bool furnished) {
-    static bool registered = false;
-    if (!registered) {
-        register_engine_types();
-        register_game_types();
-        registered = true;
-    }
-    WorldOptions o;
-    o.seed = 1;
-    o.log_to_stderr = false;
-    auto world = std::make_unique<World>(o);
-    AppOptions none;
-    install_engine_services(*world, none, false);
-    const GameHooks hooks = game_hooks();
-    if (hooks.install) hooks.install(*world, none);
+    auto world = make_game_world(WorldOptions{.log_to_stderr = false});
     world->load_scene_now("LEVEL 1");
     if (!furnished) remove_props(*world);
     start_autoplay(*world);
