@@ -17,7 +17,7 @@ class FighterSpacing : public Behaviour {
     RECESS_BEHAVIOUR(FighterSpacing, Behaviour)
   public:
     float minDistance = 0;  // world units between two fighters' feet; 0 is off
-    LayerMask walls;        // a push never carries anyone into these (walls, fences)
+    LayerMask walls;  // a push never carries anyone into these (walls, fences) nor off their ground
 
     static void describe(Schema<FighterSpacing>& s);
     void update() override;
