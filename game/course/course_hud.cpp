@@ -13,6 +13,7 @@
 #include "game/input/input_manager.h"
 #include "game/input/touch_joystick.h"
 #include "game/player/player_combat.h"
+#include "game/screens/menus.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_manager.h"
 
@@ -66,7 +67,10 @@ void CourseHud::update() {
     const bool hud = !ui || screen_is_up(*ui, screens::HUD);
     const bool game_over = ui && screen_is_up(*ui, screens::GameOver);
     if (hud && !started) start_clock();
-    show(rulesCard, first_screen);
+    // The consent panel of a first launch comes over the first screen: the card waits for it.
+    const GDPR* consent = world().find_first<GDPR>();
+    const Entity* panel = consent ? consent->pan.get() : nullptr;
+    show(rulesCard, first_screen && !(panel && panel->active_in_hierarchy()));
     show(playing, hud && started);
     const std::string why = game_over ? cause() : std::string();
     show(causeCard, !why.empty());

@@ -138,6 +138,22 @@ TEST(CourseScene, WalkingOnThroughARedIsShotAndTheGameOverSaysWhy) {
     EXPECT_EQ(g.world->store().get(keys::Best), 0) << "the course takes no coins";
 }
 
+// On a first launch the consent panel comes over the first screen; the rules card waits under
+// it and shows once the panel is answered.
+TEST(CourseScene, TheRulesWaitForTheConsentPanel) {
+    Game g;
+    g.world->store().set("GDPR", 0);
+    ASSERT_TRUE(g.load(kCourse));
+    g.seconds(1.0);
+    const CourseHud* hud = g.world->find_first<CourseHud>();
+    ASSERT_TRUE(hud && hud->rulesCard);
+    ASSERT_TRUE(g.screen_up(screens::FarstScren));
+    EXPECT_FALSE(hud->rulesCard->active_in_hierarchy()) << "not over the consent panel";
+    g.tap("Accept");
+    g.frames(2);
+    EXPECT_TRUE(hud->rulesCard->active_in_hierarchy());
+}
+
 // The easier game only warns. Walking on through the first red, the fighter is shot at the same
 // moment with it as without, and the clock, the runners and the fighter move alike; with it a
 // banner counts down to the red and then the time a push on red is still forgiven.
