@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 namespace recess {
 
@@ -102,6 +105,40 @@ std::shared_ptr<const AudioClip> load(const uint8_t* bytes, size_t size, const s
     return clip;
 }
 
+// Decoding and resampling a sound costs far more than reading its file, and every World of a
+// process (the balance report's runs, tests, benchmarks) asks for the same sounds. A decoded
+// clip is kept for the process under its path and rate, and given out again while the file
+// holds the same bytes; an edited file is decoded afresh.
+class DecodedClips {
+  public:
+    std::shared_ptr<const AudioClip> find(const std::string& key, size_t size, size_t hash) {
+        std::lock_guard lock(mutex_);
+        auto it = clips_.find(key);
+        if (it == clips_.end() || it->second.size != size || it->second.hash != hash)
+            return nullptr;
+        return it->second.clip;
+    }
+    void keep(const std::string& key, size_t size, size_t hash,
+              std::shared_ptr<const AudioClip> clip) {
+        std::lock_guard lock(mutex_);
+        clips_[key] = {size, hash, std::move(clip)};
+    }
+
+  private:
+    struct Entry {
+        size_t size = 0;
+        size_t hash = 0;
+        std::shared_ptr<const AudioClip> clip;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, Entry> clips_;
+};
+
+DecodedClips& decoded_clips() {
+    static DecodedClips clips;
+    return clips;
+}
+
 }  // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::string& path, int sample_rate,
@@ -122,7 +159,13 @@ std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::string& path, in
         error = path + ": cannot be read";
         return nullptr;
     }
-    return load(bytes.data(), bytes.size(), path, sample_rate, error);
+    const std::string key = path + '\n' + std::to_string(sample_rate);
+    const size_t hash = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (auto known = decoded_clips().find(key, bytes.size(), hash)) return known;
+    auto clip = load(bytes.data(), bytes.size(), path, sample_rate, error);
+    if (clip) decoded_clips().keep(key, bytes.size(), hash, clip);
+    return clip;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::load_wav_memory(const void* data, size_t size,

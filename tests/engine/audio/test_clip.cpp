@@ -32,6 +32,31 @@ TEST(AudioClip, ReadsMonoAndStereoAndResamplesToTheMixerRate) {
     EXPECT_NEAR(b->samples[101], -0.25f, 1e-4f);
 }
 
+TEST(AudioClip, AFileIsDecodedOnceWhileItHoldsTheSameBytes) {
+    TempDir dir;
+    const std::string path = dir.file("hit.wav");
+    write_wav(path, std::vector<float>(2205, 0.5f), 22050);
+    std::string error;
+    auto first = AudioClip::load_wav(path, 44100, error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(AudioClip::load_wav(path, 44100, error), first);
+    auto other_rate = AudioClip::load_wav(path, 22050, error);
+    ASSERT_TRUE(other_rate) << error;
+    EXPECT_NE(other_rate, first);
+    EXPECT_EQ(other_rate->sample_rate, 22050);
+
+    // Edited in place (same length, other samples): read afresh.
+    write_wav(path, std::vector<float>(2205, -0.25f), 22050);
+    auto edited = AudioClip::load_wav(path, 44100, error);
+    ASSERT_TRUE(edited) << error;
+    EXPECT_NE(edited, first);
+    EXPECT_NEAR(edited->samples[edited->frames() / 2], -0.25f, 0.01f);
+    // Damaged afterwards: the error, not the sound it held before.
+    write_bytes(path, {'h', 'e', 'l', 'l', 'o', '\n'});
+    EXPECT_EQ(AudioClip::load_wav(path, 44100, error), nullptr);
+    EXPECT_NE(error.find("hit.wav"), std::string::npos) << error;
+}
+
 // A 32-bit float WAV, which may hold numbers no sound has.
 std::vector<uint8_t> float_wav(const std::vector<float>& samples) {
     auto b = soundmaker::wav_bytes(std::vector<int16_t>(samples.size() * 2), 44100);
