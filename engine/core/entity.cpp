@@ -17,6 +17,20 @@ Entity::Entity(World& world, EntityId id, std::string name)
 
 Entity::~Entity() = default;
 
+void Entity::set_name(std::string n) {
+    if (n == name_) return;
+    world_->by_name_.remove(name_, id_.index);
+    name_ = std::move(n);
+    world_->by_name_.add(name_, id_.index);
+}
+
+void Entity::set_tag(std::string t) {
+    if (t == tag_) return;
+    world_->by_tag_.remove(tag_, id_.index);
+    tag_ = std::move(t);
+    world_->by_tag_.add(tag_, id_.index);
+}
+
 void Entity::set_layer(int layer) {
     layer_ = (layer < 0 || layer > 31) ? 0 : layer;
     moved();  // physics re-reads the layer with the transform

@@ -25,9 +25,9 @@ class Entity {
     EntityRef ref() { return EntityRef(this); }
 
     const std::string& name() const { return name_; }
-    void set_name(std::string n) { name_ = std::move(n); }
+    void set_name(std::string n);
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string t) { tag_ = std::move(t); }
+    void set_tag(std::string t);
     bool has_tag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void set_layer(int layer);  // takes effect at once in queries and collisions

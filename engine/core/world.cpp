@@ -60,6 +60,8 @@ Entity& World::create(std::string name, Entity* parent) {
         std::make_unique<Entity>(*this, EntityId{index, slot.generation}, std::move(name));
     ++live_count_;
     Entity& e = *slot.entity;
+    by_name_.add(e.name_, index);
+    by_tag_.add(e.tag_, index);
     if (parent) {
         e.parent_ = parent->id();
         parent->children_.push_back(e.id());
@@ -87,26 +89,49 @@ void World::keep_alive(Entity& e) {
     e.root().keep_alive_ = true;
 }
 
-Entity* World::find(std::string_view name) const {
-    for (auto& s : slots_)
-        if (s.entity && s.entity->live_ && s.entity->active_in_hierarchy_ &&
-            s.entity->name_ == name)
-            return s.entity.get();
+void World::SlotsByKey::add(const std::string& key, uint32_t slot) {
+    auto it = slots_.find(std::string_view(key));
+    if (it == slots_.end()) it = slots_.emplace(key, std::vector<uint32_t>{}).first;
+    std::vector<uint32_t>& list = it->second;
+    list.insert(std::upper_bound(list.begin(), list.end(), slot), slot);
+}
+
+void World::SlotsByKey::remove(const std::string& key, uint32_t slot) {
+    auto it = slots_.find(std::string_view(key));
+    if (it == slots_.end()) return;
+    std::vector<uint32_t>& list = it->second;
+    auto at = std::lower_bound(list.begin(), list.end(), slot);
+    if (at != list.end() && *at == slot) list.erase(at);
+    if (list.empty()) slots_.erase(it);
+}
+
+const std::vector<uint32_t>* World::SlotsByKey::find(std::string_view key) const {
+    auto it = slots_.find(key);
+    return it == slots_.end() ? nullptr : &it->second;
+}
+
+Entity* World::first_live(const std::vector<uint32_t>* slots) const {
+    if (slots)
+        for (uint32_t i : *slots)
+            if (Entity* e = slots_[i].entity.get(); e && e->live_ && e->active_in_hierarchy_)
+                return e;
     return nullptr;
 }
 
+Entity* World::find(std::string_view name) const {
+    return first_live(by_name_.find(name));
+}
+
 Entity* World::find_with_tag(std::string_view tag) const {
-    for (auto& s : slots_)
-        if (s.entity && s.entity->live_ && s.entity->active_in_hierarchy_ && s.entity->tag_ == tag)
-            return s.entity.get();
-    return nullptr;
+    return first_live(by_tag_.find(tag));
 }
 
 std::vector<Entity*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<Entity*> out;
-    for (auto& s : slots_)
-        if (s.entity && s.entity->live_ && s.entity->active_in_hierarchy_ && s.entity->tag_ == tag)
-            out.push_back(s.entity.get());
+    if (const auto* slots = by_tag_.find(tag))
+        for (uint32_t i : *slots)
+            if (Entity* e = slots_[i].entity.get(); e && e->live_ && e->active_in_hierarchy_)
+                out.push_back(e);
     return out;
 }
 
@@ -239,6 +264,8 @@ void World::destroy_now(Entity& e) {
         Slot& slot = slots_[id.index];
         if (slot.generation != id.generation || !slot.entity) continue;
         std::unique_ptr<Entity> dead = std::move(slot.entity);
+        by_name_.remove(dead->name_, id.index);
+        by_tag_.remove(dead->tag_, id.index);
         slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
         free_slots_.push_back(id.index);
         --live_count_;
@@ -455,7 +482,7 @@ Entity* World::spawn_copy(Entity& original, Vec3 position, Quat rotation) {
     for (Entity* s : src) {
         Entity* parent = s == &original ? nullptr : get(remap.ids[s->parent_]);
         Entity& d = create(s->name_, parent);
-        d.tag_ = s->tag_;
+        d.set_tag(s->tag_);
         d.layer_ = s->layer_;
         d.active_self_ = s->active_self_;
         d.local_position_ = s->local_position_;

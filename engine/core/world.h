@@ -169,6 +169,23 @@ class World {
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_slots_;
+    // Objects by name and by tag: their slots in increasing order, the order a pass over every
+    // slot gives, so finding by name or tag looks only at the objects that carry it.
+    class SlotsByKey {
+      public:
+        void add(const std::string& key, uint32_t slot);
+        void remove(const std::string& key, uint32_t slot);
+        const std::vector<uint32_t>* find(std::string_view key) const;
+
+      private:
+        struct Hash {
+            using is_transparent = void;
+            size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        };
+        std::unordered_map<std::string, std::vector<uint32_t>, Hash, std::equal_to<>> slots_;
+    };
+    SlotsByKey by_name_, by_tag_;
+    Entity* first_live(const std::vector<uint32_t>* slots) const;
     size_t live_count_ = 0;
     std::vector<Behaviour*> behaviours_;  // creation order; null once removed
     bool behaviours_dirty_ = false;

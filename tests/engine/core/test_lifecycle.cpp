@@ -129,6 +129,41 @@ TEST(Core, StaleHandleStaysEmptyAfterSlotReuse) {
     EXPECT_EQ(old.get(), nullptr);
 }
 
+TEST(Core, FindingByNameAndTagFollowsRenamesRetagsAndReusedSlots) {
+    Scene s;
+    Entity& a = s.live("a");
+    Entity& b = s.live("b");
+    Entity& c = s.live("c");
+    for (Entity* e : {&a, &b, &c}) e->set_tag("Enemy");
+    auto tagged = [&] {
+        std::vector<std::string> names;
+        for (Entity* e : s.world->find_all_with_tag("Enemy")) names.push_back(e->name());
+        return names;
+    };
+    EXPECT_EQ(tagged(), (std::vector<std::string>{"a", "b", "c"}));
+    b.set_tag("Player");
+    a.set_active(false);
+    EXPECT_EQ(tagged(), (std::vector<std::string>{"c"}));
+    EXPECT_EQ(s.world->find_with_tag("Player"), &b);
+    c.set_name("boss");
+    EXPECT_EQ(s.world->find("c"), nullptr);
+    EXPECT_EQ(s.world->find("boss"), &c);
+    // A removed object's slot goes to a new one, with its own name and tag.
+    const uint32_t b_slot = b.id().index;
+    s.world->remove(b);
+    s.world->frame(0);
+    EXPECT_EQ(s.world->find_with_tag("Player"), nullptr);
+    EXPECT_EQ(s.world->find("b"), nullptr);
+    Entity& d = s.live("d");
+    EXPECT_EQ(d.id().index, b_slot);
+    d.set_tag("Enemy");
+    // The order is the slots', as a pass over every object gives: d took b's place.
+    EXPECT_EQ(tagged(), (std::vector<std::string>{"d", "boss"}));
+    a.set_active(true);
+    EXPECT_EQ(tagged(), (std::vector<std::string>{"a", "d", "boss"}));
+    EXPECT_EQ(s.world->find("a"), &a);
+}
+
 TEST(Core, MessageReachesEveryComponentThatAnswers) {
     Scene s;
     Entity& e = s.live("a");
