@@ -77,22 +77,43 @@ class Behaviour {
     bool live_ = false;  // awake ran and on_enable was delivered last (not on_disable)
     bool removed_ = false;
     size_t slot_ = 0;  // index in the World's list of components
+    // Index in the World's list of components to run each hook for (see Hook); kNoSlot when
+    // the component's type leaves that hook empty.
+    static constexpr size_t kNoSlot = ~size_t(0);
+    size_t hook_slot_[3] = {kNoSlot, kNoSlot, kNoSlot};
 };
+
+// The per-frame hooks, as bits: the World runs each only for the components whose class fills
+// it in, so the many components that have no update cost nothing each frame.
+enum Hook : unsigned { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kAllHooks = 7 };
+
+// The hooks a component class fills in itself or inherits filled in: a hook still of
+// Behaviour's own type is the empty default.
+template <class U, class L, class F>
+constexpr unsigned hooks_filled_in(U, L, F) {
+    using Empty = void (Behaviour::*)();
+    return (std::is_same_v<U, Empty> ? 0u : unsigned(kUpdateHook)) |
+           (std::is_same_v<L, Empty> ? 0u : unsigned(kLateUpdateHook)) |
+           (std::is_same_v<F, Empty> ? 0u : unsigned(kFixedUpdateHook));
+}
 
 // Declares the type information of a component class; put it first in the class body.
 //   class HealthSystem : public Behaviour {
 //       RECESS_BEHAVIOUR(HealthSystem, Behaviour)
 //   public:
 //       static void describe(Schema<HealthSystem>& s);
-#define RECESS_BEHAVIOUR(Type, BaseType)              \
-  public:                                             \
-    using Base = BaseType;                            \
-    using Self = Type;                                \
-    static const ::recess::TypeInfo& static_type();   \
-    const ::recess::TypeInfo& type() const override { \
-        return static_type();                         \
-    }                                                 \
-                                                      \
+#define RECESS_BEHAVIOUR(Type, BaseType)                                                          \
+  public:                                                                                         \
+    using Base = BaseType;                                                                        \
+    using Self = Type;                                                                            \
+    static const ::recess::TypeInfo& static_type();                                               \
+    const ::recess::TypeInfo& type() const override {                                             \
+        return static_type();                                                                     \
+    }                                                                                             \
+    static constexpr unsigned hooks() {                                                           \
+        return ::recess::hooks_filled_in(&Type::update, &Type::late_update, &Type::fixed_update); \
+    }                                                                                             \
+                                                                                                  \
   private:
 
 // In the .cpp: RECESS_DEFINE_BEHAVIOUR(HealthSystem)

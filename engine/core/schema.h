@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +62,10 @@ struct TypeInfo {
     std::function<std::unique_ptr<Behaviour>()> create;  // empty for abstract types and records
     std::vector<FieldInfo> fields;                       // own fields only
     std::vector<OpInfo> ops;                             // own operations only
+    // Components: the per-frame hooks the class fills in (Hook bits) and the class itself; a
+    // component of another class (one that names no type of its own) runs every hook.
+    unsigned hooks = ~0u;
+    const std::type_info* cpp_type = nullptr;
 
     const FieldInfo* find_field(std::string_view n) const;
     const OpInfo* find_op(std::string_view n) const;

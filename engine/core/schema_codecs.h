@@ -397,6 +397,10 @@ TypeInfo make_type_info(const char* name) {
             info.base = &T::Base::static_type();
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info.create = [] { return std::unique_ptr<Behaviour>(std::make_unique<T>()); };
+        if constexpr (DeclaredComponent<T>) {
+            info.hooks = T::hooks();
+            info.cpp_type = &typeid(T);
+        }
     }
     Schema<T> schema(info);
     if constexpr (requires(Schema<T> & s) { T::describe(s); }) T::describe(schema);

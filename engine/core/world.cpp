@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/core/schema.h"
@@ -172,6 +173,13 @@ void World::all_of(const TypeInfo& type, std::vector<Behaviour*>& out) const {
 void World::component_added(Behaviour& b) {
     b.slot_ = behaviours_.size();
     behaviours_.push_back(&b);
+    const TypeInfo& type = b.type();
+    const unsigned hooks = type.cpp_type && *type.cpp_type == typeid(b) ? type.hooks : ~0u;
+    for (int k = 0; k < 3; ++k)
+        if (hooks & (1u << k)) {
+            b.hook_slot_[k] = hooked_[k].size();
+            hooked_[k].push_back(&b);
+        }
     auto [list, fresh] = by_type_.try_emplace(&b.type());
     list->second.push_back(&b);
     if (fresh) kin_.clear();
@@ -250,6 +258,9 @@ void World::destroy_now(Entity& e) {
             cancel_calls(&b, nullptr);
             if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b)
                 behaviours_[b.slot_] = nullptr;
+            for (int k = 0; k < 3; ++k)
+                if (size_t at = b.hook_slot_[k]; at < hooked_[k].size() && hooked_[k][at] == &b)
+                    hooked_[k][at] = nullptr;
             if (auto list = by_type_.find(&b.type()); list != by_type_.end())
                 std::erase(list->second, &b);
             std::replace(pending_start_.begin(), pending_start_.end(), &b,
@@ -282,6 +293,16 @@ void World::compact_behaviours() {
         behaviours_[w++] = behaviours_[r];
     }
     behaviours_.resize(w);
+    for (int k = 0; k < 3; ++k) {
+        std::vector<Behaviour*>& list = hooked_[k];
+        size_t kept = 0;
+        for (Behaviour* b : list) {
+            if (!b) continue;
+            b->hook_slot_[k] = kept;
+            list[kept++] = b;
+        }
+        list.resize(kept);
+    }
     std::erase(pending_start_, nullptr);
     behaviours_dirty_ = false;
 }
@@ -320,6 +341,23 @@ void World::run_starts() {
     }
 }
 
+// In creation order; components added meanwhile wait for the next round, removed ones are
+// skipped.
+void World::run_hook(int hook) {
+    const std::vector<Behaviour*>& list = hooked_[hook];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b || !b->live_ || !b->started_) continue;
+        if (hook == 0)
+            b->update();
+        else if (hook == 1)
+            b->late_update();
+        else
+            b->fixed_update();
+    }
+}
+
 void World::physics_steps() {
     physics_accumulator_ += clock_.delta_time;
     int steps = 0;
@@ -329,11 +367,7 @@ void World::physics_steps() {
         ++steps;
         clock_.in_physics_step = true;
         run_starts();
-        size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->live_ && b->started_) b->fixed_update();
-        }
+        run_hook(2);
         ++clock_.physics_step_count;
         routines_.resume_physics_step();
         for (auto& s : services_) s->on_physics_step(*this, clock_.fixed_delta_time);
@@ -354,20 +388,12 @@ void World::frame(float dt) {
     for (auto& s : services_) s->on_input(*this);  // 1
     physics_steps();                               // 2
     run_starts();                                  // 3
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) b->update();
-    }
+    run_hook(0);
     run_scheduled_calls();  // 4
     routines_.resume_timed();
     for (auto& s : services_) s->on_animate(*this, clock_.delta_time);  // 5
-    n = behaviours_.size();                                             // 6
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) b->late_update();
-    }
-    process_removals();  // 7
+    run_hook(1);                                                        // 6
+    process_removals();                                                 // 7
     if (!pending_scene_.empty()) {
         std::string name = std::exchange(pending_scene_, {});
         load_scene_now(name);

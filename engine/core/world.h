@@ -188,6 +188,10 @@ class World {
     Entity* first_live(const std::vector<uint32_t>* slots) const;
     size_t live_count_ = 0;
     std::vector<Behaviour*> behaviours_;  // creation order; null once removed
+    // The same, for each per-frame hook (update, late_update, fixed_update), with only the
+    // components whose class fills it in.
+    std::vector<Behaviour*> hooked_[3];
+    void run_hook(int hook);
     bool behaviours_dirty_ = false;
     // The same components by exact type, in creation order, so finding one by type does not
     // walk them all; `kin_` caches which of those lists hold a given type or types derived

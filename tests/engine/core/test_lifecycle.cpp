@@ -106,6 +106,48 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"-", "a.update", "a.late", "a.disable", "a.destroy"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Hooks filled in by a base class; a class with none; one that fills one in but names no type of
+// its own (it looks like its base, which has none).
+class InheritsHooks : public Recorder {
+    RECESS_BEHAVIOUR(InheritsHooks, Recorder)
+};
+RECESS_DEFINE_BEHAVIOUR(InheritsHooks)
+class Quiet : public Behaviour {
+    RECESS_BEHAVIOUR(Quiet, Behaviour)
+  public:
+    std::vector<std::string>* journal = nullptr;
+};
+RECESS_DEFINE_BEHAVIOUR(Quiet)
+class Unnamed : public Quiet {
+  public:
+    void update() override { journal->push_back("unnamed.update"); }
+};
+
+TEST(Core, PerFrameHooksRunForEveryClassThatFillsThemInInCreationOrder) {
+    EXPECT_EQ(Quiet::hooks(), 0u);
+    EXPECT_EQ(InheritsHooks::hooks(), unsigned(kAllHooks));
+    Scene s;
+    Entity& e = s.live("e");
+    auto recorder = [&](std::unique_ptr<Recorder> r, const std::string& label) {
+        r->label = label;
+        r->journal = &s.journal;
+        e.add(std::move(r));
+    };
+    recorder(std::make_unique<InheritsHooks>(), "inherits");
+    e.add<Quiet>().journal = &s.journal;
+    auto unnamed = std::make_unique<Unnamed>();
+    unnamed->journal = &s.journal;
+    e.add(std::move(unnamed));
+    recorder(std::make_unique<Recorder>(), "plain");
+    s.world->frame(0);
+    s.take();
+    s.world->frame(kDt);
+    auto ran = s.take();
+    std::erase_if(ran, [](const std::string& x) { return x.ends_with(".fixed"); });
+    EXPECT_EQ(ran, (std::vector<std::string>{"inherits.update", "unnamed.update", "plain.update",
+                                             "inherits.late", "plain.late"}));
+}
+
 TEST(Core, DelayedRemovalWaitsGameTime) {
     Scene s;
     Entity& e = s.live("a");
