@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/contact_solver.h"
 #include "engine/physics/geometry.h"
 #include "engine/physics/physics_service.h"
 
@@ -192,7 +193,7 @@ struct PhysicsService::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    sim::ContactSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<sim::PhysEntity>> entities;  // in the order they joined
