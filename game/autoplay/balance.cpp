@@ -1,6 +1,12 @@
 #include "game/autoplay/balance.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
@@ -87,16 +93,57 @@ std::string balance_json_line(const BalanceRun& r) {
     return line;
 }
 
-int run_balance(const AppOptions& options, const GameHooks& game) {
-    std::vector<BalanceRun> runs;
-    for (int level = 1; level <= options.balance; ++level)
-        for (int seed = 1; seed <= kSeeds; ++seed) {
-            runs.push_back(play_balance_run(options, game, level, seed));
-            if (options.json) {
-                std::printf("%s\n", balance_json_line(runs.back()).c_str());
-                std::fflush(stdout);
-            }
+std::vector<BalanceRun> play_balance_runs(const AppOptions& options, const GameHooks& game,
+                                          int levels, unsigned threads,
+                                          const std::function<void(const BalanceRun&)>& row) {
+    const size_t count = levels > 0 ? size_t(levels) * kSeeds : 0;
+    std::vector<BalanceRun> runs(count);
+    std::vector<char> done(count, 0);
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < count;) {
+            BalanceRun run =
+                play_balance_run(options, game, int(i / kSeeds) + 1, int(i % kSeeds) + 1);
+            std::lock_guard lock(mutex);
+            runs[i] = run;
+            done[i] = 1;
+            finished.notify_all();
         }
+    };
+    std::vector<std::thread> helpers;
+    const size_t wanted = threads > 1 ? std::min<size_t>(threads, count) : 0;
+    for (size_t k = 0; k < wanted; ++k) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the others and this one do the rest
+        }
+    }
+    // Alone, this thread plays them all; with helpers it hands the rows on in order.
+    if (helpers.empty()) work();
+    for (size_t i = 0; i < count; ++i) {
+        {
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&] { return done[i] != 0; });
+        }
+        if (row) row(runs[i]);
+    }
+    for (std::thread& t : helpers) t.join();
+    return runs;
+}
+
+int run_balance(const AppOptions& options, const GameHooks& game) {
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    std::function<void(const BalanceRun&)> row;
+    if (options.json)
+        row = [](const BalanceRun& r) {
+            std::printf("%s\n", balance_json_line(r).c_str());
+            std::fflush(stdout);
+        };
+    const std::vector<BalanceRun> runs =
+        play_balance_runs(options, game, options.balance, threads, row);
     if (!options.json) std::fputs(balance_table(runs).c_str(), stdout);
     return 0;
 }

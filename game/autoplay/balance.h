@@ -3,6 +3,7 @@
 // prints, per level and seed, whether it cleared the level, how long it took, how often it
 // died, the health it had left and the coins it ended with: the table a designer tunes the
 // climb with.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ struct BalanceRun {
 // One level with one seed, played to the win screen or `limit` seconds of game time.
 BalanceRun play_balance_run(const AppOptions& options, const GameHooks& game, int level, int seed,
                             double limit = 480);
+
+// Levels 1 to `levels`, each with the report's three seeds, in level then seed order. Every run
+// has a World of its own and shares nothing with the others, so up to `threads` of them play at
+// once; the rows are the same as one after the other. `row`, when given, sees each row in that
+// order as soon as it and those before it are done.
+std::vector<BalanceRun> play_balance_runs(const AppOptions& options, const GameHooks& game,
+                                          int levels, unsigned threads,
+                                          const std::function<void(const BalanceRun&)>& row = {});
 
 std::string balance_table(const std::vector<BalanceRun>& runs);
 std::string balance_json_line(const BalanceRun& run);
