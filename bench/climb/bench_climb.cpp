@@ -3,8 +3,10 @@
 // designer's balance report for ten levels and three seeds against the clock.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "engine/app/app.h"
 #include "engine/core/world.h"
@@ -105,8 +107,10 @@ void BM_Level1FrameMidWave(benchmark::State& state) {
 }
 BENCHMARK(BM_Level1FrameMidWave)->Unit(benchmark::kMicrosecond);
 
-// The whole report, as `recess --balance 10` prints it; cleared runs are counted.
-void BM_BalanceReportTenLevelsThreeSeeds(benchmark::State& state) {
+// The whole report for ten levels and three seeds: one run after the other, and side by side on
+// as many threads as the machine has as `recess --balance 10` plays it ("x_serial" is how many
+// times faster that is). Cleared runs are counted.
+void balance_report(benchmark::State& state, unsigned threads) {
     static bool registered = false;
     if (!registered) {
         register_engine_types();
@@ -116,15 +120,34 @@ void BM_BalanceReportTenLevelsThreeSeeds(benchmark::State& state) {
     const GameHooks hooks = game_hooks();
     AppOptions options;
     int cleared = 0;
+    static double serial_seconds = 0;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         cleared = 0;
-        for (int level = 1; level <= 10; ++level)
-            for (int seed = 1; seed <= 3; ++seed)
-                cleared += play_balance_run(options, hooks, level, seed).cleared ? 1 : 0;
+        for (const BalanceRun& run : play_balance_runs(options, hooks, 10, threads))
+            cleared += run.cleared ? 1 : 0;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    if (threads == 1) serial_seconds = seconds;
     state.counters["cleared_of_30"] = cleared;
+    state.counters["threads"] = threads;
+    if (threads > 1 && serial_seconds > 0 && seconds > 0)
+        state.counters["x_serial"] = serial_seconds / seconds;
+}
+
+void BM_BalanceReportTenLevelsThreeSeeds(benchmark::State& state) {
+    balance_report(state, 1);
 }
 BENCHMARK(BM_BalanceReportTenLevelsThreeSeeds)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_BalanceReportTenLevelsThreeSeedsSideBySide(benchmark::State& state) {
+    balance_report(state, std::max(1u, std::thread::hardware_concurrency()));
+}
+BENCHMARK(BM_BalanceReportTenLevelsThreeSeedsSideBySide)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace recess
