@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 #include <utility>
 
@@ -32,11 +33,19 @@ World::~World() {
     // Objects first (their on_destroy may still use services), then services, then records.
     // on_destroy may spawn; those go too, and ids are taken first since spawning grows slots_.
     for (int pass = 0; pass < 8 && live_count_ > 0; ++pass) destroy_roots(true);
+    service_by_number_.clear();
     services_.clear();
     service_index_.clear();
+    service_by_number_.clear();  // a service's destructor may have looked one up
+    global_by_number_.clear();
     // Game records go in reverse order of creation.
     for (auto it = global_order_.rbegin(); it != global_order_.rend(); ++it) globals_.erase(*it);
     if (store_) store_->flush();
+}
+
+size_t next_type_number() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 // ---------------------------------------------------------------- objects

@@ -224,7 +224,19 @@ class World {
     };
     std::unordered_map<std::type_index, GlobalSlot> globals_;
     std::vector<std::type_index> global_order_;
+    // The same services and records by the type's number (see type_number), found without
+    // hashing the type's name; filled in as they are asked for.
+    mutable std::vector<Service*> service_by_number_;
+    std::vector<void*> global_by_number_;
 };
+
+// A small number for each C++ type the World is asked for as a service or a game record.
+size_t next_type_number();
+template <class T>
+size_t type_number() {
+    static const size_t number = next_type_number();
+    return number;
+}
 
 template <class F>
 void World::each_entity(F&& f) const {
@@ -262,24 +274,36 @@ S& World::add_service(A&&... args) {
     auto s = std::make_unique<S>(std::forward<A>(args)...);
     S& ref = *s;
     service_index_[std::type_index(typeid(S))] = s.get();
+    service_by_number_.clear();
     services_.push_back(std::move(s));
     return ref;
 }
 
 template <class S>
 S* World::service() const {
+    const size_t k = type_number<S>();
+    if (k < service_by_number_.size() && service_by_number_[k])
+        return static_cast<S*>(service_by_number_[k]);
     auto it = service_index_.find(std::type_index(typeid(S)));
-    return it == service_index_.end() ? nullptr : static_cast<S*>(it->second);
+    if (it == service_index_.end()) return nullptr;
+    if (k >= service_by_number_.size()) service_by_number_.resize(k + 1, nullptr);
+    service_by_number_[k] = it->second;
+    return static_cast<S*>(it->second);
 }
 
 template <class T>
 T& World::global() {
+    const size_t k = type_number<T>();
+    if (k < global_by_number_.size() && global_by_number_[k])
+        return *static_cast<T*>(global_by_number_[k]);
     auto key = std::type_index(typeid(T));
     auto it = globals_.find(key);
     if (it == globals_.end()) {
         it = globals_.emplace(key, GlobalSlot{std::make_shared<T>()}).first;
         global_order_.push_back(key);
     }
+    if (k >= global_by_number_.size()) global_by_number_.resize(k + 1, nullptr);
+    global_by_number_[k] = it->second.value.get();
     return *static_cast<T*>(it->second.value.get());
 }
 
