@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -55,23 +58,62 @@ bool Resources::safe_name(const std::string& name) {
     return name.find('\0') == std::string::npos;
 }
 
+namespace {
+
+// Parsing a content file costs far more than reading it, and every World of a process (the
+// balance report's runs, tests, benchmarks) reads the same ones: a parsed file is kept for the
+// process under its path and given out again while the file holds the same text.
+class ParsedFiles {
+  public:
+    std::shared_ptr<const nlohmann::json> find(const std::string& path, const std::string& text) {
+        std::lock_guard lock(mutex_);
+        auto it = docs_.find(path);
+        if (it == docs_.end() || it->second.text != text) return nullptr;
+        return it->second.doc;
+    }
+    void keep(const std::string& path, std::string text,
+              std::shared_ptr<const nlohmann::json> doc) {
+        std::lock_guard lock(mutex_);
+        docs_[path] = {std::move(text), std::move(doc)};
+    }
+
+  private:
+    struct Entry {
+        std::string text;
+        std::shared_ptr<const nlohmann::json> doc;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Entry> docs_;
+};
+
+ParsedFiles& parsed_files() {
+    static ParsedFiles files;
+    return files;
+}
+
+}  // namespace
+
 const nlohmann::json* Resources::json(const std::string& rel) {
     auto it = json_cache_.find(rel);
     if (it != json_cache_.end()) return it->second.get();
-    std::ifstream in(path(rel), std::ios::binary);
+    const std::string file = path(rel);
+    std::ifstream in(file, std::ios::binary);
     if (!in) return nullptr;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string error;
-    std::optional<nlohmann::json> parsed = parse_json_text(text, error);
-    if (!parsed) {
-        world_.log().error(path(rel) + ":" + error);
-        json_cache_[rel] = nullptr;
-        return nullptr;
+    std::shared_ptr<const nlohmann::json> doc = parsed_files().find(file, text);
+    if (!doc) {
+        std::string error;
+        std::optional<nlohmann::json> parsed = parse_json_text(text, error);
+        if (!parsed) {
+            world_.log().error(file + ":" + error);
+            json_cache_[rel] = nullptr;
+            return nullptr;
+        }
+        doc = std::make_shared<const nlohmann::json>(std::move(*parsed));
+        parsed_files().keep(file, std::move(text), doc);
     }
-    auto doc = std::make_unique<nlohmann::json>(std::move(*parsed));
-    auto* raw = doc.get();
-    json_cache_[rel] = std::move(doc);
-    return raw;
+    json_cache_[rel] = doc;
+    return doc.get();
 }
 
 bool Resources::has_scene(const std::string& name) const {

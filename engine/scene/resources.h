@@ -61,7 +61,7 @@ class Resources {
 
     World& world_;
     std::string dir_;
-    std::map<std::string, std::unique_ptr<nlohmann::json>> json_cache_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> json_cache_;
     std::map<std::string, std::shared_ptr<void>> assets_;
     std::map<std::string, std::unique_ptr<Picture>> pictures_;
     std::map<std::string, std::string> texts_;

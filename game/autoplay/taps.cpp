@@ -26,8 +26,9 @@ std::string lower(std::string s) {
 Entity* shown_screen(World& world, const char* name) {
     UIManager* ui = world.find_first<UIManager>();
     if (!ui) return nullptr;
+    const std::string_view want = name;  // measured once, not at every screen
     for (const UI_Screen& s : ui->UIMenus)
-        if (s.UI_Name == name)
+        if (s.UI_Name == want)
             if (Entity* e = s.UI_Gameobject.get(); e && e->active_in_hierarchy()) return e;
     return nullptr;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "engine/scene/resources.h"
 #include "fixtures.h"
@@ -159,6 +161,34 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"id": 1, "name": "B"}, {"name": "A", "components": [{"type": "Linker", "fields": {"recorder": 1}}]}]})",
             "field 'recorder': object 'B' has no component of the referenced type"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Worlds of one process share what they parsed, but an edited file is read afresh, and a
+// damaged one is an error in every World that reads it.
+TEST(Scene, EveryWorldReadsAContentFileAsItIsNow) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("recess_parsed_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "resources");
+    auto write = [&](const std::string& text) {
+        std::ofstream(dir / "resources" / "Crate.json", std::ios::trunc) << text;
+    };
+    auto read = [&](World& w) { return w.resources().json("resources/Crate.json"); };
+    write(R"({"size": 1})");
+    auto first = make_world(dir.string());
+    auto second = make_world(dir.string());
+    ASSERT_TRUE(read(*first));
+    EXPECT_EQ(read(*second), read(*first));  // parsed once
+    write(R"({"size": 2})");
+    auto third = make_world(dir.string());
+    ASSERT_TRUE(read(*third));
+    EXPECT_EQ((*read(*third))["size"], 2);
+    EXPECT_EQ((*read(*first))["size"], 1);  // a World keeps what it read
+    write(R"({"size": )");
+    auto fourth = make_world(dir.string());
+    LogCapture cap(fourth->log());
+    EXPECT_EQ(read(*fourth), nullptr);
+    EXPECT_EQ(cap.errors.size(), 1u);
+    std::filesystem::remove_all(dir);
+}
 
 TEST(Scene, ResourceNamesCannotLeaveTheContentFolder) {
     for (const char* bad : {"../etc/passwd", "/etc/passwd", "a/../../b", "", "a//b", "..\\x"})
