@@ -288,9 +288,10 @@ void PhysicsService::Impl::follow(sim::PhysEntity& pe) {
 
 // Brings the simulation up to date with the objects: new and edited colliders, bodies,
 // objects moved by code, layer changes.
-void PhysicsService::Impl::sync() {
+void PhysicsService::Impl::sync(bool carried_only) {
     for (auto& p : entities) {
         PhysEntity& pe = *p;
+        if (carried_only && !pe.moving()) continue;
         if (pe.dirty || fields_changed(pe) || (pe.body && pe.rigid && !refresh_body(pe))) {
             rebuild(pe);
             continue;
@@ -341,7 +342,9 @@ void PhysicsService::Impl::step(float dt) {
     // One step of exactly dt: the World runs the fixed-step loop itself.
     dynamics.stepSimulation(dt, 0, dt);
     write_back();
-    sync();  // colliders carried by the bodies' children, triggers included
+    // Colliders carried by the bodies' children, triggers included; nothing else can have
+    // changed since the pass before the step, as no game code ran in between.
+    sync(true);
     // The full pass saw every move and edit; the queries start from here.
     world.take_moved();
     changed.clear();

@@ -228,7 +228,7 @@ struct PhysicsService::Impl {
     bool refresh_body(sim::PhysEntity& pe);
     bool pose_changed(const sim::PhysEntity& pe) const;
     void follow(sim::PhysEntity& pe);
-    void sync();
+    void sync(bool carried_only = false);
     // Before a query: only what moved, joined, left or was marked changed since the last sync;
     // the full pass runs once per physics step.
     void sync_for_query();

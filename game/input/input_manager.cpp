@@ -27,6 +27,7 @@ Vec2 unit_length(Vec2 v) {
 }
 
 bool any_key_went_down(const InputState& in, bool (*is_kind)(Key)) {
+    if (in.went_down.none()) return false;  // most frames: nothing to look at key by key
     for (int k = 1; k < kKeyCount; ++k)
         if (in.went_down.test(k) && is_kind(static_cast<Key>(k))) return true;
     return false;
