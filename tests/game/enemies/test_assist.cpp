@@ -4,8 +4,8 @@
 
 #include "engine/store/progress_store.h"
 #include "fixtures.h"
-#include "game/frame/assist.h"
 #include "game/enemies/enemy_wave_system.h"
+#include "game/frame/assist.h"
 
 namespace recess::test {
 namespace {
