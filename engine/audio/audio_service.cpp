@@ -11,6 +11,7 @@ namespace recess {
 
 AudioService::AudioService(World& world, AudioOptions options)
     : world_(world),
+      sound_wanted_(options.open_device),
       dir_(options.sounds_dir.empty() ? world.content_dir() + "/sounds" : options.sounds_dir),
       output_(AudioOutputOptions{.open_device = options.open_device,
                                  .sample_rate = options.sample_rate,
@@ -47,6 +48,11 @@ std::shared_ptr<const AudioClip> AudioService::clip(std::string_view name, const
     }
     clips_.emplace(std::move(key), c);  // a failure is remembered too: one line per name
     return c;
+}
+
+bool AudioService::has_clip(std::string_view name) const {
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".wav") name.remove_suffix(4);
+    return clips_.find(name) != clips_.end();
 }
 
 int AudioService::group(const std::string& name) {

@@ -36,6 +36,10 @@ class AudioService : public Service {
                                           std::string_view use = "");
 
     bool has_device() const { return output_.has_device(); }
+    // Whether the run asked for sound (a window, the browser), device or not: what decides if
+    // clips are worth decoding before they are first played.
+    bool sound_wanted() const { return sound_wanted_; }
+    bool has_clip(std::string_view name) const;  // read already (or failed to read)
     int group(const std::string& name);
     void set_group_volume(const std::string& name, float volume);
     float group_volume(const std::string& name);
@@ -58,6 +62,7 @@ class AudioService : public Service {
     void refresh(Mixer& mixer, AudioSource& source);
 
     World& world_;
+    bool sound_wanted_ = false;
     std::string dir_;
     AudioOutput output_;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;

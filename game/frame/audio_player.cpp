@@ -42,6 +42,16 @@ void AudioPlayer::awake() {
     }
 }
 
+// With sound on, every clip of the list is decoded now, while the scene loads, so that no
+// effect's first play stalls a frame in the fight; silent runs read them when first played.
+void AudioPlayer::start() {
+    AudioService* audio = world().service<AudioService>();
+    if (!audio || !audio->sound_wanted()) return;
+    for (const AudioItem& item : AudioList)
+        for (const ResourceRef& c : item.clip)
+            if (!c.name.empty()) audio->clip(c.name, &entity(), "field 'AudioList'");
+}
+
 int AudioPlayer::pick_clip(const AudioItem& item) {
     // Which variant sounds is cosmetic: it must not shift the gameplay random stream.
     return world().cosmetic_random().range_int(0, static_cast<int>(item.clip.size()));

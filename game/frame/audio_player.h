@@ -37,6 +37,7 @@ class AudioPlayer : public Behaviour {
 
     static void describe(Schema<AudioPlayer>& s);
     void awake() override;
+    void start() override;
 
     // Flat, on this object's source; never throttled.
     void playSFX(const std::string& name);

@@ -70,6 +70,27 @@ struct AudioPlayerTest : ::testing::Test {
     }
 };
 
+// With sound on, the list's clips are decoded when the player starts, not at their first play in
+// a fight; a silent run (tests, headless) leaves them until they are played.
+TEST_F(AudioPlayerTest, WithSoundTheListIsDecodedAtStart) {
+    make_player({item("Hit", {"Short", "VarA"}), item("Music", {"Long"})});
+    world->frame(0.05f);
+    EXPECT_FALSE(audio->has_clip("Short"));
+    EXPECT_FALSE(audio->has_clip("Long"));
+
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real device from a test
+    world.reset();
+    world = std::make_unique<World>(
+        WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
+    audio = &world->add_service<AudioService>(
+        *world, AudioOptions{.open_device = true, .sounds_dir = sounds.path.string()});
+    make_player({item("Hit", {"Short", "VarA"}), item("Music", {"Long"})});
+    world->frame(0.05f);
+    for (const char* name : {"Short", "VarA", "Long"}) EXPECT_TRUE(audio->has_clip(name)) << name;
+    EXPECT_FALSE(audio->has_clip("VarB"));
+    EXPECT_EQ(voices(), 0);  // read, not played
+}
+
 // The throttle of positional requests: per entry, game time since its last positional play
 // against MinTimeBetweenCall; a throttled entry ends the walk over the list.
 TEST_F(AudioPlayerTest, ThrottleWalk) {
