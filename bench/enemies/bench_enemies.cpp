@@ -98,6 +98,7 @@ struct Crowd {
         auto& ai = e.add<EnemyAI>();
         ai.enableAI = true;
         ai.CollisionLayer = LayerMask::of(11);
+        ai.CrowdLayer = LayerMask::of(9);  // as the shipped enemies: wait behind one ahead
         ai.lookaheadDistance = 0.3f;
         ai.sightDistance = kSight;
         DamageObject punch;

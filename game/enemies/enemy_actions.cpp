@@ -91,6 +91,7 @@ void EnemyActions::describe(Schema<EnemyActions>& s) {
         .field("KnockbackForce", &EnemyActions::KnockbackForce)
         .field("HitLayers", &EnemyActions::HitLayers)
         .field("CollisionLayer", &EnemyActions::CollisionLayer)
+        .field("CrowdLayer", &EnemyActions::CrowdLayer)
         .field("randomizeValues", &EnemyActions::randomizeValues)
         .field("zSpreadMultiplier", &EnemyActions::zSpreadMultiplier)
         .field("range", &EnemyActions::range)
@@ -450,7 +451,8 @@ void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
 
     if (distance >= proximityRange) {
         moveDirection = {dx, 0, dz};
-        if (IsGrounded() && !WallSpotted() && !PitfallSpotted()) {
+        if (IsGrounded() && !WallSpotted() && !PitfallSpotted() &&
+            !CrowdAhead(moveDirection.normalized())) {
             Move(moveDirection.normalized(), walkSpeed);
             set_animator_float("MovementSpeed", body_velocity().length_squared());
             return;
@@ -494,6 +496,21 @@ bool EnemyActions::WallSpotted() {
             check_sphere(world(), at, capsule_radius(*c), CollisionLayer, QueryTriggers::Ignore);
     }
     return wallspotted;
+}
+
+bool EnemyActions::CrowdAhead(Vec3 direction) {
+    if (CrowdLayer.empty()) return false;
+    CapsuleCollider* c = capsule.get();
+    if (!c) return false;
+    // A small ball just in front of the body, at its middle: anyone whose body comes within
+    // a body's width of this one's front.
+    const float r = capsule_radius(*c);
+    const float reach = r * 0.5f;
+    const Vec3 at = c->bounds().centre() + direction * (r + reach);
+    for (Collider* other : overlap_sphere(world(), at, reach, CrowdLayer, QueryTriggers::Ignore))
+        if (&other->entity() != &entity() && !other->entity().is_descendant_of(entity()))
+            return true;
+    return false;
 }
 
 bool EnemyActions::PitfallSpotted() {

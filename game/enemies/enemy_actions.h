@@ -68,6 +68,9 @@ class EnemyActions : public Behaviour, public IDamagable, public IAttackSource {
     float KnockbackForce = 4.0f;
     LayerMask HitLayers;       // computed at start
     LayerMask CollisionLayer;  // ground, walls and floor
+    // Fighters an approach waits behind: one standing right ahead on the way to the target is
+    // not pushed through, the walker holds until the way clears. Empty: walk on regardless.
+    LayerMask CrowdLayer;
     bool randomizeValues = true;
     float zSpreadMultiplier = 2.0f;
     RANGE range = RANGE::ATTACKRANGE;
@@ -128,6 +131,7 @@ class EnemyActions : public Behaviour, public IDamagable, public IAttackSource {
     void SetVelocity(Vec3 velocity);
     bool WallSpotted();
     bool PitfallSpotted();
+    bool CrowdAhead(Vec3 direction);
     bool IsGrounded();
     void TurnToDir(DIRECTION dir);
     void LookAtTarget(Entity* t);

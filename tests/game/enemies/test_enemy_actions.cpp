@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "fixtures.h"
 
 namespace recess::test {
@@ -248,6 +250,34 @@ TEST_F(Actions, StopsBeforeAWallAhead) {
     EXPECT_TRUE(ai.wallspotted);
     EXPECT_GT(ai.entity().position().x, 1.9f);
     EXPECT_LT(ai.entity().position().x, 2.2f);
+}
+
+// A walker whose way to the fighter is taken by another standing right ahead waits behind it
+// with a gap, instead of shoving it out of the way or pressing into it (a packed crowd costs the
+// physics a contact for every pair that touches).
+TEST_F(Actions, AnApproachWaitsBehindAFighterAheadInsteadOfPushingThrough) {
+    for (bool waits : {false, true}) {
+        make_world();
+        floor();
+        player({8, 0, 0});
+        EnemyAI& front = enemy("Front", {2, 0, 0});
+        front.enableAI = false;
+        EnemyAI& rear = enemy("Rear", {0, 0, 0});
+        rear.zSpreadMultiplier = 0;  // straight behind, on one depth line
+        if (waits) rear.CrowdLayer = LayerMask::of(9);
+        run(4);
+        const Vec3 a = front.entity().position();
+        const Vec3 b = rear.entity().position();
+        const float gap = std::hypot(a.x - b.x, a.z - b.z);
+        if (waits) {
+            EXPECT_GT(gap, 0.65f);  // two bodies of 0.3 apart by more than a hand
+            EXPECT_LT(gap, 1.0f);   // yet right behind
+            EXPECT_NEAR(a.x, 2.0f, 0.02f);
+        } else {
+            // pushed through: the one ahead shoved out of its place
+            EXPECT_GT(std::hypot(a.x - 2.0f, a.z), 0.3f);
+        }
+    }
 }
 
 TEST_F(Actions, NamesComeFromTheListAndAMissingListIsLogged) {
