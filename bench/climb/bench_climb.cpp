@@ -24,20 +24,7 @@ constexpr float kDt = 1.0f / 60;
 
 struct Level {
     Level(int number, uint64_t seed) {
-        static bool registered = false;
-        if (!registered) {
-            register_engine_types();
-            register_game_types();
-            registered = true;
-        }
-        WorldOptions o;
-        o.seed = seed;
-        o.log_to_stderr = false;
-        world = std::make_unique<World>(o);
-        AppOptions none;
-        install_engine_services(*world, none, false);
-        const GameHooks hooks = game_hooks();
-        if (hooks.install) hooks.install(*world, none);
+        world = make_game_world(WorldOptions{.seed = seed, .log_to_stderr = false});
         world->store().set(keys::Num, number);
         world->load_scene_now("LEVEL 1");
         start_autoplay(*world);

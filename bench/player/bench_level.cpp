@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/mid_wave.h"
 #include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
@@ -20,20 +21,7 @@ constexpr float kDt = 1.0f / 60;
 
 struct Level {
     explicit Level(uint64_t seed) {
-        static bool registered = false;
-        if (!registered) {
-            register_engine_types();
-            register_game_types();
-            registered = true;
-        }
-        WorldOptions o;
-        o.seed = seed;
-        o.log_to_stderr = false;
-        world = std::make_unique<World>(o);
-        AppOptions none;
-        install_engine_services(*world, none, false);
-        const GameHooks hooks = game_hooks();
-        if (hooks.install) hooks.install(*world, none);
+        world = make_game_world(WorldOptions{.seed = seed, .log_to_stderr = false});
         world->load_scene_now("LEVEL 1");
         start_autoplay(*world);
     }
@@ -49,21 +37,6 @@ struct Level {
     std::unique_ptr<World> world;
 };
 
-// Plays until some enemy of the first wave is awake and close to the fighter.
-void to_mid_wave(Level& level) {
-    World& w = *level.world;
-    for (int i = 0; i < 60 * 60; ++i) {
-        w.frame(kDt);
-        if (w.time() < 3) continue;
-        Entity* fighter = w.find_with_tag("Player");
-        if (!fighter) continue;
-        int near = 0;
-        for (Entity* e : w.find_all_with_tag("Enemy"))
-            if (distance(e->position(), fighter->position()) < 3.0f) ++near;
-        if (near >= 2) return;
-    }
-}
-
 void BM_LevelFrameMidWave(benchmark::State& state) {
     std::unique_ptr<Level> level;
     int left = 0;
@@ -71,7 +44,7 @@ void BM_LevelFrameMidWave(benchmark::State& state) {
         if (left == 0) {
             state.PauseTiming();
             level = std::make_unique<Level>(1);
-            to_mid_wave(*level);
+            bench::to_mid_wave(*level->world);
             left = 120;  // two seconds of fighting from the same start
             state.ResumeTiming();
         }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/mid_wave.h"
 #include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "game/autoplay/autoplay.h"
@@ -34,20 +35,6 @@ std::unique_ptr<World> level(bool furnished) {
     return world;
 }
 
-// Plays until two enemies of the first wave are close to the fighter.
-void to_mid_wave(World& w) {
-    for (int i = 0; i < 60 * 60; ++i) {
-        w.frame(kDt);
-        if (w.time() < 3) continue;
-        Entity* fighter = w.find_with_tag("Player");
-        if (!fighter) continue;
-        int near = 0;
-        for (Entity* e : w.find_all_with_tag("Enemy"))
-            if (distance(e->position(), fighter->position()) < 3.0f) ++near;
-        if (near >= 2) return;
-    }
-}
-
 void frame_mid_wave(benchmark::State& state, bool furnished) {
     std::unique_ptr<World> world;
     int left = 0;
@@ -55,7 +42,7 @@ void frame_mid_wave(benchmark::State& state, bool furnished) {
         if (left == 0) {
             state.PauseTiming();
             world = level(furnished);
-            to_mid_wave(*world);
+            bench::to_mid_wave(*world);
             left = 120;  // two seconds of fighting from the same start
             state.ResumeTiming();
         }
@@ -83,7 +70,7 @@ void furnished_over_bare(benchmark::State& state, bool bots) {
         for (int f = 0; f < 2; ++f) {
             state.PauseTiming();
             std::unique_ptr<World> world = level(true);
-            to_mid_wave(*world);
+            bench::to_mid_wave(*world);
             if (f == 0) remove_props(*world);
             if (!bots)
                 if (Entity* bot = world->find("Autoplay")) bot->set_active(false);

@@ -81,6 +81,15 @@ struct Loop {
             run(0.5);
         }
     }
+    // A key pressed and let go, as a player's finger would, through the input's own queue.
+    void press(Key k) {
+        if (!keys)
+            keys = &world->service<InputService>()->set_source(std::make_unique<QueueSource>());
+        keys->push(InputEvent::key_change(k, true));
+        run(0.1);
+        keys->push(InputEvent::key_change(k, false));
+        run(0.1);
+    }
     int get(const char* key) { return world->store().get(key); }
     void set(const char* key, int v) { world->store().set(key, v); }
     int lines_with(const std::string& text) const {
@@ -90,6 +99,7 @@ struct Loop {
     }
     std::unique_ptr<World> world;
     std::unique_ptr<LogCapture> log;
+    QueueSource* keys = nullptr;
 };
 
 TEST(GameLoop, FirstScreenAsksForConsentOnceAndPlayOpensTheHud) {
@@ -498,24 +508,17 @@ TEST(GameLoop, EscapeAndStartPauseAndResume) {
         Loop g;
         g.set("GDPR", 1);
         g.load();
-        auto& queue = g.world->service<InputService>()->set_source(std::make_unique<QueueSource>());
         g.tap("FarstScren", "play");
         g.run(1.0);
         g.close_ad();
         ASSERT_TRUE(g.shown("HUD"));
-        auto press = [&] {
-            queue.push(InputEvent::key_change(key, true));
-            g.run(0.1);
-            queue.push(InputEvent::key_change(key, false));
-            g.run(0.1);
-        };
-        press();
+        g.press(key);
         EXPECT_TRUE(g.shown("Pause")) << key_name(key);
         EXPECT_EQ(g.world->time_scale(), 0);
         // and clear to see: no fade holds the overlay over it
         UiPicture* overlay = g.world->find_first<UIFader>()->img.get();
         EXPECT_TRUE(!overlay->enabled() || overlay->color.a == 0);
-        press();
+        g.press(key);
         EXPECT_TRUE(g.shown("HUD")) << key_name(key);
         EXPECT_EQ(g.world->time_scale(), 1);
     }
@@ -528,27 +531,20 @@ TEST(GameLoop, KeysUnderAnAdReachOnlyTheAd) {
         Loop g;
         g.set("GDPR", 1);
         g.load();
-        auto& queue = g.world->service<InputService>()->set_source(std::make_unique<QueueSource>());
-        auto press = [&](Key k) {
-            queue.push(InputEvent::key_change(k, true));
-            g.run(0.1);
-            queue.push(InputEvent::key_change(k, false));
-            g.run(0.1);
-        };
         g.run(4.0);  // the first network has an ad ready
         g.tap("FarstScren", "play");
         g.run(0.5);
         auto* ad = g.world->find_first<AdInterstitialView>();
         ASSERT_TRUE(ad);
         ASSERT_FALSE(ad->closable());
-        press(Key::Escape);
-        press(Key::Return);  // would resume a pause screen opened behind the ad
+        g.press(Key::Escape);
+        g.press(Key::Return);  // would resume a pause screen opened behind the ad
         EXPECT_FALSE(g.shown("Pause")) << key_name(key);
         EXPECT_EQ(g.world->time_scale(), 0);
         EXPECT_EQ(g.world->find_first<AdInterstitialView>(), ad);
 
         g.run(ad->countdown + 0.2);
-        press(key);
+        g.press(key);
         EXPECT_EQ(g.world->find_first<AdInterstitialView>(), nullptr) << key_name(key);
         EXPECT_TRUE(g.shown("HUD")) << key_name(key);
         EXPECT_FALSE(g.shown("Pause")) << key_name(key);
