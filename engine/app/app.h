@@ -9,6 +9,7 @@
 namespace recess {
 
 class World;
+struct InputRecording;
 
 // What the game plugs into the runtime's program.
 struct GameHooks {
@@ -25,8 +26,10 @@ int run_app(int argc, char** argv, const GameHooks& game);
 // Registers the runtime's own component types (sound, physics, animation, UI, drawing).
 void register_engine_types();
 
-// Adds the runtime's services (physics, animation, sound, input, UI) to a World.
-void install_engine_services(World& world, const AppOptions& options, bool with_sound);
+// Adds the runtime's services (physics, animation, sound, input, UI) to a World. `replay`, when
+// given, is --replay's recording already read; otherwise the file is read here.
+void install_engine_services(World& world, const AppOptions& options, bool with_sound,
+                             const InputRecording* replay = nullptr);
 
 // Reads every scene, template and asset under `dir`; one line per problem. Returns the count.
 int check_content(const std::string& dir, const GameHooks& game);

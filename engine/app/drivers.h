@@ -1,9 +1,11 @@
 #pragma once
 // The two ways the game runs: headless with a fixed frame time, or in a window.
+#include <memory>
 #include <string>
 
 #include "engine/app/app.h"
 #include "engine/core/world.h"
+#include "engine/input/input_record.h"
 
 namespace recess {
 
@@ -11,7 +13,13 @@ struct RunSetup {
     AppOptions options;
     GameHooks game;
     WorldOptions world;
+    std::shared_ptr<const InputRecording> replay;  // read once, for --replay
 };
+
+// Reads --replay's file (its error printed once) and runs with what it was recorded with: the
+// seed, the scene unless --scene names one, the bot, and the screen unless --size gives one.
+// False when the file is no recording this build replays.
+bool load_replay(RunSetup& setup);
 
 bool display_available(std::string& why);
 int run_headless(const RunSetup& setup);

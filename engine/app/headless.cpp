@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/app/drivers.h"
+#include "engine/core/log.h"
 #include "engine/input/input_record.h"
 #include "engine/input/input_script.h"
 #include "engine/render/gl_context.h"
@@ -18,7 +19,7 @@ bool prepare_world(World& world, const RunSetup& setup, bool with_sound) {
     if (!o.input_script.empty() && o.replay_file.empty() &&
         !ScriptSource::load(o.input_script, world.log()))
         return false;
-    install_engine_services(world, o, with_sound);
+    install_engine_services(world, o, with_sound, setup.replay.get());
     if (setup.game.install) setup.game.install(world, o);
     std::string scene = o.scene.empty() ? setup.game.boot_scene : o.scene;
     if (!world.load_scene_now(scene)) return false;
@@ -32,23 +33,33 @@ void finish_world(World& world, const RunSetup& setup) {
         for (auto& [k, v] : world.store().entries()) std::printf("%s = %d\n", k.c_str(), v);
 }
 
+bool load_replay(RunSetup& setup) {
+    AppOptions& o = setup.options;
+    if (o.replay_file.empty()) return true;
+    Log log;
+    auto rec = InputRecording::load(o.replay_file, log);
+    if (!rec) return false;
+    const auto& h = rec->header;
+    if (h.contains("seed") && h["seed"].is_number_unsigned())
+        setup.world.seed = h["seed"].get<uint64_t>();
+    if (h.contains("scene") && h["scene"].is_string() && o.scene.empty())
+        o.scene = h["scene"].get<std::string>();
+    if (h.contains("autoplay") && h["autoplay"].is_boolean())
+        o.autoplay = h["autoplay"].get<bool>();
+    if (rec->screen && !o.size_given) {
+        o.width = rec->screen->width;
+        o.height = rec->screen->height;
+        o.density = rec->screen->density;
+    }
+    setup.replay = std::make_shared<const InputRecording>(std::move(*rec));
+    return true;
+}
+
 int run_headless(const RunSetup& given) {
     RunSetup setup = given;
     AppOptions& o = setup.options;
-    // A replay runs with the seed, scene and frame times it was recorded with.
-    std::optional<InputRecording> replay;
-    if (!o.replay_file.empty()) {
-        Log probe;
-        replay = InputRecording::load(o.replay_file, probe);
-        if (!replay) return 1;
-        const auto& h = replay->header;
-        if (h.contains("seed") && h["seed"].is_number_unsigned())
-            setup.world.seed = h["seed"].get<uint64_t>();
-        if (h.contains("scene") && h["scene"].is_string() && o.scene.empty())
-            o.scene = h["scene"].get<std::string>();
-        if (h.contains("autoplay") && h["autoplay"].is_boolean())
-            o.autoplay = h["autoplay"].get<bool>();
-    }
+    if (!load_replay(setup)) return 1;
+    const InputRecording* replay = setup.replay.get();
     World world(setup.world);
     if (!prepare_world(world, setup, false)) {
         finish_world(world, setup);

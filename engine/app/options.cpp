@@ -141,6 +141,7 @@ bool parse_options(const std::vector<std::string>& args, AppOptions& o, std::str
             h = static_cast<int>(lh);
             o.width = w;
             o.height = h;
+            o.size_given = true;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return false;

@@ -28,6 +28,8 @@ struct AppOptions {
     std::optional<double> screenshot_at;
     int width = 1280;
     int height = 720;
+    bool size_given = false;  // --size was on the command line
+    double density = 1.0;     // pixels per point of the screen run on; the driver sets it
     std::string content_dir;  // empty: the built-in content folder
     int balance = 0;          // > 0: the game's balance report for levels 1..balance
     bool json = false;        // the balance report as JSON lines

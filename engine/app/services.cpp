@@ -22,21 +22,29 @@ void register_engine_types() {
     register_render_types();
 }
 
-void install_engine_services(World& world, const AppOptions& options, bool with_sound) {
+void install_engine_services(World& world, const AppOptions& options, bool with_sound,
+                             const InputRecording* replay) {
     auto& input = world.add_service<InputService>();
-    if (!options.replay_file.empty()) {
-        if (auto replay = ReplaySource::load(options.replay_file, world.log()))
-            input.set_source(std::move(replay));
+    if (replay) {
+        input.set_source(std::make_unique<ReplaySource>(*replay, &world.log()));
+    } else if (!options.replay_file.empty()) {
+        if (auto source = ReplaySource::load(options.replay_file, world.log()))
+            input.set_source(std::move(source));
     } else if (!options.input_script.empty()) {
         if (auto script = ScriptSource::load(options.input_script, world.log()))
             input.set_source(std::move(script));
     }
-    world.add_service<UiEventService>(world);
+    // The UI lays out on the run's screen from the first frame, drawn or not, so a headless
+    // run and its replay place every button where the recorded run had it.
+    world.add_service<UiEventService>(world).set_screen_size(
+        {static_cast<float>(options.width), static_cast<float>(options.height)});
     if (!options.record_file.empty()) {
-        nlohmann::json extra = {{"seed", world.seed()},
-                                {"scene", options.scene},
-                                {"dt", options.dt},
-                                {"autoplay", options.autoplay}};
+        nlohmann::json extra = {
+            {"seed", world.seed()},
+            {"scene", options.scene},
+            {"dt", options.dt},
+            {"autoplay", options.autoplay},
+            {"screen", screen_to_json({options.width, options.height, options.density})}};
         input.start_recording(world, options.record_file, extra);
     }
     world.add_service<PhysicsService>(world);

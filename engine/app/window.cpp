@@ -22,8 +22,10 @@ bool display_available(std::string& why) {
     return false;
 }
 
-int run_window(const RunSetup& setup) {
-    const AppOptions& o = setup.options;
+int run_window(const RunSetup& given) {
+    RunSetup setup = given;
+    if (!load_replay(setup)) return 1;
+    AppOptions& o = setup.options;
     // Touches stay touches (not mouse clicks too); controllers work without window focus, as
     // under a test display.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -41,6 +43,14 @@ int run_window(const RunSetup& setup) {
                      reason.c_str());
         return 1;
     }
+    // What the run lays out on and records: the drawable's pixels, and how many of them a
+    // point of the window holds.
+    if (int lw = 0, lh = 0; context->window()) {
+        SDL_GetWindowSize(context->window(), &lw, &lh);
+        if (lw > 0) o.density = static_cast<double>(context->width()) / lw;
+    }
+    o.width = context->width();
+    o.height = context->height();
     World world(setup.world);
     if (!prepare_world(world, setup, true)) {
         finish_world(world, setup);

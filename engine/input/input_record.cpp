@@ -10,7 +10,31 @@
 namespace recess {
 
 namespace {
+
 constexpr const char* kFormat = "recess input";
+
+// Empty when the header's screen is whole, else why not.
+std::string read_screen(const nlohmann::json& j, RecordedScreen& out) {
+    if (!j.is_object()) return "\"screen\" must be an object";
+    int w = 0, h = 0;
+    if (!j.contains("width") || !json_to_int(j["width"], w) || w < 1 || w > 16384 ||
+        !j.contains("height") || !json_to_int(j["height"], h) || h < 1 || h > 16384)
+        return "\"screen\" needs a width and height in pixels (1 to 16384)";
+    double d = 1.0;
+    if (j.contains("density")) {
+        if (!j["density"].is_number()) return "\"screen\": \"density\" must be a number";
+        d = j["density"].get<double>();
+        if (!std::isfinite(d) || d < 0.25 || d > 8)
+            return "\"screen\": \"density\" must be from 0.25 to 8";
+    }
+    out = {w, h, d};
+    return {};
+}
+
+}  // namespace
+
+nlohmann::json screen_to_json(const RecordedScreen& screen) {
+    return {{"width", screen.width}, {"height", screen.height}, {"density", screen.density}};
 }
 
 std::optional<InputRecording> InputRecording::load(const std::string& path, Log& log) {
@@ -56,6 +80,13 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text,
                 return fail("version " + json_excerpt(j["version"]) +
                             " is not one this build reads (" + std::to_string(kInputRecordVersion) +
                             ")");
+            rec.version = static_cast<int>(j["version"].get<long long>());
+            if (j.contains("screen")) {
+                RecordedScreen screen;
+                std::string why = read_screen(j["screen"], screen);
+                if (!why.empty()) return fail(why);
+                rec.screen = screen;
+            }
             rec.header = std::move(j);
             have_header = true;
             continue;
@@ -65,9 +96,18 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text,
             j["frame"].get<long long>() < 1)
             return fail("\"frame\" must be a whole number from 1");
         f.frame = j["frame"].get<uint64_t>();
-        if (!rec.frames.empty() && f.frame <= rec.frames.back().frame)
+        // The recorder writes every frame, so each line is the one after the last.
+        const uint64_t expected = rec.frames.empty() ? 1 : rec.frames.back().frame + 1;
+        if (f.frame < expected)
             return fail("frame " + std::to_string(f.frame) + " comes after frame " +
-                        std::to_string(rec.frames.back().frame));
+                        std::to_string(expected - 1) + ": the frame lines are out of order");
+        if (f.frame > expected)
+            return fail("frame " + std::to_string(f.frame) + " where frame " +
+                        std::to_string(expected) + " was due: " +
+                        (f.frame == expected + 1
+                             ? "a frame line is"
+                             : std::to_string(f.frame - expected) + " frame lines are") +
+                        " missing");
         if (!j.contains("dt") || !j["dt"].is_number()) return fail("\"dt\" must be a number");
         f.dt = j["dt"].get<float>();
         if (!std::isfinite(f.dt) || f.dt < 0) return fail("\"dt\" must be a length of time");

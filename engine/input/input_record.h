@@ -2,9 +2,14 @@
 // Recordings of a run's input: what reached the input state each frame, with the frame's
 // length, so a replay feeds back exactly the same events on the same frames.
 //
-// The file is JSON lines. The first is the header, {"format": "recess input", "version": 1}
-// plus whatever the program adds (its seed); then one line a frame:
+// The file is JSON lines. The first is the header, {"format": "recess input", "version": 2}
+// plus the screen the run was laid out on and whatever the program adds (its seed):
+//   {"format": "recess input", "version": 2, "seed": 7,
+//    "screen": {"width": 1280, "height": 720, "density": 1}}
+// then one line for every frame, numbered from 1 without a gap:
 //   {"frame": 12, "dt": 0.016666668, "events": [{"key": "Right", "down": true}]}
+// A frame line missing or moved is refused when read, since the replay would drift from the
+// run from that frame on. Version 1 files (no screen) are read the same way.
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -19,7 +24,17 @@ namespace recess {
 
 class Log;
 
-inline constexpr int kInputRecordVersion = 1;
+inline constexpr int kInputRecordVersion = 2;
+
+// The screen a run was laid out on: its size in pixels and pixels per point (1 on a desktop
+// window or headless, 2 or 3 on a dense phone screen).
+struct RecordedScreen {
+    int width = 0;
+    int height = 0;
+    double density = 1.0;
+    bool operator==(const RecordedScreen&) const = default;
+};
+nlohmann::json screen_to_json(const RecordedScreen& screen);
 
 struct RecordedFrame {
     uint64_t frame = 0;
@@ -29,6 +44,8 @@ struct RecordedFrame {
 
 struct InputRecording {
     nlohmann::json header;  // the whole first line, format and version included
+    int version = kInputRecordVersion;
+    std::optional<RecordedScreen> screen;  // nullopt: an older file, or none was given
     std::vector<RecordedFrame> frames;
 
     // Nullopt with an error line naming the file and line when it is not a whole recording
@@ -42,7 +59,8 @@ struct InputRecording {
 class InputRecorder {
   public:
     // Null with an error line when the file cannot be created. `extra` (an object) adds
-    // fields to the header; it cannot change the format or version.
+    // fields to the header; it cannot change the format or version. Give the run's screen as
+    // extra["screen"] = screen_to_json(...).
     static std::unique_ptr<InputRecorder> open(const std::string& path, const nlohmann::json& extra,
                                                Log& log);
     // One line a frame, written through at once so a crash keeps every finished frame.

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "engine/app/options.h"
 #include "engine/store/progress_store.h"
@@ -144,6 +147,81 @@ TEST(App, CheckReportsEachProblemAndFails) {
     EXPECT_NE(r.out.find("unknown component 'NoSuchThing'"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("object 'B': field 'layer'"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("2 problems"), std::string::npos) << r.out;
+    std::filesystem::remove_all(dir);
+}
+
+std::string read_text(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_text(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// The game's own first level with the bot playing: what it meets depends on the seed.
+TEST(App, AReplayRunsWithTheRecordedSeed) {
+    auto dir = std::filesystem::temp_directory_path() / "recess_app_replay_seed";
+    std::filesystem::create_directories(dir);
+    const std::string rec = (dir / "seven.rec").string();
+    const std::string play = "--headless --store :memory: --dump-store ";
+    RunResult recorded = run(play + "--autoplay --seconds 30 --seed 7 --record '" + rec + "'");
+    ASSERT_EQ(recorded.code, 0) << recorded.out;
+    RunResult other = run(play + "--autoplay --seconds 30 --seed 1");
+    ASSERT_NE(other.out, recorded.out) << "the seed must show in the run for this test to mean "
+                                          "anything";
+    RunResult replayed = run(play + "--replay '" + rec + "'");
+    EXPECT_EQ(replayed.code, 0) << replayed.out;
+    EXPECT_EQ(replayed.out, recorded.out);
+    std::filesystem::remove_all(dir);
+}
+
+struct DamagedReplay {
+    const char* what;
+    std::function<std::string(const std::string&)> damage;  // the recording's text, damaged
+    int code;
+    const char* line;
+};
+
+TEST(App, ADamagedReplayIsSaidOnce) {
+    auto dir = std::filesystem::temp_directory_path() / "recess_app_replay_damage";
+    std::filesystem::create_directories(dir);
+    const std::string rec = (dir / "run.rec").string();
+    const std::string content =
+        std::string(" --store :memory: --content '") + TEST_CONTENT_DIR + "'";
+    ASSERT_EQ(run("--headless --scene empty --frames 5 --record '" + rec + "'" + content).code, 0);
+    const std::string text = read_text(rec);
+    auto line_start = [&](int n) {  // where line n (from 1) begins
+        size_t at = 0;
+        for (int i = 1; i < n; ++i) at = text.find('\n', at) + 1;
+        return at;
+    };
+    const DamagedReplay cases[] = {
+        {"cut off in its last line",
+         [&](const std::string& t) { return t.substr(0, t.size() - 8); }, 0,
+         "the last line is incomplete and was dropped"},
+        {"a frame line deleted",
+         [&](const std::string& t) { return t.substr(0, line_start(3)) + t.substr(line_start(4)); },
+         1, "run.rec:3: frame 3 where frame 2 was due: a frame line is missing"},
+        {"two frame lines swapped",
+         [&](const std::string& t) {
+             return t.substr(0, line_start(3)) +
+                    t.substr(line_start(4), line_start(5) - line_start(4)) +
+                    t.substr(line_start(3), line_start(4) - line_start(3)) +
+                    t.substr(line_start(5));
+         },
+         1, "run.rec:3: frame 3 where frame 2 was due"},
+    };
+    for (const DamagedReplay& c : cases) {
+        write_text(rec, c.damage(text));
+        RunResult r = run("--headless --replay '" + rec + "'" + content);
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.out;
+        size_t first = r.out.find(c.line);
+        EXPECT_NE(first, std::string::npos) << c.what << ": " << r.out;
+        EXPECT_EQ(r.out.find(c.line, first + 1), std::string::npos) << c.what << ": " << r.out;
+    }
     std::filesystem::remove_all(dir);
 }
 

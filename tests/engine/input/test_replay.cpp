@@ -130,12 +130,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecording{"Empty", "", "run.rec:1: the file is empty"},
         BadRecording{"NoHeader", "{\"frame\": 1, \"dt\": 0.02}\n",
                      "run.rec:1: not an input recording"},
-        BadRecording{"NewerVersion", "{\"format\": \"recess input\", \"version\": 2}\n",
-                     "version 2 is not one this build reads"},
+        BadRecording{"NewerVersion", "{\"format\": \"recess input\", \"version\": 3}\n",
+                     "version 3 is not one this build reads"},
         BadRecording{"FramesOutOfOrder",
+                     "{\"format\": \"recess input\", \"version\": 2}\n"
+                     "{\"frame\": 1, \"dt\": 0.02}\n{\"frame\": 2, \"dt\": 0.02}\n"
+                     "{\"frame\": 1, \"dt\": 0.02}\n",
+                     "run.rec:4: frame 1 comes after frame 2: the frame lines are out of order"},
+        BadRecording{"FrameLineMissing",
+                     "{\"format\": \"recess input\", \"version\": 2}\n"
+                     "{\"frame\": 1, \"dt\": 0.02}\n{\"frame\": 3, \"dt\": 0.02}\n",
+                     "run.rec:3: frame 3 where frame 2 was due: a frame line is missing"},
+        BadRecording{"FirstFramesMissingInAnOldFile",
                      "{\"format\": \"recess input\", \"version\": 1}\n"
-                     "{\"frame\": 2, \"dt\": 0.02}\n{\"frame\": 2, \"dt\": 0.02}\n",
-                     "run.rec:3: frame 2 comes after frame 2"},
+                     "{\"frame\": 4, \"dt\": 0.02}\n",
+                     "run.rec:2: frame 4 where frame 1 was due: 3 frame lines are missing"},
+        BadRecording{"ScreenWithoutASize",
+                     "{\"format\": \"recess input\", \"version\": 2, \"screen\": "
+                     "{\"width\": 0, \"height\": 720}}\n",
+                     "run.rec:1: \"screen\" needs a width and height"},
+        BadRecording{"AbsurdDensity",
+                     "{\"format\": \"recess input\", \"version\": 2, \"screen\": "
+                     "{\"width\": 800, \"height\": 600, \"density\": 1e9}}\n",
+                     "\"density\" must be from 0.25 to 8"},
         BadRecording{
             "BadEvent",
             "{\"format\": \"recess input\", \"version\": 1}\n"
@@ -158,6 +175,37 @@ TEST(InputReplay, ACutOffLastLineIsDropped) {
     EXPECT_EQ(rec->frames.size(), 1u);
     EXPECT_TRUE(cap.errors.empty());
     EXPECT_TRUE(cap.contains("run.rec:3: the last line is incomplete"));
+}
+
+TEST(InputReplay, TheHeaderCarriesTheScreenAndOlderFilesStillRead) {
+    std::string path = temp_path("screen.rec");
+    World w(WorldOptions{.log_to_stderr = false});
+    LogCapture cap(w.log());
+    const RecordedScreen phone{1170, 2532, 3.0};
+    {
+        auto recorder =
+            InputRecorder::open(path, {{"seed", 7}, {"screen", screen_to_json(phone)}}, w.log());
+        ASSERT_TRUE(recorder);
+        recorder->write(1, 0.02f, {});
+        recorder->write(2, 0.02f, {InputEvent::key_change(Key::J, true)});
+    }
+    auto rec = InputRecording::load(path, w.log());
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->version, kInputRecordVersion);
+    ASSERT_TRUE(rec->screen);
+    EXPECT_EQ(*rec->screen, phone);
+    EXPECT_EQ(rec->frames.size(), 2u);
+    std::remove(path.c_str());
+
+    auto old = InputRecording::parse(
+        "{\"format\": \"recess input\", \"version\": 1, \"seed\": 3}\n"
+        "{\"frame\": 1, \"dt\": 0.02}\n{\"frame\": 2, \"dt\": 0.02}\n",
+        "old.rec", w.log());
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->version, 1);
+    EXPECT_FALSE(old->screen);
+    EXPECT_EQ(old->frames.size(), 2u);
+    EXPECT_TRUE(cap.errors.empty());
 }
 
 TEST(InputService, ChangingSourceReleasesWhatTheOldOneHeld) {
