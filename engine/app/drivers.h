@@ -28,7 +28,9 @@ int run_window(const RunSetup& setup);
 // Shared by both: builds the World, its services and the first scene; false when the scene
 // could not be loaded.
 bool prepare_world(World& world, const RunSetup& setup, bool with_sound);
-void finish_world(World& world, const RunSetup& setup);
+// Saves the store and prints --dump-store; false (with a line) when an output asked for was
+// not written: the store's file, the recording.
+bool finish_world(World& world, const RunSetup& setup);
 
 class GraphicsContext;
 // Draws the World once into an offscreen surface (opened on first use) and writes the PNG.

@@ -1,9 +1,11 @@
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "engine/app/drivers.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/input/input_record.h"
 #include "engine/input/input_script.h"
 #include "engine/render/gl_context.h"
@@ -13,13 +15,24 @@ namespace recess {
 
 bool prepare_world(World& world, const RunSetup& setup, bool with_sound) {
     const AppOptions& o = setup.options;
-    if (!o.log_file.empty() && !world.log().open_file(o.log_file))
+    // Every output asked for must be written, or the run fails before it starts.
+    if (!o.log_file.empty() && !world.log().open_file(o.log_file)) {
         world.log().error("cannot open the log file '" + o.log_file + "'");
-    // A script that cannot be read is a failed run, as a replay that cannot be read is.
-    if (!o.input_script.empty() && o.replay_file.empty() &&
-        !ScriptSource::load(o.input_script, world.log()))
         return false;
+    }
+    // A script that cannot be read is a failed run, as a replay that cannot be read is.
+    if (!o.input_script.empty() && o.replay_file.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.input_script, ec)) {
+            world.log().error("input script '" + o.input_script +
+                              "' cannot be read: it is a folder");
+            return false;
+        }
+        if (!ScriptSource::load(o.input_script, world.log())) return false;
+    }
     install_engine_services(world, o, with_sound, setup.replay.get());
+    auto* input = world.service<InputService>();
+    if (!o.record_file.empty() && !(input && input->recording())) return false;
     if (setup.game.install) setup.game.install(world, o);
     std::string scene = o.scene.empty() ? setup.game.boot_scene : o.scene;
     if (!world.load_scene_now(scene)) return false;
@@ -27,10 +40,18 @@ bool prepare_world(World& world, const RunSetup& setup, bool with_sound) {
     return true;
 }
 
-void finish_world(World& world, const RunSetup& setup) {
-    world.store().flush();
-    if (setup.options.dump_store)
+bool finish_world(World& world, const RunSetup& setup) {
+    const AppOptions& o = setup.options;
+    bool written = world.store().flush();
+    if (!written)
+        world.log().error("progress store " + world.store().path() +
+                          ": the run's progress was not saved");
+    // The recorder says why when a write fails, and stops.
+    auto* input = world.service<InputService>();
+    if (!o.record_file.empty() && !(input && input->recording())) written = false;
+    if (o.dump_store)
         for (auto& [k, v] : world.store().entries()) std::printf("%s = %d\n", k.c_str(), v);
+    return written;
 }
 
 bool load_replay(RunSetup& setup) {
@@ -90,8 +111,8 @@ int run_headless(const RunSetup& given) {
         report_missed_screenshot(world, o);
         shot_ok = false;
     }
-    finish_world(world, setup);
-    return shot_ok ? 0 : 1;
+    const bool written = finish_world(world, setup);
+    return shot_ok && written ? 0 : 1;
 }
 
 }  // namespace recess

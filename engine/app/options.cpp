@@ -7,6 +7,9 @@ namespace recess {
 
 namespace {
 
+// Longer runs than this are a typing slip, not a test: eleven and a half days of frames.
+constexpr double kMostSeconds = 1e6;
+
 bool to_double(const std::string& s, double& v) {
     try {
         size_t used = 0;
@@ -97,6 +100,10 @@ bool parse_options(const std::vector<std::string>& args, AppOptions& o, std::str
                 error = a + " needs a number of seconds, got '" + v + "'";
                 return false;
             }
+            if (d > kMostSeconds) {
+                error = a + " must be at most 1000000 seconds, got '" + v + "'";
+                return false;
+            }
             if (a == "--seconds")
                 o.seconds = d;
             else if (a == "--at")
@@ -158,6 +165,15 @@ bool parse_options(const std::vector<std::string>& args, AppOptions& o, std::str
     }
     if (!o.record_file.empty() && !o.replay_file.empty()) {
         error = "give --record or --replay, not both";
+        return false;
+    }
+    if (o.json && o.balance == 0) {
+        error = "--json only changes --balance's report; give --balance N with it";
+        return false;
+    }
+    // The report's three seeds are this one and the two after it.
+    if (o.balance > 0 && o.seed > 2147483645u) {
+        error = "--seed with --balance must be at most 2147483645";
         return false;
     }
     return true;

@@ -119,8 +119,8 @@ int run_window(const RunSetup& given) {
         report_missed_screenshot(world, o);
         shot_ok = false;
     }
-    finish_world(world, setup);
-    return shot_ok ? 0 : 1;
+    const bool written = finish_world(world, setup);
+    return shot_ok && written ? 0 : 1;
 }
 
 void report_missed_screenshot(World& world, const AppOptions& o) {

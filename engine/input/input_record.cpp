@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/core/json_text.h"
@@ -38,6 +39,11 @@ nlohmann::json screen_to_json(const RecordedScreen& screen) {
 }
 
 std::optional<InputRecording> InputRecording::load(const std::string& path, Log& log) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        log.error("input recording '" + path + "' cannot be read: it is a folder");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         log.error("input recording '" + path + "' cannot be read");

@@ -20,7 +20,7 @@ namespace {
 
 // A file of objects may create at most this many objects, templates included: a template used
 // twice in each of a few nested templates would otherwise multiply without bound.
-constexpr size_t kMaxObjectsPerBuild = 20000;
+constexpr size_t kMaxObjectsPerBuild = 10000;
 // Templates inside templates, deepest chain.
 constexpr size_t kMaxTemplateChain = 16;
 
@@ -384,6 +384,10 @@ bool Resources::load_scene(const std::string& name) {
     }
     int errors = 0;
     auto roots = build_top(*doc, path(rel), "", errors);
+    // A file that is no list of objects ({} or []) is no scene: its line is said, and the load
+    // fails as a missing scene does.
+    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array())
+        return false;
     std::vector<EntityId> ids;
     for (Entity* r : roots) ids.push_back(r->id());
     for (EntityId id : ids)

@@ -32,12 +32,10 @@ struct StmtFinalize {
 using Db = std::unique_ptr<sqlite3, DbClose>;
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
 
-enum class OpenStatus { ok, damaged, failed };
+// failed: try again later; foreign: another program's database, never touched.
+enum class OpenStatus { ok, damaged, failed, foreign };
 
-struct Row {
-    std::string key;
-    int value;
-};
+using Row = ProgressStore::Row;
 
 bool is_damage(int rc) {
     const int primary = rc & 0xff;
@@ -87,9 +85,16 @@ struct ProgressStore::Connection {
     Stmt commit;
     Stmt rollback;
     Stmt upsert;
+    bool have_table = false;
 
-    OpenResult open(const std::string& path, std::vector<Row>& rows,
+    // Opens the file and reads every row; nothing is written. A damaged file is reported as
+    // such and left for the caller to move; nothing is loaded from it.
+    OpenResult read(const std::string& path, const std::string& vfs, std::vector<Row>& rows,
                     std::vector<std::string>& bad_rows);
+    OpenResult read_as(const std::string& name, int flags, const char* vfs, std::vector<Row>& rows,
+                       std::vector<std::string>& bad_rows);
+    // Then gets it ready for writing: WAL journal, the table, the statements.
+    OpenResult make_writable();
 };
 
 namespace {
@@ -165,13 +170,55 @@ int run(sqlite3_stmt* stmt) {
 
 }  // namespace
 
-// Opens the file, checks it, makes sure the table exists and reads every row. A damaged file is
-// reported as such and left for the caller to move; nothing is loaded from it.
-OpenResult ProgressStore::Connection::open(const std::string& path, std::vector<Row>& rows,
+namespace {
+
+// A file name as a URI path: the characters a URI gives a meaning of its own are escaped.
+std::string uri_path(const std::string& path) {
+    std::string out = "file:";
+    for (unsigned char c : fs::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+OpenResult ProgressStore::Connection::read(const std::string& path, const std::string& vfs,
+                                           std::vector<Row>& rows,
                                            std::vector<std::string>& bad_rows) {
+    const char* vfs_name = vfs.empty() ? nullptr : vfs.c_str();
+    OpenResult r = read_as(sqlite_name(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs_name,
+                           rows, bad_rows);
+    std::error_code ec;
+    const int primary = r.rc & 0xff;
+    if (r.status == OpenStatus::failed && primary != SQLITE_BUSY && primary != SQLITE_LOCKED &&
+        path != kMemoryPath && fs::is_regular_file(path, ec)) {
+        // A WAL file in a read-only folder cannot be read the usual way (its shared-memory
+        // file cannot be made): read it as it stands. A writer's lock is waited out instead.
+        db.reset();
+        rows.clear();
+        bad_rows.clear();
+        OpenResult again =
+            read_as(uri_path(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                    vfs_name, rows, bad_rows);
+        if (again.status != OpenStatus::failed) return again;
+        rows.clear();
+        bad_rows.clear();
+    }
+    return r;
+}
+
+OpenResult ProgressStore::Connection::read_as(const std::string& name, int flags, const char* vfs,
+                                              std::vector<Row>& rows,
+                                              std::vector<std::string>& bad_rows) {
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(sqlite_name(path).c_str(), &raw, flags, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, vfs);
     db.reset(raw);
     if (rc != SQLITE_OK) return fail(raw, rc, "opening");
     sqlite3_extended_result_codes(raw, 1);
@@ -184,6 +231,25 @@ OpenResult ProgressStore::Connection::open(const std::string& path, std::vector<
     }
     if (check != "ok") return {OpenStatus::damaged, "quick check: " + check};
 
+    // Another program's database keeps its tables to itself: nothing is read or added.
+    Stmt others;
+    if (OpenResult r = prepare(raw,
+                               "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                               "AND name <> 'progress' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                               "ORDER BY name",
+                               others);
+        r.status != OpenStatus::ok) {
+        return r;
+    }
+    std::string names;
+    while ((rc = sqlite3_step(others.get())) == SQLITE_ROW) {
+        const char* n = reinterpret_cast<const char*>(sqlite3_column_text(others.get(), 0));
+        names += (names.empty() ? "" : ", ") + printable(n ? n : "");
+    }
+    if (rc != SQLITE_DONE) return fail(raw, rc, "reading the schema");
+    if (!names.empty())
+        return {OpenStatus::foreign, "it holds tables of another program (" + names + ")"};
+
     // Read and check the shape before anything is written, so a foreign or damaged file
     // reaches its new name as it was found.
     Stmt exists;
@@ -193,13 +259,31 @@ OpenResult ProgressStore::Connection::open(const std::string& path, std::vector<
     }
     rc = run(exists.get());  // reset at once: an open read would block the switch to WAL
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(raw, rc, "reading the schema");
-    const bool have_table = rc == SQLITE_ROW;
+    have_table = rc == SQLITE_ROW;
     if (have_table) {
         if (OpenResult r = read_rows(raw, rows, bad_rows); r.status != OpenStatus::ok) return r;
     }
+    return {OpenStatus::ok, {}};
+}
 
+OpenResult ProgressStore::Connection::make_writable() {
+    sqlite3* raw = db.get();
+    if (sqlite3_db_readonly(raw, "main") == 1) {
+        OpenResult r;
+        r.reason = "the file cannot be written";
+        r.rc = SQLITE_READONLY;
+        return r;
+    }
     std::string mode;
     if (OpenResult r = pragma(raw, "PRAGMA journal_mode=WAL", mode); r.status != OpenStatus::ok) {
+        return r;
+    }
+    // Without WAL a reader (a save viewer) would block our writes, and a crash mid-commit
+    // would rest on a journal file; take no writes until the switch works.
+    if (mode != "wal" && mode != "memory") {
+        OpenResult r;
+        r.reason = "cannot switch to the WAL journal (it stays '" + mode + "')";
+        r.rc = SQLITE_CANTOPEN;
         return r;
     }
     // NORMAL under WAL: a commit is whole or absent after a crash; only power loss can cost the
@@ -208,11 +292,13 @@ OpenResult ProgressStore::Connection::open(const std::string& path, std::vector<
         return r;
     }
     if (!have_table) {
-        rc = sqlite3_exec(raw,
-                          "CREATE TABLE progress ("
-                          "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID",
-                          nullptr, nullptr, nullptr);
+        const int rc = sqlite3_exec(raw,
+                                    "CREATE TABLE progress ("
+                                    "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                                    "WITHOUT ROWID",
+                                    nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(raw, rc, "creating the table");
+        have_table = true;
     }
     for (auto [sql, stmt] : {std::pair{"BEGIN IMMEDIATE", &begin}, std::pair{"COMMIT", &commit},
                              std::pair{"ROLLBACK", &rollback}, std::pair{kUpsert, &upsert}}) {
@@ -221,14 +307,15 @@ OpenResult ProgressStore::Connection::open(const std::string& path, std::vector<
     return {OpenStatus::ok, {}};
 }
 
-std::unique_ptr<ProgressStore> ProgressStore::open(const std::string& path, LogFn log) {
-    std::unique_ptr<ProgressStore> store(new ProgressStore(path, std::move(log)));
+std::unique_ptr<ProgressStore> ProgressStore::open(const std::string& path, LogFn log,
+                                                   const std::string& vfs) {
+    std::unique_ptr<ProgressStore> store(new ProgressStore(path, std::move(log), vfs));
     store->attach();
     return store;
 }
 
-ProgressStore::ProgressStore(std::string path, LogFn log)
-    : path_(std::move(path)), log_(std::move(log)) {}
+ProgressStore::ProgressStore(std::string path, LogFn log, std::string vfs)
+    : path_(std::move(path)), log_(std::move(log)), vfs_(std::move(vfs)) {}
 
 ProgressStore::~ProgressStore() {
     if (!dirty_.empty()) flush();
@@ -253,8 +340,9 @@ void ProgressStore::set(const std::string& key, int value) {
 
 bool ProgressStore::flush() {
     since_flush_ = 0.0;
-    if (dirty_.empty()) return true;
+    // Nothing to write still asks for the file: a store that cannot be saved says so.
     if (!conn_ && !attach()) return false;
+    if (dirty_.empty()) return true;
 
     std::string error;
     int rc = write_dirty(*conn_, error);
@@ -268,15 +356,19 @@ bool ProgressStore::flush() {
         }
     }
     if (rc != SQLITE_DONE) {
-        report_failure("progress store " + path_ + ": saving " + std::to_string(dirty_.size()) +
-                       " values failed (" + error + "); they stay in memory and are retried");
+        report_failure("progress store " + path_ + ": cannot save (" + error +
+                       "); this run's progress is kept in memory and saved when it can be");
         return false;
     }
-    for (const std::string* key : dirty_) values_.find(*key)->second.dirty = false;
+    for (const std::string* key : dirty_) {
+        Entry& e = values_.find(*key)->second;
+        e.dirty = false;
+        e.base = e.value;
+    }
     dirty_.clear();
     ++saves_;
-    if (!last_error_.empty()) {
-        last_error_.clear();
+    if (failing_) {
+        failing_ = false;
         log_info("progress store " + path_ + ": saving again");
     }
     return true;
@@ -351,6 +443,7 @@ std::string ProgressStore::default_path() {
 
 bool ProgressStore::attach() {
     conn_.reset();
+    if (refused_) return false;
     if (path_.empty()) {
         report_failure("progress store: no file given; values are kept in memory only");
         return false;
@@ -363,7 +456,8 @@ bool ProgressStore::attach() {
             fs::create_directories(dir, ec);
             if (ec) {
                 report_failure("progress store " + path_ + ": cannot create folder " +
-                               dir.string() + " (" + ec.message() + ")");
+                               dir.string() + " (" + ec.message() +
+                               "); this run's progress is kept in memory and saved when it can be");
                 return false;
             }
         }
@@ -374,19 +468,34 @@ bool ProgressStore::attach() {
         auto conn = std::make_unique<Connection>();
         std::vector<Row> rows;
         std::vector<std::string> bad_rows;
-        OpenResult r = conn->open(path_, rows, bad_rows);
+        OpenResult r = conn->read(path_, vfs_, rows, bad_rows);
+        if (r.status == OpenStatus::foreign) {
+            refused_ = true;
+            report_failure("progress store " + path_ + ": not ours, " + r.reason +
+                           "; it is left as it is and this run's progress is kept in memory only");
+            return false;
+        }
         if (r.status == OpenStatus::ok) {
-            for (const std::string& bad : bad_rows) {
-                log_error("progress store " + path_ + ": skipped a row: " + bad + "; it reads 0");
+            if (!read_once_) {
+                for (const std::string& bad : bad_rows)
+                    log_error("progress store " + path_ + ": skipped a row: " + bad +
+                              "; it reads 0");
             }
-            // Values set while the file was unavailable are newer than the file's.
-            for (Row& row : rows) values_.try_emplace(std::move(row.key), Entry{row.value, false});
-            conn_ = std::move(conn);
-            return true;
+            read_once_ = true;
+            merge(rows);
+            r = conn->make_writable();
+            if (r.status == OpenStatus::ok) {
+                conn_ = std::move(conn);
+                return true;
+            }
+            report_failure("progress store " + path_ + ": read, but cannot be written (" +
+                           r.reason +
+                           "); this run's progress is kept in memory and saved when it can be");
+            return false;
         }
         if (r.status == OpenStatus::failed || !on_disk || round == 1) {
             report_failure("progress store " + path_ + ": cannot open (" + r.reason +
-                           "); values are kept in memory and saving is retried");
+                           "); this run's progress is kept in memory and saved when it can be");
             return false;
         }
         // Moved while still open: closing deletes the journal files by name, and they may hold
@@ -394,6 +503,23 @@ bool ProgressStore::attach() {
         if (!move_aside(r.reason, "starting clean")) return false;
     }
     return false;
+}
+
+// The file's values are the base; what the run changed since it last knew the file is added on
+// top. A key the run has not changed takes the file's value (another writer's, or the same).
+void ProgressStore::merge(std::vector<Row>& rows) {
+    for (Row& row : rows) {
+        auto [it, inserted] = values_.try_emplace(std::move(row.key));
+        Entry& e = it->second;
+        if (e.dirty) {
+            const long long merged =
+                static_cast<long long>(row.value) + e.value - static_cast<long long>(e.base);
+            e.value = static_cast<int>(std::clamp<long long>(merged, INT_MIN, INT_MAX));
+        } else {
+            e.value = row.value;
+        }
+        e.base = row.value;
+    }
 }
 
 bool ProgressStore::move_aside(const std::string& reason, const char* then) {
@@ -431,8 +557,8 @@ void ProgressStore::mark_all_dirty() {
 }
 
 void ProgressStore::report_failure(const std::string& line) {
-    if (line == last_error_) return;
-    last_error_ = line;
+    if (failing_) return;
+    failing_ = true;
     log_error(line);
 }
 

@@ -18,10 +18,15 @@ class ProgressStore {
     using LogFn = std::function<void(bool is_error, const std::string& line)>;
 
     // path ":memory:" keeps nothing on disk. A damaged file is moved aside (path + ".damaged-<n>")
-    // with an error line and the store starts clean. A file that can't be opened at all (no
-    // permission, locked) leaves a working store in memory: an error line, and flush() returns
-    // false and tries the file again.
-    static std::unique_ptr<ProgressStore> open(const std::string& path, LogFn log = {});
+    // with an error line and the store starts clean. A file that can be read is always read,
+    // whatever else fails; one that can't be written (read-only file or folder, full disk) or
+    // opened at all leaves a working store in memory: one error line, and flush() returns
+    // false and tries the file again, merging the file's values with the run's changes.
+    // Another program's database (tables other than ours) is refused and never touched.
+    // `vfs` names the SQLite file layer to use (empty: the system's), for tests that fail
+    // writes on purpose.
+    static std::unique_ptr<ProgressStore> open(const std::string& path, LogFn log = {},
+                                               const std::string& vfs = {});
     ~ProgressStore();  // flushes
 
     ProgressStore(const ProgressStore&) = delete;
@@ -29,7 +34,8 @@ class ProgressStore {
 
     int get(const std::string& key) const;  // 0 when absent
     void set(const std::string& key, int value);
-    // Writes dirty keys in one transaction; false + log on failure (dirty kept).
+    // Writes dirty keys in one transaction; false + log on failure (dirty kept), and false while
+    // the file cannot be opened for writing even with nothing to write.
     bool flush();
     // Flushes when >= 1 s of real time passed since the last flush and keys are dirty.
     void tick(double real_seconds);
@@ -43,16 +49,23 @@ class ProgressStore {
     // folder).
     static std::string default_path();
 
+    struct Row {  // one key and value as the file holds them
+        std::string key;
+        int value = 0;
+    };
+
   private:
     struct Entry {
         int value = 0;
         bool dirty = false;
+        int base = 0;  // what the file held when last read or written (0: never seen there)
     };
     struct Connection;  // the open SQLite file and its prepared statements
 
-    ProgressStore(std::string path, LogFn log);
+    ProgressStore(std::string path, LogFn log, std::string vfs);
 
-    bool attach();  // opens the file and loads its rows; false + log when it can't
+    bool attach();  // reads the file's rows and gets it ready to write; false + log when it can't
+    void merge(std::vector<Row>& rows);
     int write_dirty(Connection& c, std::string& error);  // SQLite result, SQLITE_DONE when whole
     bool move_aside(const std::string& reason, const char* then);
     void mark_all_dirty();
@@ -62,13 +75,16 @@ class ProgressStore {
 
     std::string path_;
     LogFn log_;
+    std::string vfs_;
+    bool refused_ = false;              // another program's file: never opened again
+    bool read_once_ = false;            // the file's rows were read (their faults said) once
     std::unique_ptr<Connection> conn_;  // empty while the file can't be opened
     // Node-based, so the key pointers in dirty_ stay valid; nothing is ever erased.
     std::unordered_map<std::string, Entry> values_;
     std::vector<const std::string*> dirty_;
     double since_flush_ = 0.0;
     uint64_t saves_ = 0;
-    std::string last_error_;  // a failure repeated every second is logged once
+    bool failing_ = false;  // a failure is said once, then once more when saving works again
 };
 
 }  // namespace recess

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
 #include "game/autoplay/fighter_bot.h"
@@ -34,13 +35,19 @@ BalanceRun play_balance_run(const AppOptions& options, const GameHooks& game, in
     wo.store_path = ":memory:";
     wo.log_to_stderr = false;
     World world(wo);
+    LogCapture errors(world.log());
     AppOptions quiet = options;
     quiet.headless = true;
     quiet.autoplay = true;
     install_engine_services(world, quiet, false);
     if (game.install) game.install(world, quiet);
     world.store().set(keys::Num, level);
-    if (!world.load_scene_now(kLevelScene)) return run;
+    if (!world.load_scene_now(kLevelScene)) {
+        for (const std::string& line : errors.errors) run.error += line + "\n";
+        if (run.error.empty())
+            run.error = std::string("scene '") + kLevelScene + "' did not load\n";
+        return run;
+    }
     if (game.start_autoplay) game.start_autoplay(world);
 
     EntityRef counted;  // the fighter whose death was counted last
@@ -104,8 +111,8 @@ std::vector<BalanceRun> play_balance_runs(const AppOptions& options, const GameH
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next++) < count;) {
-            BalanceRun run =
-                play_balance_run(options, game, int(i / kSeeds) + 1, int(i % kSeeds) + 1);
+            BalanceRun run = play_balance_run(options, game, int(i / kSeeds) + 1,
+                                              static_cast<int>(options.seed) + int(i % kSeeds));
             std::lock_guard lock(mutex);
             runs[i] = run;
             done[i] = 1;
@@ -142,6 +149,13 @@ int run_balance(const AppOptions& options, const GameHooks& game) {
             std::printf("%s\n", balance_json_line(r).c_str());
             std::fflush(stdout);
         };
+    // Content that does not load fails as the game would, before any row.
+    const BalanceRun first = play_balance_run(options, game, 1, static_cast<int>(options.seed), 0);
+    if (!first.error.empty()) {
+        std::fprintf(stderr, "%srecess: --balance: the level does not start\n",
+                     first.error.c_str());
+        return 1;
+    }
     const std::vector<BalanceRun> runs =
         play_balance_runs(options, game, options.balance, threads, row);
     if (!options.json) std::fputs(balance_table(runs).c_str(), stdout);

@@ -17,15 +17,17 @@ struct BalanceRun {
     bool cleared = false;
     double seconds = 0;  // game time to the win screen, or the time limit
     int deaths = 0;
-    float health = 0;  // the fighter's health left at the win, 0..1
-    int coins = 0;     // the coin balance at the end, from none at the start
+    float health = 0;   // the fighter's health left at the win, 0..1
+    int coins = 0;      // the coin balance at the end, from none at the start
+    std::string error;  // when the level did not start: the load's error lines
 };
 
 // One level with one seed, played to the win screen or `limit` seconds of game time.
 BalanceRun play_balance_run(const AppOptions& options, const GameHooks& game, int level, int seed,
                             double limit = 480);
 
-// Levels 1 to `levels`, each with the report's three seeds, in level then seed order. Every run
+// Levels 1 to `levels`, each with the report's three seeds (options.seed and the two after it),
+// in level then seed order. Every run
 // has a World of its own and shares nothing with the others, so up to `threads` of them play at
 // once; the rows are the same as one after the other. `row`, when given, sees each row in that
 // order as soon as it and those before it are done.
@@ -36,7 +38,8 @@ std::vector<BalanceRun> play_balance_runs(const AppOptions& options, const GameH
 std::string balance_table(const std::vector<BalanceRun>& runs);
 std::string balance_json_line(const BalanceRun& run);
 
-// The hook behind --balance: prints the report, exits 0 when it ran.
+// The hook behind --balance: prints the report, exits 0 when it ran; 1 with the load's error
+// when the level does not start.
 int run_balance(const AppOptions& options, const GameHooks& game);
 
 }  // namespace recess

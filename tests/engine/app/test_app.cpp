@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -159,6 +160,75 @@ std::string read_text(const std::filesystem::path& p) {
 
 void write_text(const std::filesystem::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
+}
+
+// Every output asked for and not written, every input that cannot be read and every flag out
+// of range or without effect: the exit code and the one line that says why.
+TEST(App, ExitCodesTellTheTruth) {
+    auto dir = std::filesystem::temp_directory_path() / "recess_app_exit_codes";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "empty");
+    const std::string foreign = (dir / "other.db").string();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE users (name TEXT)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const std::string test_content = std::string(" --content '") + TEST_CONTENT_DIR + "'";
+    const std::string run_of = "--headless --scene empty --frames 2" + test_content;
+    const std::string mem = " --store :memory:";
+    const FailedRun cases[] = {
+        {"record where no file can be made", run_of + mem + " --record /proc/recess.rec",
+         "input recording '/proc/recess.rec' cannot be written"},
+        {"store where no file can be made", run_of + " --store /proc/recess.db",
+         "progress store /proc/recess.db: the run's progress was not saved"},
+        {"store of another program", run_of + " --store '" + foreign + "'",
+         "not ours, it holds tables of another program (\"users\")"},
+        {"log where no file can be made", run_of + mem + " --log /proc/recess.log",
+         "cannot open the log file '/proc/recess.log'"},
+        {"screenshot where no file can be made",
+         run_of + mem + " --screenshot /proc/recess.png --at 0", "'/proc/recess.png'"},
+        {"input that is a folder", run_of + mem + " --input '" + dir.string() + "'",
+         "cannot be read: it is a folder"},
+        {"replay that is a folder", "--headless" + mem + " --replay '" + dir.string() + "'",
+         "cannot be read: it is a folder"},
+        {"balance on content that does not load",
+         "--balance 1 --content '" + (dir / "empty").string() + "'", "no scene named 'LEVEL 1'"},
+    };
+    for (const FailedRun& c : cases) {
+        RunResult r = run(c.command);
+        EXPECT_EQ(r.code, 1) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.name << ": " << r.out;
+    }
+    const FailedRun usage[] = {
+        {"seconds out of range", run_of + mem + " --seconds 1e300",
+         "--seconds must be at most 1000000 seconds"},
+        {"json without the report", run_of + mem + " --json", "--json only changes --balance"},
+        {"balance seeds past the end", "--balance 1 --seed 2147483646",
+         "--seed with --balance must be at most 2147483645"},
+    };
+    for (const FailedRun& c : usage) {
+        RunResult r = run(c.command);
+        EXPECT_EQ(r.code, 2) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.name << ": " << r.out;
+    }
+    // The last seconds allowed, and the last seed: usage accepted.
+    AppOptions o;
+    std::string error;
+    EXPECT_TRUE(parse_options({"--seconds", "1000000"}, o, error)) << error;
+    EXPECT_TRUE(parse_options({"--balance", "1", "--seed", "2147483645"}, o, error)) << error;
+    EXPECT_TRUE(std::filesystem::exists(foreign));
+    std::filesystem::remove_all(dir);
+}
+
+// The report's three seeds start at --seed.
+TEST(App, BalanceSeedsStartAtTheSeedGiven) {
+    RunResult r = run("--balance 1 --seed 5 --json");
+    EXPECT_EQ(r.code, 0) << r.out;
+    for (const char* seed : {"\"seed\": 5,", "\"seed\": 6,", "\"seed\": 7,"})
+        EXPECT_NE(r.out.find(seed), std::string::npos) << seed << ": " << r.out;
+    EXPECT_EQ(r.out.find("\"seed\": 1,"), std::string::npos) << r.out;
 }
 
 // The game's own first level with the bot playing: what it meets depends on the seed.
