@@ -2,8 +2,10 @@
 // loading a large scene.
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
@@ -67,6 +69,43 @@ void BM_Resume10000Routines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);  // items/s: routines resumed a second
 }
 BENCHMARK(BM_Resume10000Routines)->Unit(benchmark::kMicrosecond);
+
+// The floor for the one above: the same number of plain coroutines, each resumed once a pass
+// by a loop over their handles, with no scheduler, owner or wait to look at.
+struct RawTask {
+    struct promise_type {
+        RawTask get_return_object() {
+            return RawTask{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+RawTask raw_loop(long long* resumed) {
+    for (;;) {
+        co_await std::suspend_always{};
+        ++*resumed;
+    }
+}
+
+void BM_Resume10000RawCoroutines(benchmark::State& state) {
+    long long resumed = 0;
+    std::vector<std::coroutine_handle<RawTask::promise_type>> tasks;
+    for (int i = 0; i < 10000; ++i) {
+        tasks.push_back(raw_loop(&resumed).handle);
+        tasks.back().resume();
+    }
+    for (auto _ : state)
+        for (auto h : tasks) h.resume();
+    benchmark::DoNotOptimize(resumed);
+    for (auto h : tasks) h.destroy();
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_Resume10000RawCoroutines)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadSceneOf500Objects(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "recess_bench_content";

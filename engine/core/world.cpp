@@ -11,6 +11,10 @@
 
 namespace recess {
 
+std::string default_content_dir() {
+    return RECESS_CONTENT_DIR;
+}
+
 World::World(WorldOptions options)
     : options_(std::move(options)),
       random_(options_.seed),

@@ -23,8 +23,12 @@ namespace recess {
 class ProgressStore;
 class Resources;
 
+// The content folder the build was made with (the source tree's, or the packed one in the
+// browser).
+std::string default_content_dir();
+
 struct WorldOptions {
-    std::string content_dir = RECESS_CONTENT_DIR;
+    std::string content_dir = default_content_dir();
     std::string store_path = ":memory:";
     uint64_t seed = 1;
     bool log_to_stderr = true;
