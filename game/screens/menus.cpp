@@ -10,6 +10,7 @@
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_push_button.h"
 #include "game/ads/ad_dispatch.h"
 #include "game/economy/coins.h"
 #include "game/economy/shop.h"
@@ -227,15 +228,38 @@ void FarstScren::describe(Schema<FarstScren>& s) {
 void FarstScren::start() {
     world().store().set(keys::redgreen, 0);
     world().global<FightHold>() = {EntityRef(&entity()), false};
+    // A restart opens the scene straight into play.
+    PlayOnLoad& wanted = world().global<PlayOnLoad>();
+    const bool into_play = !wanted.scene.empty() && wanted.scene == world().scene_name();
+    wanted.scene.clear();
+    if (into_play) play(false);
 }
 
 void FarstScren::DisableAllScreens() {
+    play(true);
+}
+
+void FarstScren::play(bool with_ad) {
     world().global<FightHold>().played = true;
     close_menu(world(), screens::FarstScren);
     show_menu(world(), screens::HUD);
     world().store().set(keys::redgreen, 1);
     refresh_coin_label(world(), nullptr);
-    Ads();
+    // The level in play is the level list's entry for this scene, so the next-level rule of
+    // the game-over screen goes on from here rather than from wherever the id was left.
+    GlobalGameSettings& g = world().global<GlobalGameSettings>();
+    const std::string& scene = world().scene_name();
+    const int count = static_cast<int>(g.LevelData.size());
+    auto is_here = [&](int id) {
+        return id >= 0 && id < count && g.LevelData[static_cast<size_t>(id)].sceneToLoad == scene;
+    };
+    if (!is_here(g.currentLevelId))
+        for (int id = 0; id < count; ++id)
+            if (is_here(id)) {
+                g.currentLevelId = id;
+                break;
+            }
+    if (with_ad) Ads();
 }
 
 void FarstScren::DisableAllScreens2() {
@@ -374,18 +398,21 @@ void SceneRestart::describe(Schema<SceneRestart>& s) {
 }
 
 void SceneRestart::Restart() {
-    load(world().scene_name());
+    load(world().scene_name(), true);
 }
 
 void SceneRestart::Menu() {
-    load(menuScene);
+    load(menuScene, false);
 }
 
-void SceneRestart::load(const std::string& scene) {
+void SceneRestart::load(const std::string& scene, bool into_play) {
     if (loadSceneInProgress) return;
     if (world().time_scale() == 0)
         if (PauseGame* pause = world().find_first<PauseGame>()) pause->play();
-    LoadScene(scene);
+    if (into_play)
+        LoadSceneIntoPlay(scene);
+    else
+        LoadScene(scene);
 }
 
 // ---- ButtonFlicker ----
@@ -425,7 +452,9 @@ void GameOverScrn::describe(Schema<GameOverScrn>& s) {
         .field("TextNextLevel", &GameOverScrn::TextNextLevel)
         .field("ColorTransition", &GameOverScrn::ColorTransition)
         .field("speed", &GameOverScrn::speed)
-        .field("restartInProgress", &GameOverScrn::restartInProgress);
+        .field("restartInProgress", &GameOverScrn::restartInProgress)
+        .field("pressDelay", &GameOverScrn::pressDelay)
+        .field("alwaysRestart", &GameOverScrn::alwaysRestart);
     s.op("skip", &GameOverScrn::skip);
 }
 
@@ -434,18 +463,24 @@ void GameOverScrn::on_enable() {
         [this](const std::string&, BUTTONSTATE state) {
             if (state == BUTTONSTATE::PRESS) press();
         });
-    if (UiLabel* line = subtext.get()) {
-        const bool restart =
-            world().global<GlobalGameSettings>().LevelData.empty() || lastLevelReached();
-        line->text = restart ? TextRestart : TextNextLevel;
-    } else {
-        log().info("no subtext assigned");
-    }
+    if (!subtext) log().info("no subtext assigned");
     restartInProgress = false;
+    opened_at_ = world().real_time();
+    show_ready(pressDelay <= 0);
 }
 
 void GameOverScrn::on_disable() {
     actions_.reset();
+}
+
+// Until it is ready the line is blank and the buttons are greyed and take nothing; then the
+// line tells what a press does.
+void GameOverScrn::show_ready(bool ready) {
+    ready_ = ready;
+    if (UiLabel* line = subtext.get())
+        line->text = !ready ? std::string{} : restarts() ? TextRestart : TextNextLevel;
+    for (UiPushButton* button : entity().get_all_in_children<UiPushButton>())
+        button->interactable = ready;
 }
 
 void GameOverScrn::update() {
@@ -454,6 +489,9 @@ void GameOverScrn::update() {
         const double p = std::fmod(world().time() * speed, 2.0);
         headline->color = ColorTransition.evaluate(static_cast<float>(p <= 1 ? p : 2 - p));
     }
+    // Real time: a defeat in slow motion or under a pause keeps the same short wait. Until
+    // then every frame, for buttons that came up after the screen.
+    if (!ready_) show_ready(world().real_time() - opened_at_ >= pressDelay);
     const Input in(world());
     if (in.pointer_down() || in.key_down(Key::Return)) press();
 }
@@ -462,26 +500,53 @@ void GameOverScrn::skip() {
     press();
 }
 
+bool GameOverScrn::restarts() const {
+    return alwaysRestart || world().global<GlobalGameSettings>().LevelData.empty() ||
+           lastLevelReached();
+}
+
 void GameOverScrn::press() {
-    GlobalGameSettings& g = world().global<GlobalGameSettings>();
-    if (g.LevelData.empty() || lastLevelReached())
-        LoadLevel(world().scene_name(), g.currentLevelId);
-    else
-        LoadLevel(GetNextSceneName(), g.currentLevelId + 1);
+    if (!ready_) return;
+    if (restarts()) {
+        if (restartInProgress) return;
+        restartInProgress = true;
+        world().global<GlobalAudioPlayer>().PlaySFX("ButtonStart");
+        if (ButtonFlicker* flicker = entity().get_in_children<ButtonFlicker>())
+            flicker->StartButtonFlicker();
+        LoadSceneIntoPlay(world().scene_name());
+        return;
+    }
+    LoadLevel(GetNextSceneName(), next_entry());
+}
+
+// The levels of the list go on in order among those of the same scene: the street's entries
+// one after the other, the course's after the course's; the practice yard has none after it.
+// Entries a second build of the list appended again (ids that do not grow) end the run.
+int GameOverScrn::next_entry() const {
+    const auto& list = world().global<GlobalGameSettings>().LevelData;
+    const int count = static_cast<int>(list.size());
+    const int at = world().global<GlobalGameSettings>().currentLevelId;
+    if (at < 0 || at >= count) return -1;
+    const LevelData& here = list[static_cast<size_t>(at)];
+    for (int i = at + 1; i < count; ++i) {
+        const LevelData& e = list[static_cast<size_t>(i)];
+        if (e.levelId <= here.levelId) return -1;
+        if (e.sceneToLoad == here.sceneToLoad) return i;
+    }
+    return -1;
 }
 
 bool GameOverScrn::lastLevelReached() const {
-    const GlobalGameSettings& g = world().global<GlobalGameSettings>();
-    const int count = static_cast<int>(g.LevelData.size());
-    return g.currentLevelId == std::clamp(count - 1, 0, count);
+    return next_entry() < 0;
 }
 
 std::string GameOverScrn::GetNextSceneName() const {
-    const GlobalGameSettings& g = world().global<GlobalGameSettings>();
-    const size_t next = static_cast<size_t>(g.currentLevelId + 1);
-    // Out of the list is no next scene: the loader refuses the empty name with a line.
-    return g.currentLevelId + 1 >= 0 && next < g.LevelData.size() ? g.LevelData[next].sceneToLoad
-                                                                  : std::string{};
+    const int next = next_entry();
+    return next < 0 ? std::string{}
+                    : world()
+                          .global<GlobalGameSettings>()
+                          .LevelData[static_cast<size_t>(next)]
+                          .sceneToLoad;
 }
 
 void GameOverScrn::LoadLevel(std::string sceneName, int levelId) {

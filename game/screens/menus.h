@@ -81,6 +81,9 @@ class FarstScren : public Behaviour {
     void DisableAllScreens2();  // on to the next level
     void ADDDDDDD();
     void Ads();
+
+  private:
+    void play(bool with_ad);
 };
 
 class Win : public UISceneLoader {
@@ -147,11 +150,11 @@ class SceneRestart : public UISceneLoader {
     std::string menuScene = "LEVEL 1";  // the scene whose first screen is the main menu
 
     static void describe(Schema<SceneRestart>& s);
-    void Restart();  // the scene again
+    void Restart();  // the scene again, straight into play
     void Menu();     // the main menu, from any scene (a practice yard opens on its HUD)
 
   private:
-    void load(const std::string& scene);
+    void load(const std::string& scene, bool into_play);
 };
 
 class ButtonFlicker : public Behaviour {
@@ -179,6 +182,12 @@ class GameOverScrn : public UISceneLoader {
     Gradient ColorTransition;
     float speed = 3.5f;
     bool restartInProgress = false;
+    // Presses in the first moments are the fight's last punches, not an answer: the screen
+    // takes none for this many real seconds, then shows its line and its buttons.
+    float pressDelay = 0.8f;
+    // The screen after a defeat: a press plays the level the player was in again, straight
+    // into play; off, a press goes on to the next level of the list.
+    bool alwaysRestart = false;
 
     static void describe(Schema<GameOverScrn>& s);
     void on_enable() override;
@@ -189,10 +198,16 @@ class GameOverScrn : public UISceneLoader {
     void LoadLevel(std::string sceneName, int levelId);
     std::string GetNextSceneName() const;
     bool lastLevelReached() const;
+    bool ready() const { return ready_; }
 
   private:
     void press();
+    void show_ready(bool ready);
+    bool restarts() const;
+    int next_entry() const;  // the list entry that follows the current level, or -1
     Subscription actions_;
+    double opened_at_ = 0;
+    bool ready_ = false;
 };
 
 }  // namespace recess

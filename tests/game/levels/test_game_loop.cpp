@@ -298,7 +298,8 @@ TEST(GameLoop, RestartFromPauseWaitsForNoPauseAndReloads) {
     g.run(0.1);
     g.tap("Pause", "restart");
     g.run(1.5);
-    EXPECT_TRUE(g.shown("FarstScren"));
+    EXPECT_TRUE(g.shown("HUD"));  // straight back into the fight
+    EXPECT_FALSE(g.shown("FarstScren"));
     EXPECT_EQ(g.world->time_scale(), 1);
 }
 
@@ -332,14 +333,14 @@ TEST(GameLoop, GameOverWithNoLevelListRestartsTheScene) {
     g.set("GDPR", 1);
     g.load();
     g.world->find_first<UIManager>()->ShowMenu("GameOver");
-    g.run(0.5);
+    g.run(1.0);
     Entity* over = shown_screen(*g.world, "GameOver");
     ASSERT_TRUE(over);
     EXPECT_EQ(over->find_child("Subtext")->get<UiLabel>()->text, "Press any key to restart");
     g.tap("GameOver", "restart");
     g.tap("GameOver", "restart");
     g.run(1.2);
-    EXPECT_TRUE(g.shown("FarstScren"));
+    EXPECT_TRUE(g.shown("HUD"));
     EXPECT_EQ(g.world->scene_name(), "LEVEL 1");
 }
 
@@ -575,6 +576,145 @@ TEST(GameLoop, ALevelEntryLoadsItsScene) {
     EXPECT_EQ(g.world->scene_name(), "PRACTICE");
     EXPECT_EQ(record.currentLevelId, 1);
     EXPECT_TRUE(g.log->errors.empty()) << g.log->errors.front();
+}
+
+}  // namespace
+}  // namespace recess
+
+namespace recess {
+namespace {
+
+// The game-over screen takes no press while the fight's last punches may still be landing:
+// its line is blank and its button greyed until then, and a press just before the moment
+// does nothing while one just after it restarts.
+TEST(GameLoop, GameOverWaitsAMomentBeforeItTakesAPress) {
+    struct Case {
+        double shown_for;
+        bool restarts;
+    };
+    for (const Case& c : {Case{0.7, false}, Case{0.9, true}}) {
+        SCOPED_TRACE(c.shown_for);
+        Loop g;
+        g.set("GDPR", 1);
+        g.load();
+        g.tap("FarstScren", "play");
+        g.run(1.0);
+        g.close_ad();
+        g.world->find_first<UIManager>()->ShowMenu("GameOver");
+        Entity* over = shown_screen(*g.world, "GameOver");
+        ASSERT_TRUE(over);
+        auto* line = over->find_child("Subtext")->get<UiLabel>();
+        auto* button = over->find_child("Restart Button")->get<UiPushButton>();
+        g.run(c.shown_for - 0.02);
+        EXPECT_EQ(line->text.empty(), !c.restarts);
+        EXPECT_EQ(button->interactable, c.restarts);
+        g.press(Key::Return);
+        g.run(1.5);
+        EXPECT_EQ(g.shown("GameOver"), !c.restarts);
+        EXPECT_EQ(g.shown("HUD"), c.restarts);
+        if (!c.restarts) {
+            EXPECT_EQ(line->text, "Press any key to restart");  // ready now, and it says so
+            EXPECT_TRUE(button->interactable);
+        }
+    }
+}
+
+// RESTART plays again the level the player was in, straight into play, whichever way the
+// level was opened: not the first screen, not another level of the list.
+TEST(GameLoop, RestartReplaysTheLevelThePlayerWasIn) {
+    struct Case {
+        const char* what;
+        const char* scene;
+        int num;
+        const char* entry;  // opened from the level list; null: PLAY on the scene's first screen
+        bool levels_seen;   // the level list was opened (and closed) before PLAY
+    };
+    const Case cases[] = {
+        {"street level 3", "LEVEL 1", 3, nullptr, false},
+        {"street level 3 after the level list", "LEVEL 1", 3, nullptr, true},
+        {"the course", "COURSE 1", 3, "red light", false},
+        {"the course from its own first screen", "COURSE 1", 3, nullptr, false},
+        {"the practice yard", "PRACTICE", 3, "practice", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loop g;
+        g.set("GDPR", 1);
+        g.set("Num", c.num);
+        g.load(c.entry ? "LEVEL 1" : c.scene);
+        if (c.entry || c.levels_seen) {
+            g.tap("FarstScren", "levels");
+            g.run(0.5);
+        }
+        if (c.entry) {
+            g.tap("Levels", c.entry);
+            g.run(1.5);
+            ASSERT_EQ(g.world->scene_name(), c.scene);
+        } else if (c.levels_seen) {
+            g.tap("Levels", "back");
+            g.run(0.5);
+        }
+        if (g.shown("FarstScren")) g.tap("FarstScren", "play");
+        g.run(1.0);
+        g.close_ad();
+        ASSERT_TRUE(g.shown("HUD"));
+        const int level_id = g.world->global<GlobalGameSettings>().currentLevelId;
+        g.world->find_first<UIManager>()->ShowMenu("GameOver");
+        g.run(1.0);
+        g.tap("GameOver", "restart");
+        g.run(1.5);
+        EXPECT_EQ(g.world->scene_name(), c.scene);
+        EXPECT_TRUE(g.shown("HUD"));
+        EXPECT_FALSE(g.shown("FarstScren"));
+        EXPECT_FALSE(g.shown("GameOver"));
+        EXPECT_EQ(g.get("Num"), c.num);
+        if (std::string(c.scene) == "COURSE 1") {
+            EXPECT_EQ(g.get("redgreen"), 1);  // the runners go at once
+        }
+        EXPECT_EQ(g.world->global<GlobalGameSettings>().currentLevelId, level_id);
+        EXPECT_TRUE(g.log->errors.empty()) << g.log->errors.front();
+        // and the next first screen is a first screen again
+        g.load("LEVEL 1");
+        EXPECT_TRUE(g.shown("FarstScren"));
+    }
+}
+
+// The level-complete screen goes on along the level list: the street's entries in order, the
+// course's after the course's; with no level after this one (the last entry, an id out of the
+// list) a press plays this level again, straight into play, instead of doing nothing.
+TEST(GameLoop, LevelCompleteGoesOnAlongTheListOrPlaysAgain) {
+    struct Case {
+        int id;
+        const char* scene;  // loaded next
+        int id_after;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, "LEVEL 1", 3, "Press any key to continue"},    // the street, then the docks
+        {2, "COURSE 1", 4, "Press any key to continue"},   // the course, then its second run
+        {7, "LEVEL 1", 7, "Press any key to play again"},  // the last entry
+        // Out of the list: the street again, as its own first entry.
+        {12, "LEVEL 1", 0, "Press any key to play again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Loop g;
+        g.set("GDPR", 1);
+        g.load();
+        g.tap("FarstScren", "levels");
+        g.run(0.5);
+        g.world->global<GlobalGameSettings>().currentLevelId = c.id;
+        g.world->find_first<UIManager>()->ShowMenu("LevelComplete");
+        g.run(1.0);
+        Entity* done = shown_screen(*g.world, "LevelComplete");
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->find_child("Subtext")->get<UiLabel>()->text, c.line);
+        g.press(Key::Return);
+        g.run(1.5);
+        EXPECT_EQ(g.world->scene_name(), c.scene);
+        EXPECT_FALSE(g.shown("LevelComplete"));
+        EXPECT_EQ(g.world->global<GlobalGameSettings>().currentLevelId, c.id_after);
+    }
 }
 
 }  // namespace
