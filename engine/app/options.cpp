@@ -42,7 +42,9 @@ std::string usage_text() {
   --record FILE             record the run's input (seed, frame times, events)
   --replay FILE             replay a recorded run exactly
   --autoplay                a bot plays the fighter through the touch controls
-  --balance N [--json]      the bot plays levels 1..N with three seeds: a table (or JSON lines)
+  --balance N [--json]      the bot plays levels 1..N with five seeds: a table (or JSON lines)
+  --skill S                 the balance bot plays as a novice, casual or expert player (default
+                            expert), or all three one after the other
   --screenshot FILE --at T  write a PNG of the frame at game time T
   --size WxH                window or offscreen size (default 1280x720)
   --content DIR             content folder (default: the game's own)
@@ -77,6 +79,13 @@ bool parse_options(const std::vector<std::string>& args, AppOptions& o, std::str
             o.json = true;
         else if (a == "--scene") {
             if (!need(i, a, o.scene)) return false;
+        } else if (a == "--skill") {
+            if (!need(i, a, o.skill)) return false;
+            if (o.skill != "novice" && o.skill != "casual" && o.skill != "expert" &&
+                o.skill != "all") {
+                error = "--skill needs novice, casual, expert or all, got '" + o.skill + "'";
+                return false;
+            }
         } else if (a == "--store") {
             if (!need(i, a, o.store)) return false;
         } else if (a == "--log") {
@@ -171,9 +180,9 @@ bool parse_options(const std::vector<std::string>& args, AppOptions& o, std::str
         error = "--json only changes --balance's report; give --balance N with it";
         return false;
     }
-    // The report's three seeds are this one and the two after it.
-    if (o.balance > 0 && o.seed > 2147483645u) {
-        error = "--seed with --balance must be at most 2147483645";
+    // The report's five seeds are this one and the four after it.
+    if (o.balance > 0 && o.seed > 2147483643u) {
+        error = "--seed with --balance must be at most 2147483643";
         return false;
     }
     return true;

@@ -28,11 +28,12 @@ struct AppOptions {
     std::optional<double> screenshot_at;
     int width = 1280;
     int height = 720;
-    bool size_given = false;  // --size was on the command line
-    double density = 1.0;     // pixels per point of the screen run on; the driver sets it
-    std::string content_dir;  // empty: the built-in content folder
-    int balance = 0;          // > 0: the game's balance report for levels 1..balance
-    bool json = false;        // the balance report as JSON lines
+    bool size_given = false;       // --size was on the command line
+    double density = 1.0;          // pixels per point of the screen run on; the driver sets it
+    std::string content_dir;       // empty: the built-in content folder
+    int balance = 0;               // > 0: the game's balance report for levels 1..balance
+    bool json = false;             // the balance report as JSON lines
+    std::string skill = "expert";  // the balance bot's play: novice, casual, expert or all
 };
 
 // Fills `out`; on a usage error returns false with a one-line reason.

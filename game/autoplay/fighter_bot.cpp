@@ -40,6 +40,10 @@ void AutoplayBot::describe(Schema<AutoplayBot>& s) {
         .field("guard_chance", &AutoplayBot::guard_chance)
         .field("guard_distance", &AutoplayBot::guard_distance)
         .field("max_wait", &AutoplayBot::max_wait)
+        .field("reaction", &AutoplayBot::reaction)
+        .field("read_chance", &AutoplayBot::read_chance)
+        .field("dodge_chance", &AutoplayBot::dodge_chance)
+        .field("greed", &AutoplayBot::greed)
         .field("finished", &AutoplayBot::finished);
 }
 
@@ -69,6 +73,19 @@ void AutoplayBot::stick(InputManager& input, Vec2 dir) {
 void AutoplayBot::tap(InputManager& input, const char* action) {
     input.OnTouchScreenInputEvent(action, BUTTONSTATE::PRESS);
     input.OnTouchScreenInputEvent(action, BUTTONSTATE::RELEASE);
+}
+
+bool AutoplayBot::reads(Entity& enemy, float began, bool unblockable) {
+    const float chance = unblockable ? dodge_chance : read_chance;
+    auto decide = [&] { return chance >= 1 || random_.value() < chance; };
+    for (Reading& r : readings_)
+        if (r.enemy.get() == &enemy) {
+            if (r.began != began) r = Reading{enemy.ref(), began, decide()};
+            return r.read;
+        }
+    std::erase_if(readings_, [](const Reading& r) { return !r.enemy; });
+    readings_.push_back(Reading{enemy.ref(), began, decide()});
+    return readings_.back().read;
 }
 
 void AutoplayBot::update() {
@@ -115,8 +132,10 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
         const float reach_x = ai->attackRangeDistance > 3 ? ai->attackRangeDistance + 0.5f
                               : unblockable               ? swing_reach(*blow)
                                                           : guard_distance;
-        const bool winding = unblockable ? age > 0.1 && age < 0.85 : age > 0.15 && age < 0.6;
-        if (winding && d < closest_threat && std::fabs(e->position().x - me.x) < reach_x &&
+        const bool winding =
+            unblockable ? age > 0.1 + reaction && age < 0.85 : age > 0.15 + reaction && age < 0.6;
+        if (winding && d < closest_threat && reads(*e, ai->lastAttackTime, unblockable) &&
+            std::fabs(e->position().x - me.x) < reach_x &&
             std::fabs(e->position().z - me.z) < 1.0f) {
             closest_threat = d;
             threat = e;
@@ -221,9 +240,59 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
     stick(input, {0, 0});
     // No blow thrown into a wind-up: the guard missed it this frame, and a blow now would be
     // traded for the one coming.
-    if (threat || now < next_press_) return;
+    if (now < next_press_) return;
     next_press_ = now + press_interval;
+    // A greedy thumb goes on pressing into it now and then; a held-back press waits its turn.
+    if (threat && !(greed > 0 && random_.value() < greed)) return;
     tap(input, (++presses_ % 7 < 4) ? actions::Punch : actions::Kick);
+}
+
+}  // namespace recess
+
+namespace recess {
+
+std::optional<BotSkill> parse_bot_skill(std::string_view name) {
+    if (name == "novice") return BotSkill::Novice;
+    if (name == "casual") return BotSkill::Casual;
+    if (name == "expert") return BotSkill::Expert;
+    return std::nullopt;
+}
+
+const char* bot_skill_name(BotSkill skill) {
+    switch (skill) {
+        case BotSkill::Novice:
+            return "novice";
+        case BotSkill::Casual:
+            return "casual";
+        case BotSkill::Expert:
+            break;
+    }
+    return "expert";
+}
+
+void apply_bot_skill(AutoplayBot& bot, BotSkill skill) {
+    const AutoplayBot expert;
+    bot.press_interval = expert.press_interval;
+    bot.guard_chance = expert.guard_chance;
+    bot.reaction = expert.reaction;
+    bot.read_chance = expert.read_chance;
+    bot.dodge_chance = expert.dodge_chance;
+    bot.greed = expert.greed;
+    if (skill == BotSkill::Casual) {
+        bot.press_interval = 0.26f;
+        bot.guard_chance = 0.35f;
+        bot.reaction = 0.12f;
+        bot.read_chance = 0.6f;
+        bot.dodge_chance = 0.55f;
+        bot.greed = 0.3f;
+    } else if (skill == BotSkill::Novice) {
+        bot.press_interval = 0.32f;
+        bot.guard_chance = 0.2f;
+        bot.reaction = 0.22f;
+        bot.read_chance = 0.35f;
+        bot.dodge_chance = 0.3f;
+        bot.greed = 0.6f;
+    }
 }
 
 }  // namespace recess

@@ -294,15 +294,17 @@ void EnemyActions::Hit(DamageObject& d) {
 
     cancel_everything();
     Move(Vec3{}, 0);
-    lastAttackTime = now;
 
     if (!d.DefenceOverride && in(defendableStates)) {
         int r = world().random().range_int(0, 100);
         if (static_cast<float>(r) < defendChance) {
+            // A guarded blow does not put off the enemy's own: against a fighter who keeps
+            // swinging, it would otherwise guard for good and never strike back.
             Defend();
             return;
         }
     }
+    lastAttackTime = now;
 
     const Vec3 pos = entity().position();
     Entity* inflictor = d.inflictor.get();

@@ -7,6 +7,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/store/progress_store.h"
 #include "game/enemies/enemy_manager.h"
+#include "game/enemies/enemy_wave_system.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/fight_hold.h"
 #include "game/frame/progress_keys.h"
@@ -77,7 +78,8 @@ void EnemyAI::AI() {
     LookAtTarget(target.get());
     if (range == RANGE::ATTACKRANGE) {
         if (!cliffSpotted) {
-            if (static_cast<float>(world().time()) - lastAttackTime > attackInterval)
+            if (static_cast<float>(world().time()) - lastAttackTime > attackInterval &&
+                opening_over())
                 ATTACK();
             else
                 Ready();
@@ -119,6 +121,11 @@ void EnemyAI::AI() {
             Ready();
             break;
     }
+}
+
+bool EnemyAI::opening_over() {
+    const auto* waves = world().find_first<EnemyWaveSystem>();
+    return !waves || waves->blows_allowed();
 }
 
 void EnemyAI::Death() {

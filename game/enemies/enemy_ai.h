@@ -30,6 +30,9 @@ class EnemyAI : public EnemyActions {
     void SetEnemyTactic(ENEMYTACTIC tactic) { enemyTactic = tactic; }
     void SetZSpread();
     void Death();
+
+  private:
+    bool opening_over();  // the level's opening grace has passed (always, without waves)
 };
 
 }  // namespace recess

@@ -14,6 +14,8 @@
 #include "game/enemies/hand_pointer.h"
 #include "game/enemies/level_waves.h"
 #include "game/frame/assist.h"
+#include "game/frame/fight_hold.h"
+#include "game/frame/health_system.h"
 #include "game/frame/level_components.h"
 #include "game/frame/progress_keys.h"
 #include "game/frame/unit_model.h"
@@ -49,6 +51,7 @@ void EnemyWaveSystem::describe(Schema<EnemyWaveSystem>& s) {
         .field("levelName", &EnemyWaveSystem::levelName)
         .field("levelWaves", &EnemyWaveSystem::levelWaves)
         .field("openFenceColor", &EnemyWaveSystem::openFenceColor)
+        .field("openingGrace", &EnemyWaveSystem::openingGrace)
         .op("DisableAllEnemies", &EnemyWaveSystem::DisableAllEnemies)
         .op("StartNewWave", &EnemyWaveSystem::StartNewWave)
         .op("UpdateAreaColliders", &EnemyWaveSystem::UpdateAreaColliders)
@@ -63,6 +66,24 @@ void EnemyWaveSystem::awake() {
     DisableAllEnemies();
 }
 
+namespace {
+
+// An enemy made as hard as its level asks.
+void tune(Entity& enemy, const LevelTuning& t) {
+    if (auto* actions = enemy.get<EnemyActions>()) {
+        for (DamageObject& a : actions->AttackList)
+            a.damage = static_cast<int>(std::lround(static_cast<float>(a.damage) * t.damage));
+        actions->attackInterval /= t.tempo;
+    }
+    if (auto* health = enemy.get<HealthSystem>()) {
+        health->MaxHp = std::max(
+            1, static_cast<int>(std::lround(static_cast<float>(health->MaxHp) * t.health)));
+        health->CurrentHp = health->MaxHp;
+    }
+}
+
+}  // namespace
+
 void EnemyWaveSystem::build_waves() {
     std::shared_ptr<const LevelWaves> data = load_level_waves(world(), levelWaves);
     if (!data) {
@@ -73,6 +94,7 @@ void EnemyWaveSystem::build_waves() {
     }
     const int level = std::max(1, world().store().get(keys::Num));
     const auto plan = data->plan(level, static_cast<int>(EnemyWaves.size()));
+    const LevelTuning tuning = data->tuning_at(level);
     // Where the player comes into the first area: the spawn point, else the fighter standing in
     // the scene, else past the first fence.
     const Entity* spawn = nullptr;
@@ -102,8 +124,10 @@ void EnemyWaveSystem::build_waves() {
             if (from_behind) ++behind;
             x = std::clamp(x, -data->streetEnd, data->streetEnd);
             const float z = data->depths.empty() ? 0 : data->depths[i % data->depths.size()];
-            if (Entity* e = world().spawn(name, {x, 0, z}, Quat::identity()))
+            if (Entity* e = world().spawn(name, {x, 0, z}, Quat::identity())) {
+                tune(*e, tuning);
                 wave.EnemyList.emplace_back(e);
+            }
         }
         entry = fence;
     }
@@ -126,6 +150,14 @@ void EnemyWaveSystem::start() {
     currentWave = 0;
     UpdateAreaColliders();
     StartNewWave();
+}
+
+void EnemyWaveSystem::update() {
+    if (fight_began_ < 0 && !FightHold::holding(world())) fight_began_ = world().time();
+}
+
+bool EnemyWaveSystem::blows_allowed() const {
+    return fight_began_ >= 0 && world().time() - fight_began_ >= openingGrace;
 }
 
 void EnemyWaveSystem::DisableAllEnemies() {

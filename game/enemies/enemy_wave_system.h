@@ -40,13 +40,19 @@ class EnemyWaveSystem : public Behaviour {
     // enemies placed in the scene; empty keeps the scene's own waves.
     std::string levelWaves;
     Color openFenceColor{0.3f, 0.9f, 0.4f, 0.18f};  // a cleared wave's fence, standing open
+    // Seconds from the fight's beginning (the game screen first up) before any enemy may
+    // start a blow: time for a player to find the fighter and the controls.
+    float openingGrace = 2.0f;
 
     static void describe(Schema<EnemyWaveSystem>& s);
     void awake() override;
     void on_enable() override;
     void on_disable() override;
     void start() override;
+    void update() override;
 
+    // The opening grace is over: enemies may strike.
+    bool blows_allowed() const;
     void DisableAllEnemies();
     void StartNewWave();
     void UpdateAreaColliders();
@@ -62,6 +68,7 @@ class EnemyWaveSystem : public Behaviour {
     Routine LevelComplete();
     Routine slow_motion_wait();
     Subscription unit_destroyed_;
+    double fight_began_ = -1;  // game time the fight began; below 0 while the street waits
 };
 
 // Added to a cleared wave's area: the player walking in starts the next wave.

@@ -13,6 +13,13 @@ void WaveKind::describe(Schema<WaveKind>& s) {
         .field("weight", &WaveKind::weight);
 }
 
+void LevelTuning::describe(Schema<LevelTuning>& s) {
+    s.field("damage", &LevelTuning::damage)
+        .field("health", &LevelTuning::health)
+        .field("tempo", &LevelTuning::tempo)
+        .field("enemies", &LevelTuning::enemies);
+}
+
 RECESS_DEFINE_RECORD(LevelWaves)
 
 void LevelWaves::describe(Schema<LevelWaves>& s) {
@@ -29,7 +36,8 @@ void LevelWaves::describe(Schema<LevelWaves>& s) {
         .field("behindEntry", &LevelWaves::behindEntry)
         .field("spacing", &LevelWaves::spacing)
         .field("streetEnd", &LevelWaves::streetEnd)
-        .field("depths", &LevelWaves::depths);
+        .field("depths", &LevelWaves::depths)
+        .field("climb", &LevelWaves::climb);
 }
 
 namespace {
@@ -43,6 +51,17 @@ int steps(int level, int every) {
 
 bool LevelWaves::boss_level(int level) const {
     return !boss.empty() && bossEvery > 0 && level > 0 && level % bossEvery == 0;
+}
+
+LevelTuning LevelWaves::tuning_at(int level) const {
+    if (climb.empty()) return {};
+    const size_t i = static_cast<size_t>(std::max(level, 1) - 1);
+    LevelTuning t = climb[std::min(i, climb.size() - 1)];
+    // A blow that heals or an enemy that cannot be felled is no tuning.
+    t.damage = std::max(t.damage, 0.0f);
+    t.health = std::max(t.health, 0.05f);
+    t.tempo = std::max(t.tempo, 0.05f);
+    return t;
 }
 
 int LevelWaves::attackers_at(int level) const {
@@ -62,14 +81,15 @@ std::vector<std::vector<std::string>> LevelWaves::plan(int level, int waves) con
                 deck.push_back(&k.enemy);
     std::vector<std::vector<std::string>> out(static_cast<size_t>(std::max(waves, 0)));
     if (deck.empty()) return out;
+    const int extra = tuning_at(level).enemies;
     // Dealt in turn, so that each wave mixes the kinds and the same level is the same fight.
     size_t next = static_cast<size_t>(level - 1);
     for (size_t w = 0; w < out.size(); ++w) {
         const int first = w < firstLevelWaveSizes.size()
                               ? firstLevelWaveSizes[w]
                               : (firstLevelWaveSizes.empty() ? 2 : firstLevelWaveSizes.back());
-        const int size =
-            std::clamp(first + steps(level, levelsPerExtraEnemy), 1, std::max(1, maxWaveSize));
+        const int size = std::clamp(first + steps(level, levelsPerExtraEnemy) + extra, 1,
+                                    std::max(1, maxWaveSize));
         for (int i = 0; i < size; ++i) out[w].push_back(*deck[next++ % deck.size()]);
     }
     if (boss_level(level) && !out.empty()) out.back().push_back(boss);

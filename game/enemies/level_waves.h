@@ -22,6 +22,16 @@ struct WaveKind {
     static void describe(Schema<WaveKind>& s);
 };
 
+// How much harder one level's enemies are than their templates.
+struct LevelTuning {
+    float damage = 1;  // their blows' damage, times this
+    float health = 1;  // their hit points, times this
+    float tempo = 1;   // they strike this much more often (their attack interval divided by it)
+    int enemies = 0;   // each wave has this many more (or fewer) than the sizes give
+
+    static void describe(Schema<LevelTuning>& s);
+};
+
 struct LevelWaves {
     std::vector<WaveKind> kinds;
     std::vector<int> firstLevelWaveSizes{2, 3, 4};  // enemies per wave at level 1
@@ -37,6 +47,9 @@ struct LevelWaves {
     float spacing = 1.6f;       // along the street between two of one group
     float streetEnd = 50.0f;    // no one stands beyond this |x|: the camera would leave them
     std::vector<float> depths{-1.3f, 1.3f, 0.0f};
+    // Level 1 first; the last entry holds for every level after it. Empty: the templates as
+    // they stand.
+    std::vector<LevelTuning> climb;
 
     RECESS_RECORD(LevelWaves)
     static void describe(Schema<LevelWaves>& s);
@@ -45,6 +58,7 @@ struct LevelWaves {
     std::vector<std::vector<std::string>> plan(int level, int waves) const;
     int attackers_at(int level) const;
     bool boss_level(int level) const;
+    LevelTuning tuning_at(int level) const;
 };
 
 // The asset, or null without a line when the content has none (a bad file is reported).

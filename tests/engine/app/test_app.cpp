@@ -50,6 +50,7 @@ TEST(App, UsageErrorsGiveAOneLineReason) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--at", "2"}, "--at needs --screenshot"},
         {{"--size", "12"}, "--size needs WIDTHxHEIGHT"},
+        {{"--skill", "pro"}, "--skill needs novice, casual, expert or all"},
     };
     for (const auto& c : cases) {
         AppOptions o;
@@ -205,8 +206,8 @@ TEST(App, ExitCodesTellTheTruth) {
         {"seconds out of range", run_of + mem + " --seconds 1e300",
          "--seconds must be at most 1000000 seconds"},
         {"json without the report", run_of + mem + " --json", "--json only changes --balance"},
-        {"balance seeds past the end", "--balance 1 --seed 2147483646",
-         "--seed with --balance must be at most 2147483645"},
+        {"balance seeds past the end", "--balance 1 --seed 2147483644",
+         "--seed with --balance must be at most 2147483643"},
     };
     for (const FailedRun& c : usage) {
         RunResult r = run(c.command);
@@ -217,16 +218,17 @@ TEST(App, ExitCodesTellTheTruth) {
     AppOptions o;
     std::string error;
     EXPECT_TRUE(parse_options({"--seconds", "1000000"}, o, error)) << error;
-    EXPECT_TRUE(parse_options({"--balance", "1", "--seed", "2147483645"}, o, error)) << error;
+    EXPECT_TRUE(parse_options({"--balance", "1", "--seed", "2147483643"}, o, error)) << error;
     EXPECT_TRUE(std::filesystem::exists(foreign));
     std::filesystem::remove_all(dir);
 }
 
-// The report's three seeds start at --seed.
+// The report's five seeds start at --seed.
 TEST(App, BalanceSeedsStartAtTheSeedGiven) {
     RunResult r = run("--balance 1 --seed 5 --json");
     EXPECT_EQ(r.code, 0) << r.out;
-    for (const char* seed : {"\"seed\": 5,", "\"seed\": 6,", "\"seed\": 7,"})
+    for (const char* seed :
+         {"\"seed\": 5,", "\"seed\": 6,", "\"seed\": 7,", "\"seed\": 8,", "\"seed\": 9,"})
         EXPECT_NE(r.out.find(seed), std::string::npos) << seed << ": " << r.out;
     EXPECT_EQ(r.out.find("\"seed\": 1,"), std::string::npos) << r.out;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/anim/anim.h"
@@ -19,6 +20,7 @@
 #include "game/enemies/enemy_wave_system.h"
 #include "game/enemies/level_waves.h"
 #include "game/frame/frame.h"
+#include "game/frame/health_system.h"
 #include "game/props/props.h"
 #include "game/screens/screens.h"
 
@@ -61,8 +63,8 @@ struct LevelCase {
 TEST_F(ShippedWaves, LevelsOneFiveAndTenClimb) {
     const LevelCase cases[] = {
         {1, {2, 3, 4}, 2, false, false},
-        {5, {3, 4, 6}, 2, true, true},  // the boss closes the last wave
-        {10, {4, 5, 7}, 3, true, true},
+        {5, {2, 3, 5}, 2, true, true},   // the boss closes the last wave
+        {10, {3, 4, 6}, 3, true, true},  // one more in each wave, and the boss
     };
     for (const LevelCase& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
@@ -120,7 +122,14 @@ TEST_F(ShippedWaves, TheWaveSystemPlacesThePlanOnBothSidesOfEachArea) {
 
     EXPECT_FALSE(placed_ref.get());  // the scene's own enemy made room for the plan
     EXPECT_EQ(waves.MaxAttackers, 2);
-    ASSERT_EQ(waves.EnemyWaves[1].EnemyList.size(), 5u);  // the last wave: four and the boss
+    ASSERT_EQ(waves.EnemyWaves[1].EnemyList.size(), 4u);  // the last wave: three and the boss
+    // Each made as hard as the level asks: the boss's hit points and blows, scaled.
+    const LevelTuning tuning = data->tuning_at(5);
+    Entity* boss = waves.EnemyWaves[1].EnemyList.back().get();
+    ASSERT_TRUE(boss);
+    EXPECT_EQ(boss->get<HealthSystem>()->MaxHp, std::lround(80 * tuning.health));
+    EXPECT_EQ(boss->get<HealthSystem>()->CurrentHp, boss->get<HealthSystem>()->MaxHp);
+    EXPECT_EQ(boss->get<EnemyAI>()->AttackList[1].damage, std::lround(6 * tuning.damage));
     int ahead = 0, behind = 0;
     for (const EntityRef& r : waves.EnemyWaves[1].EnemyList) {
         ASSERT_TRUE(r.get());
