@@ -5,6 +5,7 @@
 #include <coroutine>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "engine/core/schema_codecs.h"
@@ -58,6 +59,35 @@ void BM_FrameOf1000ObjectsWith3Behaviours(benchmark::State& state) {
     for (auto _ : state) world.frame(1.0f / 60);
 }
 BENCHMARK(BM_FrameOf1000ObjectsWith3Behaviours)->Unit(benchmark::kMicrosecond);
+
+// The floor for the one above: the same 3000 components as plain objects behind a virtual
+// base, each pass calling update and late_update on every one and fixed_update as often as a
+// 1/60 s frame has physics steps (5 in 6).
+struct PlainPart {
+    virtual ~PlainPart() = default;
+    virtual void update() = 0;
+    virtual void late_update() = 0;
+    virtual void fixed_update() = 0;
+};
+struct PlainIdle final : PlainPart {
+    float speed = 1;
+    void update() override { benchmark::DoNotOptimize(speed); }
+    void late_update() override { benchmark::DoNotOptimize(speed); }
+    void fixed_update() override { benchmark::DoNotOptimize(speed); }
+};
+
+void BM_FrameOf3000PlainVirtualParts(benchmark::State& state) {
+    std::vector<std::unique_ptr<PlainPart>> parts;
+    for (int i = 0; i < 3000; ++i) parts.push_back(std::make_unique<PlainIdle>());
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 6 != 0)
+            for (auto& p : parts) p->fixed_update();
+        for (auto& p : parts) p->update();
+        for (auto& p : parts) p->late_update();
+    }
+}
+BENCHMARK(BM_FrameOf3000PlainVirtualParts)->Unit(benchmark::kMicrosecond);
 
 void BM_Resume10000Routines(benchmark::State& state) {
     World world(quiet());

@@ -1,8 +1,10 @@
 // The cost of a physics step with many walking units, and of single overlap and ray queries
 // in such a scene.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
@@ -67,6 +69,66 @@ void BM_Step(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_Step)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// The floor for the one above: Bullet alone, its own world, broadphase and solver, with the
+// same floor and capsules pacing the same way, stepped once a pass. BM_Step / BM_BulletStep at
+// the same count is what the runtime costs on top of Bullet.
+struct BulletYard {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape floor_shape{btVector3(200, 0.5f, 20)};
+    btCapsuleShape unit_shape{0.3f, 1.2f};
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<float> speeds;
+    int steps = 0;
+
+    explicit BulletYard(int units) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        add(&floor_shape, 0, btVector3(0, -0.5f, 0));
+        for (int i = 0; i < units; ++i) {
+            btRigidBody* b =
+                add(&unit_shape, 70, btVector3((i % 10) * 2.0f - 10, 0.91f, (i / 10) * 1.5f - 15));
+            b->setAngularFactor(0);
+            b->setActivationState(DISABLE_DEACTIVATION);
+            speeds.push_back(2);
+        }
+        for (int i = 0; i < 50; ++i) step();  // land and settle
+    }
+    ~BulletYard() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+    }
+    btRigidBody* add(btCollisionShape* shape, float mass, btVector3 at) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        motions.push_back(
+            std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), at)));
+        bodies.push_back(std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass, motions.back().get(), shape, inertia)));
+        world.addRigidBody(bodies.back().get());
+        return bodies.back().get();
+    }
+    void step() {
+        bool turn = ++steps % 100 == 0;
+        for (size_t i = 1; i < bodies.size(); ++i) {
+            float& v = speeds[i - 1];
+            if (turn) v = -v;
+            btVector3 now = bodies[i]->getLinearVelocity();
+            bodies[i]->setLinearVelocity(btVector3(v, now.y(), 0));
+        }
+        world.stepSimulation(Clock::kFixedStep, 0);
+    }
+};
+
+void BM_BulletStep(benchmark::State& state) {
+    BulletYard yard(static_cast<int>(state.range(0)));
+    for (auto _ : state) yard.step();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_BulletStep)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->Complexity();
 
 // A hit box in front of a unit at chest height, as an attack's hit test makes.
 void BM_OverlapBox(benchmark::State& state) {

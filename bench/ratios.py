@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""Prints each benchmark beside its floor as a ratio of medians, with the goal it has."""
+import json
+import pathlib
+import sys
+
+# (what, benchmark, floor, goal): the ratio is benchmark / floor; a goal of None is a report.
+PAIRS = [
+    ("a resumed routine against a plain coroutine resume", "BM_Resume10000Routines",
+     "BM_Resume10000RawCoroutines", 3.0),
+    ("a frame of 3000 idle components against plain virtual calls",
+     "BM_FrameOf1000ObjectsWith3Behaviours", "BM_FrameOf3000PlainVirtualParts", None),
+]
+for n in (50, 100, 200):
+    PAIRS.append((f"a physics step of {n} units against Bullet alone", f"BM_Step/{n}",
+                  f"BM_BulletStep/{n}", None))
+
+
+def medians(folder):
+    found = {}
+    for f in pathlib.Path(folder).glob("*.json"):
+        try:
+            data = json.loads(f.read_text())
+        except (OSError, ValueError):
+            continue
+        for b in data.get("benchmarks", []):
+            if b.get("aggregate_name") == "median":
+                found[b["run_name"]] = b["real_time"]
+    return found
+
+
+def main():
+    found = medians(sys.argv[1])
+    print("== ratios (medians)")
+    for what, name, floor, goal in PAIRS:
+        if name not in found or floor not in found or found[floor] <= 0:
+            continue
+        ratio = found[name] / found[floor]
+        aim = f"goal <= {goal:g}x, {'met' if ratio <= goal else 'not met'}" if goal else "report"
+        print(f"{what}: {ratio:.2f}x ({aim})")
+
+
+if __name__ == "__main__":
+    main()
