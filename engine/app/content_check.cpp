@@ -14,6 +14,8 @@
 #include "engine/core/json_text.h"
 #include "engine/core/schema.h"
 #include "engine/core/world.h"
+#include "engine/render/glyph_check.h"
+#include "engine/render/text.h"
 #include "engine/scene/resources.h"
 
 namespace recess {
@@ -299,6 +301,7 @@ int check_content(const std::string& dir, const GameHooks& game) {
     checker.controllers(controllers);
     checker.sound_files(wo.content_dir);
 
+    TextAtlas fonts(64);  // only asked which characters its fonts hold
     std::vector<fs::path> files;
     for (auto& entry : fs::recursive_directory_iterator(wo.content_dir))
         if (entry.is_regular_file() && entry.path().extension() == ".json")
@@ -310,6 +313,7 @@ int check_content(const std::string& dir, const GameHooks& game) {
         if (!doc) continue;  // the parse error is already a line
         if (rel.rfind("resources/controllers/", 0) == 0 || rel.rfind("resources/clips/", 0) == 0)
             continue;
+        check_glyphs(*doc, p.string(), fonts, [&](const std::string& l) { world.log().error(l); });
         if (doc->is_object() && doc->contains("objects")) {
             // Build the objects without running them, look at their names, throw them away.
             int errors = 0;

@@ -109,6 +109,11 @@ TextAtlas::Font* TextAtlas::font(FontFace face) {
     return fonts_[i]->ok ? fonts_[i].get() : nullptr;
 }
 
+bool TextAtlas::has_glyph(char32_t codepoint, FontFace face) {
+    Font* f = font(face);
+    return f && stbtt_FindGlyphIndex(&f->info, static_cast<int>(codepoint)) != 0;
+}
+
 void TextAtlas::reset() {
     glyphs_.clear();
     std::fill(pixels_.begin(), pixels_.end(), 0);

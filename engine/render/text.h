@@ -51,6 +51,8 @@ class TextAtlas {
     // Width of the widest line, in pixels.
     float measure(std::string_view text, float pixel_size, FontFace face = FontFace::Regular);
     float line_height(float pixel_size, FontFace face = FontFace::Regular);
+    // Whether the face's font draws `codepoint` itself (not its missing-glyph box).
+    bool has_glyph(char32_t codepoint, FontFace face = FontFace::Regular);
 
     int size() const { return size_; }
     const uint8_t* pixels() const { return pixels_.data(); }

@@ -22,8 +22,10 @@ void AdsRotation::describe(Schema<AdsRotation>& s) {
         .op("ADS4", &AdsRotation::ADS4);
 }
 
+// One instance of each class is kept across loads, but every scene that brings one still starts
+// the turn over at network 1, as a new instance would.
 void AdsRotation::awake() {
-    stand_down_if_duplicate(*this);
+    if (stand_down_if_duplicate(*this)) world().store().set(keys::ADS, 1);
 }
 
 void AdsRotation::start() {

@@ -19,8 +19,10 @@ void CamSlowMotionDelay::StartSlowMotionDelay(float duration) {
 }
 
 Routine CamSlowMotionDelay::slow_motion(double until_real_time) {
-    // Real time, so the wait ends on time however slow the game runs.
-    while (world().real_time() < until_real_time) co_await next_frame();
+    // Real time, so the wait ends on time however slow the game runs; a pause or an ad that
+    // stopped the game keeps its 0 until it gives the time back.
+    while (world().real_time() < until_real_time || world().time_scale() == 0)
+        co_await next_frame();
     auto settings = load_game_settings(world());
     world().set_time_scale(settings ? settings->timeScale : 1.0f);
 }

@@ -62,6 +62,10 @@ void CoinsManager::start() {
     find_text();
 }
 
+void CoinsManager::on_enable() {
+    transferCoin();
+}
+
 void CoinsManager::transferCoin() {
     find_text();
     Amount = world().store().get(keys::cash);
@@ -153,6 +157,10 @@ void StoreValueLabel::describe(Schema<StoreValueLabel>& s) {
     s.field("key", &StoreValueLabel::key)
         .field("prefix", &StoreValueLabel::prefix)
         .field("text", &StoreValueLabel::text);
+}
+
+void StoreValueLabel::on_enable() {
+    update();
 }
 
 void StoreValueLabel::update() {

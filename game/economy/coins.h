@@ -36,6 +36,8 @@ class CoinsManager : public Behaviour {
 
     static void describe(Schema<CoinsManager>& s);
     void start() override;
+    // Each time its screen shows, so the first frame of a screen is never an old amount.
+    void on_enable() override;
     void transferCoin();
 
   private:
@@ -96,6 +98,7 @@ class StoreValueLabel : public Behaviour {
     ComponentRef<UiLabel> text;
 
     static void describe(Schema<StoreValueLabel>& s);
+    void on_enable() override;  // right on the first frame its screen shows
     void update() override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/schema.h"
 #include "game/economy/add_coins.h"
+#include "game/economy/coin_feedback.h"
 #include "game/economy/coins.h"
 #include "game/economy/shop.h"
 
@@ -13,6 +14,8 @@ void register_economy_types() {
     register_type<coinseffect>();
     register_type<coinseffectOnStart>();
     register_type<StoreValueLabel>();
+    register_type<FloatingNumber>();
+    register_type<CoinGainFeedback>();
     register_type<AddCoins>();
     register_type<Shop>();
     register_type<ShopFeatures>();

@@ -239,7 +239,29 @@ void CharacterLock::update() {
 void CaracterSelection::describe(Schema<CaracterSelection>& s) {
     s.field("SelectedCaracter", &CaracterSelection::SelectedCaracter)
         .field("Caracters", &CaracterSelection::Caracters)
+        .field("entries", &CaracterSelection::entries)
         .op("ChangeCaracters", &CaracterSelection::ChangeCaracters);
+}
+
+bool CaracterSelection::owned(int index) const {
+    if (index < 0 || index >= static_cast<int>(Caracters.size())) return false;
+    if (static_cast<size_t>(index) >= entries.size()) return entries.empty();
+    const int entry = entries[static_cast<size_t>(index)];
+    return entry == 0 || shop_entry_bought(world(), entry);
+}
+
+// Before any start, so the shop's pick marker finds the same pick.
+void CaracterSelection::awake() {
+    CharacterPick& pick = world().global<CharacterPick>();
+    if (!pick.restored) {
+        pick.restored = true;
+        if (pick.index < 0) pick.index = world().store().get(keys::Fighter) - 1;
+    }
+    if (pick.index >= 0 && !owned(pick.index)) {
+        log().info("the kept fighter " + std::to_string(pick.index) +
+                   " is not owned: the scene's own fights");
+        pick.index = -1;
+    }
 }
 
 void CaracterSelection::start() {
@@ -268,6 +290,7 @@ void CaracterSelection::ChangeCaracters(int NewCharacter) {
     next->set_active(true);
     SelectedCaracter = NewCharacter;
     world().global<CharacterPick>().index = NewCharacter;
+    world().store().set(keys::Fighter, NewCharacter + 1);
 }
 
 void CaracterSelectionUI::describe(Schema<CaracterSelectionUI>& s) {

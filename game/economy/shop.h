@@ -102,10 +102,17 @@ class CaracterSelection : public Behaviour {
   public:
     int SelectedCaracter = 0;
     std::vector<EntityRef> Caracters;
+    // The shop entry that sells each character, by index (0: free). A kept pick the player no
+    // longer owns gives way to the scene's own; empty: every character counts as owned.
+    std::vector<int> entries;
 
     static void describe(Schema<CaracterSelection>& s);
+    void awake() override;  // takes up the pick kept from this run or an earlier launch
     void start() override;
     void ChangeCaracters(int NewCharacter);
+
+  private:
+    bool owned(int index) const;
 };
 
 // The fighters panel's buttons; each finds its target in the scene.
@@ -120,9 +127,10 @@ class CaracterSelectionUI : public Behaviour {
 };
 
 // The pick that lasts for the rest of the run, so a level won with a bought fighter does not
-// hand the next level to the scene's default one.
+// hand the next level to the scene's default one; kept as "Fighter" for the next launch.
 struct CharacterPick {
     int index = -1;
+    bool restored = false;  // the launch's stored pick has been read
 };
 
 }  // namespace recess

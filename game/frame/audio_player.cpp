@@ -3,7 +3,9 @@
 #include "engine/audio/audio_service.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/schema_codecs.h"
+#include "engine/store/progress_store.h"
 #include "game/frame/game_settings.h"
+#include "game/frame/progress_keys.h"
 
 namespace recess {
 
@@ -34,6 +36,7 @@ void AudioPlayer::describe(Schema<AudioPlayer>& s) {
 }
 
 void AudioPlayer::awake() {
+    restore_sound_choice(world());
     world().global<GlobalAudioPlayer>().audioPlayer = this;
     source = entity().get<AudioSource>();
     if (auto settings = load_game_settings(world())) {
@@ -214,7 +217,8 @@ void Sound::on_enable() {
         if (to && from && &to->type() == &from->type())
             copy_fields(from->type(), to, from, Remap{});
     }
-    // The choice holds for the run: a reloaded scene shows the button that undoes it.
+    // The choice holds for the run and the next launch: the button shown undoes it.
+    restore_sound_choice(world());
     const bool muted = world().global<SoundChoice>().muted;
     show(On, muted);
     show(Off, !muted);
@@ -223,13 +227,25 @@ void Sound::on_enable() {
 namespace {
 
 // Silence is the whole output, music and effects alike, and it outlives the scene.
-void set_muted(World& world, bool muted) {
+void apply_muted(World& world, bool muted) {
     world.global<SoundChoice>().muted = muted;
     if (auto* audio = world.service<AudioService>())
         audio->set_group_volume("Master", muted ? 0 : 1);
 }
 
+void set_muted(World& world, bool muted) {
+    apply_muted(world, muted);
+    world.store().set(keys::SoundOff, muted ? 1 : 0);
+}
+
 }  // namespace
+
+void restore_sound_choice(World& world) {
+    SoundChoice& choice = world.global<SoundChoice>();
+    if (choice.restored) return;
+    choice.restored = true;
+    if (world.store().get(keys::SoundOff) == 1) apply_muted(world, true);
+}
 
 void Sound::soundOff() {
     tell_level_init(world(), "Off");

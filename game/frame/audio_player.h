@@ -97,11 +97,16 @@ class Sound : public Behaviour {
     bool first_enable_done_ = false;
 };
 
-// The toggle's last choice (Sound.Audio), and whether the game is silenced; kept for the run.
+// The toggle's last choice (Sound.Audio), and whether the game is silenced; kept for the run
+// and, as "SoundOff", between launches.
 struct SoundChoice {
     bool Audio = false;
     bool muted = false;
+    bool restored = false;  // the launch's stored choice has been applied
 };
+
+// Applies the stored sound choice once per run (the first audio player of a launch calls it).
+void restore_sound_choice(World& world);
 
 // The audio player's types, for register_frame_types().
 void register_audio_player_types();

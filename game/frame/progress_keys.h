@@ -12,6 +12,9 @@ inline constexpr const char* cash = "cash";      // coin total of the main coin 
 inline constexpr const char* Num = "Num";        // level reached, 1 and up
 inline constexpr const char* Assist = "Assist";  // 1: the easier game is chosen (0 or absent: off)
 inline constexpr const char* ADS = "ADS";        // next ad network 1..4, 10 while cooling down
+// Choices kept beside the touch layout and "Assist".
+inline constexpr const char* SoundOff = "SoundOff";  // 1: the player turned the sound off
+inline constexpr const char* Fighter = "Fighter";    // the picked fighter's index + 1 (0: none)
 
 // Character N's lock overlay is gone for good (value N). There is no key for character 2.
 inline constexpr const char* Alock1 = "Alock1";

@@ -14,6 +14,7 @@
 #include "game/player/player.h"
 #include "game/props/props.h"
 #include "game/scenery/scenery.h"
+#include "game/screens/house_ad_links.h"
 #include "game/screens/menus_types.h"
 #include "game/screens/screens.h"
 
@@ -44,7 +45,10 @@ GameHooks game_hooks() {
     hooks.start_autoplay = start_autoplay;
     hooks.content_names = describe_content_names;
     hooks.balance = run_balance;
-    hooks.install = [](World& world, const AppOptions&) { AdPlatform::get(world); };
+    hooks.install = [](World& world, const AppOptions&) {
+        AdPlatform::get(world);
+        install_house_ad_links(world);
+    };
     return hooks;
 }
 

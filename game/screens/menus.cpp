@@ -322,17 +322,13 @@ void PauseGame::on_disable() {
 }
 
 void PauseGame::Pause() {
-    PausedScale& held = world().global<PausedScale>();
-    if (!held.paused) held.scale = world().time_scale();
-    held.paused = true;
     world().set_time_scale(0);
 }
 
+// Always 1: a slow motion cut short by the pause is over, and no scale found at the pause can
+// outlive it into this level or the next.
 void PauseGame::play() {
-    PausedScale& held = world().global<PausedScale>();
-    // Slow motion running when the pause came goes on; a pause found at 0 resumes at 1.
-    world().set_time_scale(held.paused && held.scale > 0 ? held.scale : 1.0f);
-    held.paused = false;
+    world().set_time_scale(1);
 }
 
 // Time stops first, so the pause screen comes up clear rather than through a fade that could

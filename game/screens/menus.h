@@ -118,13 +118,6 @@ class PauseGame : public Behaviour {
     Subscription focus_;
 };
 
-// The time scale a pause found, so play() gives back slow motion or a tuned scale rather than
-// forcing 1.
-struct PausedScale {
-    bool paused = false;
-    float scale = 1;
-};
-
 class GDPR : public Behaviour {
     RECESS_BEHAVIOUR(GDPR, Behaviour)
   public:

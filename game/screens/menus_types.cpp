@@ -4,6 +4,7 @@
 #include "game/screens/menu_keys.h"
 #include "game/screens/menus.h"
 #include "game/screens/selection_lists.h"
+#include "game/screens/version_label.h"
 
 namespace recess {
 
@@ -23,6 +24,7 @@ void register_menus_types() {
     register_type<UIGridLayout>();
     register_type<MenuBack>();
     register_type<SelectionFrame>();
+    register_type<VersionLabel>();
 }
 
 }  // namespace recess

@@ -119,6 +119,11 @@ bool AdNetwork::loading(const std::string& placement) const {
 bool AdNetwork::show(const std::string& placement, AdShowCallbacks callbacks) {
     auto it = interstitials_.find(placement);
     if (it == interstitials_.end() || !it->second.ready || platform_.covered()) return false;
+    // Held back as a network's frequency cap does: nothing shown and the ad kept for later.
+    if (platform_.interstitial_capped()) {
+        ++stats_.capped;
+        return false;
+    }
     auto closed = std::move(callbacks.closed);
     callbacks.closed = [this, closed] {
         ++stats_.closes;
@@ -128,6 +133,10 @@ bool AdNetwork::show(const std::string& placement, AdShowCallbacks callbacks) {
     it->second.ready = false;
     ++stats_.shows;
     return true;
+}
+
+bool AdNetwork::held_back() const {
+    return platform_.interstitial_capped();
 }
 
 void AdNetwork::load_banner(const std::string& placement, LoadDone done) {

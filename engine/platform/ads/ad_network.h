@@ -48,6 +48,7 @@ struct AdNetworkStats {
     int fills = 0;
     int failures = 0;  // no fill or error
     int shows = 0;     // interstitials put on screen
+    int capped = 0;    // show requests the frequency caps held back
     int closes = 0;
     int banner_shows = 0;
 };
@@ -82,6 +83,8 @@ class AdNetwork {
     // Puts the ready ad of `placement` on screen and uses it up; false when none is ready or
     // another interstitial already covers the screen.
     bool show(const std::string& placement, AdShowCallbacks callbacks);
+    // True while the platform's frequency caps hold every interstitial back.
+    bool held_back() const;
 
     // Banners, one per placement: loaded, then shown at a position, hidden or destroyed.
     void load_banner(const std::string& placement, LoadDone done);

@@ -9,6 +9,7 @@
 #include "engine/platform/ads/net2_sdk.h"
 #include "engine/platform/ads/net3_sdk.h"
 #include "engine/platform/ads/net4_sdk.h"
+#include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
 
 namespace recess {
@@ -24,6 +25,22 @@ AdPlatform::AdPlatform(World& world, AdPlatformSettings settings)
     net3_ = std::make_unique<Net3Sdk>(*networks_[2]);
     net4_ = std::make_unique<Net4Sdk>(*networks_[3]);
     house_ad_turn_.assign(4, 0);
+}
+
+bool AdPlatform::first_launch() const {
+    if (first_launch_ < 0) {
+        first_launch_ = world_.store().get(kAdsLaunchedKey) == 0 ? 1 : 0;
+        if (first_launch_) world_.store().set(kAdsLaunchedKey, 1);
+    }
+    return first_launch_ == 1;
+}
+
+bool AdPlatform::interstitial_capped() const {
+    const double now = world_.real_time();
+    if (settings_.first_launch_quiet > 0 && now < settings_.first_launch_quiet && first_launch())
+        return true;
+    return settings_.interstitial_gap > 0 && last_interstitial_ >= 0 &&
+           now - last_interstitial_ < settings_.interstitial_gap;
 }
 
 AdPlatform::~AdPlatform() = default;
@@ -114,9 +131,16 @@ bool AdPlatform::present(int network, AdShowCallbacks callbacks) {
         p->set_enabled(!ad.picture.empty());
     }
     set_text(view->glyph, ad.picture.empty() ? ad.glyph : "");
+    // A call-to-action that could not open what it names is not drawn at all.
+    const HouseAdLinks& links = world_.global<HouseAdLinks>();
+    const bool opens =
+        !ad.opens.empty() && links.can_open && links.open && links.can_open(ad.opens);
+    if (Entity* button = view->action_button.get()) button->set_active(opens);
     view->begin();
     view_ = e;
     view_callbacks_ = std::move(callbacks);
+    view_link_ = opens ? ad.opens : std::string{};
+    last_interstitial_ = world_.real_time();
     cover_changed_.raise(true);
     // Nothing behind the ad keeps the selection, or takes it while the ad is up.
     ui_set_modal(world_, e);
@@ -129,6 +153,7 @@ void AdPlatform::close_interstitial() {
     Entity* e = view_.get();
     if (!e) return;
     view_ = EntityRef();
+    view_link_.clear();
     if (ui_selected(world_) && ui_selected(world_)->is_descendant_of(*e))
         ui_set_selected(world_, nullptr);
     ui_set_modal(world_, nullptr);
@@ -140,6 +165,11 @@ void AdPlatform::close_interstitial() {
 
 void AdPlatform::click_interstitial() {
     if (view_callbacks_.clicked) view_callbacks_.clicked();
+    if (view_link_.empty() || !view_) return;
+    // The player asked for what the ad shows: the ad makes way for it at once.
+    const std::string link = std::exchange(view_link_, {});
+    close_interstitial();
+    if (auto& open = world_.global<HouseAdLinks>().open) open(link);
 }
 
 // ---------------------------------------------------------------- banners

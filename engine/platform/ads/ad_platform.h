@@ -23,6 +23,17 @@ class Net2Sdk;
 class Net3Sdk;
 class Net4Sdk;
 
+// What a house ad's call-to-action opens is the game's business: it says whether a link can
+// open now (else the button is not drawn) and opens it once the ad has closed. A World global,
+// set by the game.
+struct HouseAdLinks {
+    std::function<bool(const std::string&)> can_open;
+    std::function<void(const std::string&)> open;
+};
+
+// Written by the platform when it first starts: "first launch" ends with the launch that wrote it.
+inline constexpr const char* kAdsLaunchedKey = "AdsLaunched";
+
 class AdPlatform : public Service {
   public:
     // With the settings asset of the content, or with settings of the caller's (tests).
@@ -53,6 +64,11 @@ class AdPlatform : public Service {
     // the view's close button calls `close_interstitial`, which removes it, runs the ad's
     // closed callback and raises cover_changed(false).
     bool covered() const { return static_cast<bool>(view_); }
+    // True while the frequency caps hold interstitials back: the first seconds of a first
+    // launch, and the gap after each interstitial shown.
+    bool interstitial_capped() const;
+    // Decided when first asked, from the store: a game may still set it up before its first ad.
+    bool first_launch() const;
     Event<bool>& cover_changed() { return cover_changed_; }
     bool present(int network, AdShowCallbacks callbacks);
     void close_interstitial();
@@ -97,6 +113,9 @@ class AdPlatform : public Service {
     std::vector<int> house_ad_turn_;
     EntityRef view_;
     AdShowCallbacks view_callbacks_;
+    std::string view_link_;          // what the shown ad's call-to-action opens; empty: none drawn
+    double last_interstitial_ = -1;  // real time the last interstitial was shown
+    mutable int first_launch_ = -1;  // -1: not yet asked
     std::vector<Banner> banners_;
     Event<bool> cover_changed_;
 };

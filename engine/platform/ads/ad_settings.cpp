@@ -13,6 +13,7 @@ void HouseAd::describe(Schema<HouseAd>& s) {
         .field("action", &HouseAd::action)
         .field("picture", &HouseAd::picture)
         .field("glyph", &HouseAd::glyph)
+        .field("opens", &HouseAd::opens)
         .field("color", &HouseAd::color)
         .field("accent", &HouseAd::accent);
 }
@@ -31,7 +32,9 @@ void AdPlatformSettings::describe(Schema<AdPlatformSettings>& s) {
         .field("interstitial_template", &AdPlatformSettings::interstitial_template)
         .field("banner_template", &AdPlatformSettings::banner_template)
         .field("networks", &AdPlatformSettings::networks)
-        .field("house_ads", &AdPlatformSettings::house_ads);
+        .field("house_ads", &AdPlatformSettings::house_ads)
+        .field("interstitial_gap", &AdPlatformSettings::interstitial_gap)
+        .field("first_launch_quiet", &AdPlatformSettings::first_launch_quiet);
 }
 
 AdPlatformSettings load_ad_platform_settings(World& world) {
@@ -61,6 +64,7 @@ AdPlatformSettings complete_ad_platform_settings(AdPlatformSettings out) {
                                         "PLAY",
                                         {},
                                         "!",
+                                        {},
                                         {0.2f, 0.3f, 0.6f, 1},
                                         {1, 0.8f, 0.16f, 1}});
     return out;

@@ -20,6 +20,9 @@ struct HouseAd {
     std::string action = "PLAY";  // the label of the ad's call-to-action button
     ResourceRef picture;          // empty: `glyph` drawn large on the art circle
     std::string glyph;
+    // What the call-to-action opens, handed to the game: a screen or a scene of its own.
+    // Empty: the ad has no call-to-action and draws no button.
+    std::string opens;
     Color color{0.2f, 0.3f, 0.6f, 1};
     Color accent{1, 0.8f, 0.16f, 1};
     static void describe(Schema<HouseAd>& s);
@@ -42,6 +45,10 @@ struct AdPlatformSettings {
     std::string banner_template = "Ads/Banner";
     std::vector<AdNetworkSettings> networks;  // networks 1 to 4, in order
     std::vector<HouseAd> house_ads;
+    // Frequency caps, as a publisher sets them on a network's dashboard. A request they hold
+    // back shows nothing, as a no-fill does. 0: no cap.
+    float interstitial_gap = 0;    // real seconds from one interstitial shown to the next
+    float first_launch_quiet = 0;  // real seconds from the start of a first launch
     RECESS_RECORD(AdPlatformSettings)
     static void describe(Schema<AdPlatformSettings>& s);
 };

@@ -24,7 +24,8 @@ void AdInterstitialView::describe(Schema<AdInterstitialView>& s) {
         .field("picture", &AdInterstitialView::picture)
         .field("glyph", &AdInterstitialView::glyph)
         .field("band", &AdInterstitialView::band)
-        .field("close_button", &AdInterstitialView::close_button);
+        .field("close_button", &AdInterstitialView::close_button)
+        .field("action_button", &AdInterstitialView::action_button);
     s.op("Close", &AdInterstitialView::Close).op("Click", &AdInterstitialView::Click);
 }
 

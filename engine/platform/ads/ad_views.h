@@ -29,6 +29,7 @@ class AdInterstitialView : public Behaviour {
     ComponentRef<UiLabel> glyph;      // drawn when the ad has no picture
     ComponentRef<UiPicture> band;     // the accent band
     EntityRef close_button;           // hidden until the countdown ends
+    EntityRef action_button;          // drawn only when the ad's call-to-action can open
     static void describe(Schema<AdInterstitialView>& s);
 
     // Starts the countdown; the platform calls it once the view is filled in.

@@ -136,8 +136,12 @@ void Net4Sdk::Show(const std::string& placementId, Net4ShowListener* listener) {
     cb.closed = guarded(listener, [placementId](Net4ShowListener& l) {
         l.OnAdsShowComplete(placementId, Net4ShowCompletionState::COMPLETED);
     });
-    if (!network_.show(placementId, std::move(cb)))
-        fail(Net4ShowError::ALREADY_SHOWING, "another ad is on screen");
+    if (!network_.show(placementId, std::move(cb))) {
+        if (network_.held_back())
+            fail(Net4ShowError::NOT_READY, "held back by the publisher's frequency cap");
+        else
+            fail(Net4ShowError::ALREADY_SHOWING, "another ad is on screen");
+    }
 }
 
 void Net4Sdk::BannerApi::Load(const std::string& placementId, Net4BannerLoadOptions options) {

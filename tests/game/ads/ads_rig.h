@@ -22,14 +22,15 @@ struct AdsRig {
 
     static AdPlatformSettings fast(float latency = 0.1f) { return AdRig::settings(latency, 0.5f); }
 
-    explicit AdsRig(AdPlatformSettings s = fast(),
-                    WorldOptions options = {.log_to_stderr = false}) {
+    explicit AdsRig(AdPlatformSettings s = fast(), WorldOptions options = {.log_to_stderr = false},
+                    bool first_launch = true) {
         register_ui_types();
         register_game_input_types();
         register_ads_types();
         world = std::make_unique<World>(std::move(options));
         world->add_service<InputService>();
         world->add_service<UiEventService>(*world);
+        if (!first_launch) world->store().set(kAdsLaunchedKey, 1);
         platform = &AdPlatform::install(*world, std::move(s));
     }
 

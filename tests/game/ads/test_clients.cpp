@@ -117,11 +117,11 @@ TEST(AdClients, AReloadedSceneKeepsOneInstanceOfEveryClass) {
     EXPECT_EQ(ad_instance<Net4Inter>(*rig.world), inter);
     EXPECT_EQ(rig.platform->net1().onInterstitialAdClosedEvent.subscriber_count(), 1u);
     EXPECT_EQ(rig.ads(), 1);
-    // The turn is not restarted by a copy that stood down.
+    // A copy that stands down still starts the turn over at network 1, as every new scene does.
     rig.world->store().set(keys::ADS, 3);
     rig.services();
     rig.seconds(0.1f);
-    EXPECT_EQ(rig.ads(), 3);
+    EXPECT_EQ(rig.ads(), 1);
 }
 
 TEST(AdClients, TheConsentAnswerReachesEverySdkAtStartAndWheneverItChanges) {

@@ -1,6 +1,7 @@
 // The game loop on the shipped content: first screen, shop, fighters, pause, win, defeat, and
 // the store's coin and level keys as a run of play leaves them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <regex>
@@ -13,6 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_event.h"
 #include "engine/input/input_source.h"
+#include "engine/platform/ads/ad_platform.h"
 #include "engine/platform/ads/ad_views.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
@@ -23,7 +25,10 @@
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/menu_bot.h"
 #include "game/autoplay/taps.h"
+#include "game/camera/camera.h"
+#include "game/economy/coin_feedback.h"
 #include "game/economy/shop.h"
+#include "game/enemies/enemy_ai.h"
 #include "game/frame/global_game_settings.h"
 #include "game/frame/health_system.h"
 #include "game/frame/progress_keys.h"
@@ -45,8 +50,9 @@ bool has_op(const TypeInfo* t, const std::string& op) {
 }
 
 struct Loop {
-    explicit Loop(uint64_t seed = 1) {
-        world = make_game_world(WorldOptions{.seed = seed, .log_to_stderr = false});
+    explicit Loop(uint64_t seed = 1, std::string store_path = ":memory:") {
+        world = make_game_world(WorldOptions{
+            .store_path = std::move(store_path), .seed = seed, .log_to_stderr = false});
         log = std::make_unique<LogCapture>(world->log());
     }
     void load(const char* scene = "LEVEL 1") {
@@ -107,6 +113,10 @@ TEST(GameLoop, FirstScreenAsksForConsentOnceAndPlayOpensTheHud) {
     g.load();
     Entity* consent = shown_screen(*g.world, "FarstScren")->find_child("Consent");
     ASSERT_TRUE(consent);
+    // The version shown is the one `recess --version` prints.
+    Entity* version = shown_screen(*g.world, "FarstScren")->find_descendant("Version");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->get<UiLabel>()->text, std::string("v") + RECESS_VERSION);
     EXPECT_TRUE(consent->active_self());
     g.tap("FarstScren", "ok");
     g.run(0.1);
@@ -270,7 +280,7 @@ TEST(GameLoop, PausePausesAndResumeRestores) {
     EXPECT_TRUE(g.shown("HUD"));
     EXPECT_EQ(g.world->time_scale(), 1);
 
-    // Slow motion running when the pause came goes on after it.
+    // Losing focus pauses too; resuming always gives 1.
     g.world->set_time_scale(0.3f);
     report_focus(*g.world, false);
     EXPECT_TRUE(g.shown("Pause"));
@@ -279,13 +289,51 @@ TEST(GameLoop, PausePausesAndResumeRestores) {
     g.run(0.5);
     EXPECT_TRUE(g.shown("Pause"));  // a phone call never costs a life
     g.tap("Pause", "resume");
-    EXPECT_FLOAT_EQ(g.world->time_scale(), 0.3f);
+    EXPECT_EQ(g.world->time_scale(), 1);
 
     // On the first screen there is nothing to pause.
     g.load();
     report_focus(*g.world, false);
     EXPECT_TRUE(g.shown("FarstScren"));
     EXPECT_EQ(g.world->time_scale(), 1);
+}
+
+// A pause taken in the slow motion of a knockout: the slow motion's end never runs the game
+// under the pause screen, resuming gives full speed whether the slow motion ended meanwhile or
+// not, and nothing of it reaches the next level.
+TEST(GameLoop, APauseInSlowMotionResumesAtFullSpeedHereAndInTheNextLevel) {
+    struct Case {
+        const char* what;
+        double paused_for;  // the slow motion lasts 1 s of real time
+    };
+    for (const Case& c : {Case{"resumed while still slow", 0.3}, Case{"slow motion ended", 2.0}}) {
+        SCOPED_TRACE(c.what);
+        Loop g;
+        g.set("GDPR", 1);
+        g.load();
+        g.tap("FarstScren", "play");
+        g.run(1.0);
+        g.close_ad();
+        ASSERT_TRUE(main_camera_slow_motion(*g.world, 1.0f));
+        EXPECT_FLOAT_EQ(g.world->time_scale(), 0.2f);
+        g.tap("HUD", "ii");
+        g.run(c.paused_for);
+        EXPECT_TRUE(g.shown("Pause"));
+        EXPECT_EQ(g.world->time_scale(), 0);
+        g.tap("Pause", "resume");
+        EXPECT_EQ(g.world->time_scale(), 1);
+        g.run(2.0);
+        EXPECT_EQ(g.world->time_scale(), 1);
+
+        g.load();  // the next level
+        g.tap("FarstScren", "play");
+        g.run(1.0);
+        g.close_ad();
+        g.tap("HUD", "ii");
+        g.run(0.1);
+        g.tap("Pause", "resume");
+        EXPECT_EQ(g.world->time_scale(), 1);
+    }
 }
 
 TEST(GameLoop, RestartFromPauseWaitsForNoPauseAndReloads) {
@@ -382,6 +430,186 @@ TEST(GameLoop, SoundOffSilencesTheGameForTheRun) {
     EXPECT_EQ(audio->group_volume("Master"), 0);
     g.tap("SETTINGS", "off");
     EXPECT_EQ(audio->group_volume("Master"), 1);
+}
+
+// The sound setting and the picked fighter are kept with the progress: the next launch on the
+// same save starts silent with the same fighter, until the save no longer owns that fighter.
+TEST(GameLoop, SoundAndThePickedFighterAreRememberedOnTheNextLaunch) {
+    const std::string path =
+        ::testing::TempDir() + "recess-choices-" + std::to_string(::getpid()) + ".db";
+    std::remove(path.c_str());
+    {
+        Loop g(1, path);
+        g.set("GDPR", 1);
+        g.set("Selected", 1);
+        g.set("Alock1", 1);
+        g.load();
+        g.tap("FarstScren", "settings");
+        g.run(0.2);
+        g.tap("SETTINGS", "on");  // turns the sound off
+        g.world->find_first<UIManager>()->ShowMenu("FarstScren");
+        g.run(0.2);
+        g.tap("FarstScren", "fighters");
+        g.run(0.2);
+        Entity* panel = shown_screen(*g.world, "FarstScren")->find_child("Select Character");
+        ASSERT_TRUE(panel);
+        Entity* pick = card_button(*panel, "BLAZE", "pick");
+        ASSERT_TRUE(pick);
+        tap_button(*g.world, *pick);
+        g.run(0.1);
+        ASSERT_EQ(g.world->find_with_tag("Player")->name(), "Player Blaze");
+    }
+    struct Launch {
+        const char* what;
+        bool owned;
+        const char* fighter;
+    };
+    for (const Launch& l : {Launch{"still owned", true, "Player Blaze"},
+                            Launch{"no longer owned", false, "Player"}}) {
+        SCOPED_TRACE(l.what);
+        Loop g(1, path);
+        if (!l.owned) g.set("Selected", 0);
+        g.load();
+        EXPECT_EQ(g.world->find_with_tag("Player")->name(), l.fighter);
+        EXPECT_EQ(g.world->service<AudioService>()->group_volume("Master"), 0);
+        g.tap("FarstScren", "settings");
+        g.run(0.2);
+        Entity* row = shown_screen(*g.world, "SETTINGS")->find_child("Panel/Sound Row");
+        EXPECT_TRUE(row->find_child("Sound On")->active_self()) << "the button that undoes it";
+        EXPECT_FALSE(row->find_child("Sound Off")->active_self());
+    }
+    std::remove(path.c_str());
+}
+
+// Every coin label reads right on the first frame its screen is drawn: after launch, in the
+// shop after a purchase, on the HUD at play, after a defeated enemy, after a death and after
+// the win screen's NEXT. The coin boxes tell "Earned" ("cash") from the balance ("Best").
+TEST(GameLoop, CoinLabelsAreRightOnTheFirstFrameOfEveryScreen) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.set("cash", 5738);
+    g.set("Best", 1500);
+    g.set("Best2", 1500);
+    auto text = [&](const char* screen, const char* path) -> std::string {
+        Entity* root = shown_screen(*g.world, screen);
+        Entity* e = root ? root->find_child(path) : nullptr;
+        UiLabel* l = e ? e->get<UiLabel>() : nullptr;
+        return l ? l->text : "(no " + std::string(screen) + "/" + path + ")";
+    };
+    auto first_screen_reads = [&](const std::string& earned, const std::string& balance) {
+        EXPECT_EQ(text("FarstScren", "Coins/Coin Label"), earned);
+        EXPECT_EQ(text("FarstScren", "Coins/Coin Caption"), "EARNED");
+        EXPECT_EQ(text("FarstScren", "Balance Label"), "Balance " + balance);
+    };
+    auto hud_reads = [&](const std::string& earned, const std::string& balance) {
+        EXPECT_EQ(text("HUD", "Coins/Coin Label"), balance);
+        EXPECT_EQ(text("HUD", "Coins/Coin Caption"), "BALANCE");
+        EXPECT_EQ(text("HUD", "Earned Label"), "Earned in all " + earned);
+    };
+    // Frames until the reload's first screen is up, then the check on that very frame.
+    auto first_frame_after_reload = [&](auto check) {
+        UIManager* before = g.world->find_first<UIManager>();
+        for (int i = 0; i < 600; ++i) {
+            g.world->frame(kDt);
+            UIManager* now = g.world->find_first<UIManager>();
+            if (now && now != before && (g.shown("FarstScren") || g.shown("HUD"))) {
+                check();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no reload";
+    };
+
+    ASSERT_TRUE(g.world->load_scene_now("LEVEL 1"));
+    g.world->frame(kDt);
+    {
+        SCOPED_TRACE("launch");
+        first_screen_reads("5K.7", "1K.5");
+    }
+    g.tap("FarstScren", "shop");
+    EXPECT_EQ(text("Shop", "Panel/Balance"), "Balance 1K.5");
+    EXPECT_EQ(text("Shop", "Panel/Earned"), "Earned in all 5K.7");
+    Shop* shop = nullptr;
+    for (Shop* s : g.world->find_all<Shop>())
+        if (s->entity().name() == "Shop") shop = s;
+    ASSERT_TRUE(shop);
+    shop->Selected();  // entry 1, 1200
+    g.world->frame(kDt);
+    {
+        SCOPED_TRACE("purchase");
+        EXPECT_EQ(text("Shop", "Panel/Balance"), "Balance 300");
+    }
+    g.tap("Shop", "back");
+    {
+        SCOPED_TRACE("back from the shop");
+        first_screen_reads("5K.7", "300");
+    }
+    g.tap("FarstScren", "play");
+    {
+        SCOPED_TRACE("play");
+        hud_reads("5K.7", "300");
+    }
+    g.run(0.5);
+    g.close_ad();
+
+    // A defeat: "+N" over the enemy, where it is drawn, and the burst at the coin box.
+    Entity* enemy = g.world->find_with_tag("Enemy");
+    ASSERT_TRUE(enemy);
+    auto* ai = enemy->get<EnemyAI>();
+    ASSERT_TRUE(ai && ai->point > 0);
+    const int point = ai->point;
+    // Beside the fighter, so it is in the picture.
+    enemy->set_position(g.world->find_with_tag("Player")->position() + Vec3{2.5f, 0, 0});
+    g.world->frame(kDt);
+    enemy->get<HealthSystem>()->SubstractHealth(100000);
+    g.world->frame(kDt);
+    const std::optional<Vec2> drawn_at = viewport_point(*g.world, enemy->position());
+    auto* feedback = g.world->find_first<CoinGainFeedback>();
+    ASSERT_TRUE(feedback);
+    EXPECT_EQ(feedback->shown(), 1);
+    Entity* gain = shown_screen(*g.world, "HUD")->find_child("Coin Gains/Coin Gain 1");
+    ASSERT_TRUE(gain && gain->active_self());
+    EXPECT_EQ(gain->get<UiLabel>()->text, "+" + std::to_string(point));
+    ASSERT_TRUE(drawn_at);
+    const Vec2 anchor = gain->get<UiRect>()->anchor_min;
+    EXPECT_NEAR(anchor.x, drawn_at->x, 0.05) << "over the enemy, not at a fixed place";
+    EXPECT_GT(anchor.y, drawn_at->y) << "above its feet";
+    EXPECT_TRUE(shown_screen(*g.world, "HUD")->find_child("Coins/Burst Coin 1")->active_self());
+    hud_reads("5K.7", std::to_string(300 + point));
+    g.run(1.0);
+    EXPECT_FALSE(gain->active_self()) << "the number fades and goes";
+    EXPECT_FALSE(shown_screen(*g.world, "HUD")->find_child("Coins/Burst Coin 1")->active_self());
+
+    // A death, and whatever screen the restart brings.
+    g.world->find_with_tag("Player")->get<HealthSystem>()->SubstractHealth(100000);
+    for (int i = 0; i < 600 && !g.shown("GameOver"); ++i) g.world->frame(kDt);
+    ASSERT_TRUE(g.shown("GameOver"));
+    g.run(1.5);
+    g.tap("GameOver", "restart");
+    first_frame_after_reload([&] {
+        SCOPED_TRACE("after a death");
+        const std::string balance = std::to_string(300 + point - 20);
+        if (g.shown("HUD"))
+            hud_reads("5K.7", balance);
+        else
+            first_screen_reads("5K.7", balance);
+    });
+
+    // The win screen's NEXT.
+    g.run(0.5);
+    g.close_ad();
+    g.world->find_first<UIManager>()->ShowMenu("Win");
+    g.run(1.2);
+    g.close_ad();
+    g.tap("Win", "next");
+    first_frame_after_reload([&] {
+        SCOPED_TRACE("after NEXT");
+        const std::string balance = std::to_string(300 + point - 20);
+        if (g.shown("HUD"))
+            hud_reads("11K.4", balance);
+        else
+            first_screen_reads("11K.4", balance);
+    });
 }
 
 // From the boot scene the bot plays on, level after level, and dies once on purpose; the store
@@ -531,6 +759,7 @@ TEST(GameLoop, KeysUnderAnAdReachOnlyTheAd) {
     for (Key key : {Key::Escape, Key::PadB}) {
         Loop g;
         g.set("GDPR", 1);
+        g.set(kAdsLaunchedKey, 1);  // a later launch: an ad comes with the first play
         g.load();
         g.run(4.0);  // the first network has an ad ready
         g.tap("FarstScren", "play");
