@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/ads/ad_platform.h"
 #include "engine/store/progress_store.h"
 #include "game/autoplay/fighter_bot.h"
 #include "game/frame/health_system.h"
@@ -42,6 +43,8 @@ BalanceRun play_balance_run(const AppOptions& options, const GameHooks& game, in
     install_engine_services(world, quiet, false);
     if (game.install) game.install(world, quiet);
     world.store().set(keys::Num, level);
+    // A player back for another session: ads come as on any launch after the first.
+    world.store().set(kAdsLaunchedKey, 1);
     if (!world.load_scene_now(kLevelScene)) {
         for (const std::string& line : errors.errors) run.error += line + "\n";
         if (run.error.empty())
