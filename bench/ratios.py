@@ -38,6 +38,13 @@ def main():
         ratio = found[name] / found[floor]
         aim = f"goal <= {goal:g}x, {'met' if ratio <= goal else 'not met'}" if goal else "report"
         print(f"{what}: {ratio:.2f}x ({aim})")
+    # The crowd's growth: the per-enemy cost of each pairs crowd against ten enemies'.
+    base = found.get("BM_EnemyPairs/10/iterations:600")
+    for n in (30, 100, 200, 400):
+        at = found.get(f"BM_EnemyPairs/{n}/iterations:600")
+        if base and at:
+            print(f"per-enemy cost of {n} enemies in pairs against 10: {at / n / (base / 10):.2f}x "
+                  "(report; 1 is linear)")
 
 
 if __name__ == "__main__":

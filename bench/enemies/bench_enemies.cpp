@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -36,7 +37,7 @@ constexpr int kTimedFrames = 600;   // 10 s of the fight, the same for every cou
 struct Crowd {
     std::unique_ptr<World> world;
 
-    explicit Crowd(int n) {
+    static void register_once() {
         static bool registered = false;
         if (!registered) {
             register_physics_types();
@@ -47,6 +48,10 @@ struct Crowd {
             register_enemies_types();
             registered = true;
         }
+    }
+
+    explicit Crowd(int n) {
+        register_once();
         world = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
         world->add_service<PhysicsService>(*world);
 
@@ -75,7 +80,7 @@ struct Crowd {
             float side = i % 2 ? 1.0f : -1.0f;
             float x = side * (2.0f + static_cast<float>(i / 2 % 10) * 0.8f);
             float z = -15.0f + static_cast<float>(i / 20) * 1.5f;
-            wave.EnemyList.emplace_back(&enemy("Enemy" + std::to_string(i), {x, 0, z}));
+            wave.EnemyList.emplace_back(&enemy(*world, "Enemy" + std::to_string(i), {x, 0, z}));
         }
         w.EnemyWaves.push_back(wave);
         world->activate_new(waves);
@@ -83,8 +88,8 @@ struct Crowd {
         for (int i = 0; i < kWarmUpFrames; ++i) world->frame(kDt);
     }
 
-    Entity& enemy(const std::string& name, Vec3 at) {
-        Entity& e = world->create(name);
+    static Entity& enemy(World& world, const std::string& name, Vec3 at) {
+        Entity& e = world.create(name);
         e.set_tag("Enemy");
         e.set_layer(9);
         e.set_position(at);
@@ -106,8 +111,8 @@ struct Crowd {
         punch.damage = 1;
         punch.duration = 0.6f;
         ai.AttackList = {punch};
-        world->create("Model", &e).add<UnitAnimator>();
-        world->activate_new(e);
+        world.create("Model", &e).add<UnitAnimator>();
+        world.activate_new(e);
         return e;
     }
 };
@@ -130,6 +135,103 @@ void BM_EnemiesEngaging(benchmark::State& state) {
     if (per_enemy_at_10 > 0) state.counters["vs_10"] = per_enemy / per_enemy_at_10;
 }
 BENCHMARK(BM_EnemiesEngaging)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
+
+// The crowd above changes what each enemy does as it grows (at 400 most of them stand in line
+// behind others). Here every enemy does the same work at every count: the enemies come in
+// pairs, each pair round a fighter of its own, the pairs far enough apart never to meet, so a
+// flat per-enemy cost across counts is the runtime's own scaling. "moving" and "attacking"
+// are the shares of enemy-frames spent walking and in a blow, to show the work stays the same
+// (the fighters' pacing is set outside the timed part).
+struct Pairs {
+    std::unique_ptr<World> world;
+    std::vector<EnemyAI*> enemies;
+    std::vector<std::pair<Entity*, Vec3>> fighters;  // each with the middle of its pacing
+
+    // The fighters pace 2.5 m either way every 4 s, so their enemies walk after them as well
+    // as strike.
+    void pace(double t) {
+        const float dx = 2.5f * static_cast<float>(std::sin(t * 3.14159265 / 2));
+        for (auto& [f, at] : fighters) f->set_position(at + Vec3{dx, 0, 0});
+    }
+
+    explicit Pairs(int n) {
+        Crowd::register_once();
+        world = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
+        world->add_service<PhysicsService>(*world);
+        Entity& floor = world->create("Floor");
+        floor.set_layer(11);
+        floor.set_position({0, -0.5f, 0});
+        floor.add<BoxCollider>().size = {400, 1, 200};
+        world->activate_new(floor);
+
+        Entity& waves = world->create("EnemyWaveSystem");
+        auto& w = waves.add<EnemyWaveSystem>();
+        w.MaxAttackers = n;
+        EnemyWave wave;
+        for (int pair = 0; pair < (n + 1) / 2; ++pair) {
+            // A grid of 20 columns 9 m apart and rows 8 m apart: 200 pairs fit the floor.
+            Vec3 at{-90.0f + static_cast<float>(pair % 20) * 9.0f, 0,
+                    -80.0f + static_cast<float>(pair / 20) * 8.0f};
+            Entity& fighter = world->create("Player" + std::to_string(pair));
+            fighter.set_tag("Player");
+            fighter.set_layer(8);
+            fighter.set_position(at);
+            fighter.add<Body>().is_kinematic = true;
+            auto& pc = fighter.add<CapsuleCollider>();
+            pc.radius = 0.3f;
+            pc.height = 1.8f;
+            pc.centre = {0, 0.9f, 0};
+            world->activate_new(fighter);
+            fighters.emplace_back(&fighter, at);
+            for (int side = 0; side < 2 && 2 * pair + side < n; ++side) {
+                Vec3 from = at + Vec3{side ? 3.0f : -3.0f, 0, 0};
+                Entity& e = Crowd::enemy(*world, "Enemy" + std::to_string(2 * pair + side), from);
+                auto* ai = e.get<EnemyAI>();
+                ai->target = fighter.ref();
+                enemies.push_back(ai);
+                wave.EnemyList.emplace_back(&e);
+            }
+        }
+        w.EnemyWaves.push_back(wave);
+        world->activate_new(waves);
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            pace(world->time());
+            world->frame(kDt);
+        }
+    }
+};
+
+void BM_EnemyPairs(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Pairs pairs(n);
+    double moving = 0, attacking = 0;
+    for (auto _ : state) {
+        pairs.world->frame(kDt);
+        state.PauseTiming();
+        pairs.pace(pairs.world->time());
+        for (EnemyAI* ai : pairs.enemies) {
+            UNITSTATE s = ai->enemyState;
+            moving += s == UNITSTATE::WALK || s == UNITSTATE::RUN;
+            attacking += s == UNITSTATE::ATTACK || s == UNITSTATE::PUNCH || s == UNITSTATE::KICK;
+        }
+        state.ResumeTiming();
+    }
+    const double enemy_frames = static_cast<double>(state.iterations()) * n;
+    state.SetComplexityN(n);
+    state.counters["per_enemy"] =
+        benchmark::Counter(enemy_frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["moving"] = moving / enemy_frames;
+    state.counters["attacking"] = attacking / enemy_frames;
+}
+BENCHMARK(BM_EnemyPairs)
     ->Arg(10)
     ->Arg(30)
     ->Arg(100)
