@@ -10,7 +10,9 @@ namespace recess {
 
 RECESS_DEFINE_BEHAVIOUR(FirstScreenBanner)
 
-void FirstScreenBanner::describe(Schema<FirstScreenBanner>&) {}
+void FirstScreenBanner::describe(Schema<FirstScreenBanner>& s) {
+    s.field("panels", &FirstScreenBanner::panels);
+}
 
 void FirstScreenBanner::awake() {
     stand_down_if_duplicate(*this);
@@ -30,6 +32,10 @@ void FirstScreenBanner::update() {
         screen_ = screen ? screen->ref() : EntityRef();
     }
     bool wanted = screen && screen->active_in_hierarchy() && !AdPlatform::get(world()).covered();
+    for (const std::string& name : panels)
+        if (Entity* panel = wanted ? screen->find_child(name) : nullptr;
+            panel && panel->active_self())
+            wanted = false;
     Net4BannerClient* banner = ad_instance<Net4Banner>(world());
     if (!banner) banner = ad_instance<Net4AdsBanner>(world());
     if (!banner) return;

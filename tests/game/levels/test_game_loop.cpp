@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <regex>
 
 #include "engine/app/app.h"
@@ -610,6 +611,44 @@ TEST(GameLoop, CoinLabelsAreRightOnTheFirstFrameOfEveryScreen) {
         else
             first_screen_reads("11K.4", balance);
     });
+}
+
+// Network 4's banner on the first screen: clear of the level label, the coins and the menu, and
+// gone while the consent question or the fighters panel lies over the screen.
+TEST(GameLoop, TheFirstScreensBannerCoversNothingAndGivesWayToItsPanels) {
+    Loop g;
+    g.load();
+    g.run(3.0);
+    auto banner_up = [&] {
+        auto* view = g.world->find_first<AdBannerView>();
+        return view && view->entity().active_in_hierarchy();
+    };
+    EXPECT_FALSE(banner_up()) << "not over the consent question";
+    g.tap("FarstScren", "ok");
+    g.run(0.5);
+    ASSERT_TRUE(banner_up());
+    auto box = [&](Entity* e) {
+        UiPlacement place;
+        EXPECT_TRUE(e && ui_placement(*e, ui_events(*g.world)->screen_size(), place));
+        float x, y, w, h;
+        place.screen_bounds(x, y, w, h);
+        return std::array<float, 4>{x, y, x + w, y + h};
+    };
+    const auto strip = box(&g.world->find_first<AdBannerView>()->strip.get()->entity());
+    Entity* first = shown_screen(*g.world, "FarstScren");
+    for (const char* name : {"First Screen Level Label", "Coins", "Balance Label", "Play Button",
+                             "Shop Button", "Settings Button", "Controls Hint"}) {
+        const auto b = box(first->find_descendant(name));
+        const bool apart =
+            b[2] <= strip[0] || strip[2] <= b[0] || b[3] <= strip[1] || strip[3] <= b[1];
+        EXPECT_TRUE(apart) << name;
+    }
+    g.tap("FarstScren", "fighters");
+    g.run(0.2);
+    EXPECT_FALSE(banner_up()) << "not over the fighters";
+    g.tap("FarstScren", "back");
+    g.run(0.2);
+    EXPECT_TRUE(banner_up());
 }
 
 // From the boot scene the bot plays on, level after level, and dies once on purpose; the store
