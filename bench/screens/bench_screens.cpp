@@ -1,12 +1,16 @@
-// The screens' and sounds' costs per request: a screen change on the shipped UI, a flat sound,
-// and a positional request dropped by its entry's interval (the common case while blows land).
+// The screens' and sounds' costs per request: a screen change on the shipped UI, a frame of the
+// first screen with its banner, a flat sound, and a positional request dropped by its entry's
+// interval (the common case while blows land).
 #include <benchmark/benchmark.h>
 
 #include "engine/app/app.h"
 #include "engine/audio/audio.h"
 #include "engine/core/schema_codecs.h"
+#include "engine/platform/ads/ad_views.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_render.h"
+#include "game/ads/first_screen_banner.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/frame.h"
 #include "game/game.h"
@@ -78,6 +82,35 @@ void BM_ScreenChangeWithFade(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScreenChangeWithFade);
+
+// One frame of the street's first screen as a returning player sees it, consent answered, with
+// network 4's banner up (range 1) or with the banner kept away (range 0, for the ratio): the
+// World's frame and the UI's draw list of a 1280x720 picture.
+void BM_FirstScreenFrame(benchmark::State& state) {
+    const bool banner = state.range(0) == 1;
+    auto world = make_game_world(quiet());
+    world->store().set("GDPR", 1);
+    if (!world->load_scene_now("LEVEL 1")) {
+        state.SkipWithError("LEVEL 1 did not load");
+        return;
+    }
+    for (int i = 0; i < 240; ++i) world->frame(1.0f / 60);  // the banner has loaded and shows
+    AdBannerView* view = world->find_first<AdBannerView>();
+    if (!view) {
+        state.SkipWithError("no banner");
+        return;
+    }
+    if (!banner) {
+        if (auto* keeper = world->find_first<FirstScreenBanner>()) keeper->set_enabled(false);
+        view->entity().set_active(false);
+    }
+    for (auto _ : state) {
+        world->frame(1.0f / 60);
+        UiDrawList items = build_ui_draw_list(*world, 1280, 720);
+        benchmark::DoNotOptimize(items);
+    }
+}
+BENCHMARK(BM_FirstScreenFrame)->Arg(1)->Arg(0);
 
 AudioPlayer& shipped_player(World& world) {
     world.add_service<AudioService>(world);
