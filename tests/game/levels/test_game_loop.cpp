@@ -651,6 +651,60 @@ TEST(GameLoop, TheFirstScreensBannerCoversNothingAndGivesWayToItsPanels) {
     EXPECT_TRUE(banner_up());
 }
 
+// A house ad's call-to-action opens what the ad shows, or is not drawn: the course's opens the
+// course from anywhere, the shop's opens the shop from the first screen but is left out over a
+// fight, and an ad with nothing to open has no button.
+TEST(GameLoop, AHouseAdsButtonOpensWhatItShowsOrIsNotDrawn) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.load();
+    AdPlatform& platform = AdPlatform::get(*g.world);
+    // Network n's first ad is house ad n: 1 the shop's, 2 the course's, 3 one with no link.
+    auto show = [&](int network) -> AdInterstitialView* {
+        EXPECT_TRUE(platform.present(network, {}));
+        g.run(0.1);
+        return g.world->find_first<AdInterstitialView>();
+    };
+    auto drawn = [](AdInterstitialView* ad) {
+        return ad && ad->action_button.get() && ad->action_button.get()->active_self();
+    };
+
+    AdInterstitialView* shop_ad = show(1);
+    ASSERT_TRUE(shop_ad);
+    EXPECT_EQ(shop_ad->action.get()->text, "SHOP");
+    ASSERT_TRUE(drawn(shop_ad)) << "from the first screen the shop can open";
+    tap_button(*g.world, *shop_ad->action_button.get());
+    g.run(0.2);
+    EXPECT_FALSE(platform.covered()) << "the ad makes way at once";
+    EXPECT_TRUE(g.shown("Shop"));
+
+    g.tap("Shop", "back");
+    g.tap("FarstScren", "play");
+    g.run(0.5);
+    g.close_ad();
+    ASSERT_TRUE(g.shown("HUD"));
+    AdInterstitialView* fight_ad = show(3);
+    ASSERT_TRUE(fight_ad);
+    EXPECT_FALSE(drawn(fight_ad)) << "nothing to open";
+    g.close_ad();
+    // Network 4's banner took the purse's ad; its first interstitial is the shop's.
+    AdInterstitialView* shop_over_fight = show(4);
+    ASSERT_TRUE(shop_over_fight);
+    EXPECT_EQ(shop_over_fight->action.get()->text, "SHOP");
+    EXPECT_FALSE(drawn(shop_over_fight)) << "the shop never opens over a fight";
+    g.close_ad();
+
+    AdInterstitialView* course_ad = show(2);
+    ASSERT_TRUE(course_ad);
+    EXPECT_EQ(course_ad->action.get()->text, "RUN");
+    ASSERT_TRUE(drawn(course_ad)) << "a level opens from a fight too";
+    tap_button(*g.world, *course_ad->action_button.get());
+    g.run(0.5);
+    EXPECT_FALSE(platform.covered());
+    EXPECT_EQ(g.world->scene_name(), "COURSE 1");
+    EXPECT_EQ(g.world->time_scale(), 1) << "the ad's pause is over";
+}
+
 // From the boot scene the bot plays on, level after level, and dies once on purpose; the store
 // ends as the coin rules add up: every win's NEXT pays 5738 into "cash" and one level, every
 // defeated enemy its coins into the balance, the death costs 20, purchases their price.
