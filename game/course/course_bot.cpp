@@ -99,8 +99,8 @@ void CourseBot::update() {
         let_go();
 }
 
-// The thumb on the stick's centre, then pushed toward the finish: the course runs to the
-// screen's right, as the streets do.
+// The thumb on the stick's centre, then pushed up: the course runs away from the camera,
+// toward the doll, and up on the stick walks there as it does for a player.
 void CourseBot::hold_stick(UIJoystick& stick) {
     UiEventService* events = ui_events(world());
     Vec2 at;
@@ -111,7 +111,7 @@ void CourseBot::hold_stick(UIJoystick& stick) {
         held_ = stick.entity().ref();
         walking = true;
     }
-    events->pointer_move(kFinger, at + Vec2{200, 0});
+    events->pointer_move(kFinger, at + Vec2{0, -200});  // screen points run down
 }
 
 void CourseBot::let_go() {

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/schema_codecs.h"
+#include "engine/core/world.h"
 #include "game/frame/unit_model.h"
+#include "game/player/player_movement.h"
 
 namespace recess {
 
@@ -14,6 +16,21 @@ void CourseCamera::describe(Schema<CourseCamera>& s) {
         .field("lookAhead", &CourseCamera::lookAhead)
         .field("damp", &CourseCamera::damp)
         .field("firstFrameActive", &CourseCamera::firstFrameActive);
+}
+
+Vec3 CourseCamera::ground_forward() const {
+    Vec3 f = lookAhead - offset;
+    f.y = 0;
+    return f.length_squared() > 0 ? f.normalized() : Vec3{-1, 0, 0};
+}
+
+void CourseCamera::on_enable() {
+    world().global<WalkView>() = WalkView{entity().ref(), ground_forward()};
+}
+
+void CourseCamera::on_disable() {
+    WalkView& v = world().global<WalkView>();
+    if (v.view.get() == &entity()) v = WalkView{};
 }
 
 void CourseCamera::late_update() {

@@ -1,6 +1,7 @@
 #pragma once
-// The course camera: from behind the fighter and a little to the side, looking down the field
-// toward the doll, so the lights, the doll and the runners are all in view.
+// The course camera: from behind the fighter, looking down the field toward the doll, so the
+// whole fighter, the lights and the doll are all in view. The fighter walks by its picture: Up
+// where it looks, Right to the picture's right, whatever way the field runs.
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 
@@ -18,7 +19,12 @@ class CourseCamera : public Behaviour {
     bool firstFrameActive = true;  // the first placement jumps straight there
 
     static void describe(Schema<CourseCamera>& s);
+    void on_enable() override;
+    void on_disable() override;
     void late_update() override;
+
+    // Where the camera looks, flat on the ground and of unit length.
+    Vec3 ground_forward() const;
 };
 
 }  // namespace recess

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/core/schema_codecs.h"
 #include "engine/store/progress_store.h"
@@ -49,11 +50,14 @@ void CourseHud::describe(Schema<CourseHud>& s) {
         .field("warningBanner", &CourseHud::warningBanner)
         .field("warningText", &CourseHud::warningText)
         .field("warningSfx", &CourseHud::warningSfx)
-        .field("started", &CourseHud::started);
+        .field("started", &CourseHud::started)
+        .field("controlsHint", &CourseHud::controlsHint)
+        .field("unusedControls", &CourseHud::unusedControls);
 }
 
 void CourseHud::start() {
     started = false;
+    controls_fitted_ = false;
     last_tick_ = 0;
     if (!clock) log().error("'" + entity().name() + "' CourseHud: field 'clock' is not set");
     show(causeCard, false);
@@ -67,6 +71,7 @@ void CourseHud::update() {
     const bool hud = !ui || screen_is_up(*ui, screens::HUD);
     const bool game_over = ui && screen_is_up(*ui, screens::GameOver);
     if (hud && !started) start_clock();
+    fit_controls();
     // The consent panel of a first launch comes over the first screen: the card waits for it.
     const GDPR* consent = world().find_first<GDPR>();
     const Entity* panel = consent ? consent->pan.get() : nullptr;
@@ -88,6 +93,35 @@ void CourseHud::update() {
             if (const Timer* t = c->get<Timer>(); t && t->StartTime > 115 && t->StartTime < 120)
                 if (world().store().get(keys::redgreen) == 0)
                     world().store().set(keys::redgreen, 1);
+}
+
+// The first screen's hint names only what the course uses, and of the on-screen controls only
+// the stick (and the HUD's pause) show: there is nobody to punch here. The cards go into the
+// screens they belong to.
+void CourseHud::fit_controls() {
+    if (Entity* hint = world().find("Controls Hint"); hint && !controlsHint.empty())
+        if (UiLabel* line = hint->get<UiLabel>(); line && line->text != controlsHint)
+            line->text = controlsHint;
+    if (controls_fitted_) return;
+    const UIManager* ui = world().find_first<UIManager>();
+    if (!ui) return;
+    controls_fitted_ = true;
+    // Each card goes into the screen it belongs to: drawn with it, under the fade over the
+    // screens and under an ad, and shown only while its screen is up.
+    const std::pair<const EntityRef*, const char*> homes[] = {{&rulesCard, screens::FarstScren},
+                                                              {&playing, screens::HUD},
+                                                              {&warningBanner, screens::HUD},
+                                                              {&causeCard, screens::GameOver}};
+    for (const UI_Screen& s : ui->UIMenus) {
+        Entity* screen = s.UI_Gameobject.get();
+        if (!screen) continue;
+        for (const auto& [card, name] : homes)
+            if (Entity* c = card->get(); c && s.UI_Name == name && c->parent() != screen)
+                c->set_parent(screen, false);
+        if (s.UI_Name == screens::TouchScreenControls)
+            for (const std::string& control : unusedControls)
+                if (Entity* button = screen->find_child(control)) button->set_active(false);
+    }
 }
 
 void CourseHud::start_clock() {
@@ -147,8 +181,14 @@ void CourseHud::show_warning() {
 }
 
 std::string CourseHud::cause() const {
-    if (UIJoystick::flags(world()).playAudio) return kMovedOnRed;
-    if (PlayerCombat::flags(world()).playAudio) return kTimeRanOut;
+    switch (PlayerCombat::flags(world()).shot) {
+        case CourseShot::MovedOnRed:
+            return kMovedOnRed;
+        case CourseShot::TimeRanOut:
+            return kTimeRanOut;
+        case CourseShot::None:
+            break;
+    }
     return {};
 }
 

@@ -6,6 +6,7 @@
 // game it also warns, on a banner and with a tick a second, before the light turns red, and
 // counts down how long a push on red is still forgiven.
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"
@@ -32,6 +33,12 @@ class CourseHud : public Behaviour {
     ComponentRef<UiLabel> warningText;      // what the warning says
     std::string warningSfx = "RedWarning";  // ticked once a second while red comes
     bool started = false;                   // the clock has been started
+    // The course's own line for the first screen's controls hint: only what walks and pauses.
+    std::string controlsHint =
+        "Up / W / stick up: walk to the doll   Down / S: back   Left, Right / A, D: sideways"
+        "   Esc: pause";
+    // The on-screen controls the course has no use for: only the stick and pause stay.
+    std::vector<std::string> unusedControls = {"Punch", "Kick", "Jump", "Defend"};
 
     static constexpr const char* kMovedOnRed = "moved on red";
     static constexpr const char* kTimeRanOut = "time ran out";
@@ -47,7 +54,9 @@ class CourseHud : public Behaviour {
     void start_clock();
     void show_light();
     void show_warning();
+    void fit_controls();  // the course's hint and on-screen controls
 
+    bool controls_fitted_ = false;
     int last_tick_ = 0;  // the whole second last ticked before a red; 0 none
 };
 

@@ -92,7 +92,11 @@ void InputManager::RedLightCheck() {
     UIJoystickFlags& shot = UIJoystick::flags(w);
     // Shot once, whichever device moved; after the finish the fighter no longer moves.
     if (shot.playAudio || w.store().get(keys::PlayerDeath) != 0) return;
-    if (w.global<PlayerCourseFlags>().finStop) return;
+    PlayerCourseFlags& fighter = w.global<PlayerCourseFlags>();
+    if (!course_may_shoot(fighter)) return;  // finished, or dead already
+    fighter.shot = CourseShot::MovedOnRed;
+    log().info(std::string("course: the fighter is shot: moved on red (") +
+               (inputType == INPUTTYPE::JOYPAD ? "the pad" : "the keys") + ")");
     if (!Shot.empty()) {
         AudioSource* source = entity().get<AudioSource>();
         if (!source) {

@@ -77,6 +77,10 @@ void UIJoystick::Death() {
     if (!off_centre() || !course_red_light(world())) return;
     return_step();
     if (world().store().get(keys::PlayerDeath) != 0) return;
+    PlayerCourseFlags& fighter = world().global<PlayerCourseFlags>();
+    if (!course_may_shoot(fighter)) return;  // finished, or dead already
+    fighter.shot = CourseShot::MovedOnRed;
+    log().info("course: the fighter is shot: moved on red (the stick)");
     if (!Shot.empty()) shot_source().play_one_shot(Shot);
     Entity* player = world().find_with_tag("Player");
     if (!player || world().send(*player, "DeathPlayer") == 0)

@@ -141,7 +141,7 @@ void PlayerCombat::start() {
         HitableStates.push_back(UNITSTATE::JUMPKICK);
     }
     PlayerCourseFlags& f = flags(world());
-    f.playAudio = f.fin = f.finStop = false;
+    f = PlayerCourseFlags{};
     notdeath = false;
 }
 
@@ -180,7 +180,8 @@ void PlayerCombat::SetVelocity(Vec3 velocity) {
 
 // ------------------------------------------------------------------ input
 
-void PlayerCombat::OnDirectionInput(Vec2 dir, bool) {
+void PlayerCombat::OnDirectionInput(Vec2 input, bool) {
+    const Vec2 dir = walk_input(world(), input);
     if (in(MovementStates, state()) && dir.x != 0)
         currentDirection = dir.x < 0 ? DIRECTION::Left : DIRECTION::Right;
 }
@@ -555,6 +556,7 @@ void PlayerCombat::stop_everything() {
 void PlayerCombat::die(void (PlayerCombat::*hand_over_start)(), bool voice_and_penalty) {
     if (isDead) return;
     isDead = true;
+    flags(world()).dead = true;
     stop_everything();
     SetVelocity({});
     if (voice_and_penalty) play_at(deathVoiceSFX, entity().position() + Vec3::up());
@@ -562,6 +564,8 @@ void PlayerCombat::die(void (PlayerCombat::*hand_over_start)(), bool voice_and_p
     if (voice_and_penalty) EnemyManager::of(world()).PlayerHasDied();
     (this->*hand_over_start)();
     if (!voice_and_penalty) {
+        // Shot on the course: the fighter no longer walks, whichever device still pushes.
+        if (auto* movement = entity().get<PlayerMovement>()) movement->Death();
         log().info("player '" + entity().name() + "' died");
         return;
     }
@@ -601,8 +605,13 @@ void PlayerCombat::course_check() {
     // Only while a course clock runs: the store keeps the last race's final red.
     if (!world().global<CourseClock>().running) return;
     if (store.get(keys::Death) == 3 && !f.fin && store.get(keys::Player) == 3) {
-        if (auto* source = entity().get<AudioSource>()) source->play_one_shot(Shot);
-        DeathPlayer();
+        // Already shot on red: no second shot, but the clock's mailbox is answered all the same.
+        if (course_may_shoot(f)) {
+            f.shot = CourseShot::TimeRanOut;
+            log().info("course: the fighter is shot: time ran out");
+            if (auto* source = entity().get<AudioSource>()) source->play_one_shot(Shot);
+            DeathPlayer();
+        }
         f.playAudio = true;
         notdeath = true;
     }
@@ -610,7 +619,8 @@ void PlayerCombat::course_check() {
 
 void PlayerCombat::on_contact(Entity& other) {
     if (other.has_tag(tags::Death)) Death2();
-    if (other.has_tag(tags::Fin) && !notdeath) {
+    // A fighter already dead (shot on red, or out of time) does not win by sliding over.
+    if (other.has_tag(tags::Fin) && !notdeath && !isDead) {
         if (auto* source = entity().get<AudioSource>()) source->play_one_shot(Cheer);
         stop_everything();
         SetVelocity({});

@@ -13,6 +13,16 @@
 
 namespace recess {
 
+Vec2 walk_input(World& world, Vec2 input) {
+    const WalkView& v = world.global<WalkView>();
+    const Entity* view = v.view.get();
+    if (!view || !view->active_in_hierarchy()) return input;
+    // Right of the picture: up x forward, flat.
+    const Vec3 f = v.forward, r{f.z, 0, -f.x};
+    const Vec3 walk = f * input.y + r * input.x;
+    return {-walk.x, -walk.z};
+}
+
 RECESS_DEFINE_BEHAVIOUR(PlayerMovement)
 
 void PlayerMovement::describe(Schema<PlayerMovement>& s) {
@@ -95,8 +105,9 @@ void PlayerMovement::Death() {
     if (rb) rb->set_velocity({});
 }
 
-void PlayerMovement::OnDirectionInput(Vec2 dir, bool doubleTapActive) {
+void PlayerMovement::OnDirectionInput(Vec2 input, bool doubleTapActive) {
     if (!in_movement_state() || isDead) return;
+    const Vec2 dir = walk_input(world(), input);
     // The facing follows the previous event's input, one event behind.
     if (inputDirection.x != 0)
         SetDirection(inputDirection.x < 0 ? DIRECTION::Left : DIRECTION::Right);

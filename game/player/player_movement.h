@@ -5,6 +5,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/physics/layer_mask.h"
 #include "game/frame/unit_model.h"
@@ -15,6 +16,17 @@ class UnitAnimator;
 class Body;
 class CapsuleCollider;
 enum class BUTTONSTATE : int;
+
+// A camera that walks the fighter by its picture (the course's, looking down the field): Up
+// walks where it looks, Right toward the picture's right. None on the street, which keeps its
+// side-on mapping. The mapping ends with the camera's object.
+struct WalkView {
+    EntityRef view;  // the camera's object
+    Vec3 forward{};  // where it looks, flat on the ground, unit length
+};
+// The side-on direction (x toward world -x, y toward world -z, as on the street) that walks the
+// fighter where `input` points on the controls (x right, y up) in the picture.
+Vec2 walk_input(World& world, Vec2 input);
 
 class PlayerMovement : public Behaviour {
     RECESS_BEHAVIOUR(PlayerMovement, Behaviour)
