@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "engine/core/schema_codecs.h"
+#include "engine/render/render_components.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui_graphics.h"
+#include "game/course/red_light_green_light.h"
 #include "game/course/timer.h"
 #include "game/frame/assist.h"
 #include "game/frame/audio_player.h"
@@ -21,9 +23,18 @@
 namespace recess {
 
 namespace {
-constexpr Color kGreenLamp{0.15f, 0.85f, 0.25f, 1};
-constexpr Color kRedLamp{0.92f, 0.12f, 0.12f, 1};
 constexpr Color kAmberLamp{1.0f, 0.68f, 0.05f, 1};
+
+// Go and stop in each palette. The two of a palette also differ well in brightness, so they
+// read apart in grey too; the second is for players who cannot tell red from green.
+struct LampColours {
+    Color go, stop;
+    const char* name;
+};
+constexpr LampColours kPalettes[] = {
+    {{0.15f, 0.85f, 0.25f, 1}, {0.92f, 0.12f, 0.12f, 1}, "LAMP COLOURS: RED / GREEN"},
+    {{0.05f, 0.35f, 0.95f, 1}, {1.0f, 0.6f, 0.0f, 1}, "LAMP COLOURS: BLUE / ORANGE"},
+};
 
 void show(const EntityRef& e, bool on) {
     if (Entity* o = e.get(); o && o->active_self() != on) o->set_active(on);
@@ -45,6 +56,9 @@ void CourseHud::describe(Schema<CourseHud>& s) {
         .field("playing", &CourseHud::playing)
         .field("lamp", &CourseHud::lamp)
         .field("lampText", &CourseHud::lampText)
+        .field("lampSymbol", &CourseHud::lampSymbol)
+        .field("paletteLabel", &CourseHud::paletteLabel)
+        .field("hintLine", &CourseHud::hintLine)
         .field("causeCard", &CourseHud::causeCard)
         .field("causeLine", &CourseHud::causeLine)
         .field("warningBanner", &CourseHud::warningBanner)
@@ -52,7 +66,8 @@ void CourseHud::describe(Schema<CourseHud>& s) {
         .field("warningSfx", &CourseHud::warningSfx)
         .field("started", &CourseHud::started)
         .field("controlsHint", &CourseHud::controlsHint)
-        .field("unusedControls", &CourseHud::unusedControls);
+        .field("unusedControls", &CourseHud::unusedControls)
+        .op("TogglePalette", &CourseHud::TogglePalette);
 }
 
 void CourseHud::start() {
@@ -95,13 +110,13 @@ void CourseHud::update() {
                     world().store().set(keys::redgreen, 1);
 }
 
-// The first screen's hint names only what the course uses, and of the on-screen controls only
-// the stick (and the HUD's pause) show: there is nobody to punch here. The cards go into the
-// screens they belong to.
+// The rules card names only the keys the course uses, in place of the first screen's hint, and
+// of the on-screen controls only the stick (and the HUD's pause) show: there is nobody to punch
+// here. The cards go into the screens they belong to.
 void CourseHud::fit_controls() {
-    if (Entity* hint = world().find("Controls Hint"); hint && !controlsHint.empty())
-        if (UiLabel* line = hint->get<UiLabel>(); line && line->text != controlsHint)
-            line->text = controlsHint;
+    if (UiLabel* line = hintLine.get(); line && line->text != controlsHint)
+        line->text = controlsHint;
+    if (Entity* hint = world().find("Controls Hint")) hint->set_active(false);
     if (controls_fitted_) return;
     const UIManager* ui = world().find_first<UIManager>();
     if (!ui) return;
@@ -130,12 +145,46 @@ void CourseHud::start_clock() {
     log().info("course: the race starts");
 }
 
+static const LampColours& palette(World& world) {
+    return kPalettes[world.store().get(CourseHud::kPaletteKey) == 1 ? 1 : 0];
+}
+
+void CourseHud::TogglePalette() {
+    ProgressStore& store = world().store();
+    store.set(kPaletteKey, store.get(kPaletteKey) == 1 ? 0 : 1);
+    log().info(std::string("course: ") + palette(world()).name);
+}
+
+// Never by colour alone: stop is a square lamp with bars and the words, go a round one with an
+// arrow and the words; the signal lamps on the field are a box and a ball.
 void CourseHud::show_light() {
     const bool red = world().store().get(keys::redgreen2) == 4;
-    if (UiPicture* p = lamp.get()) p->color = red ? kRedLamp : kGreenLamp;
+    const LampColours& c = palette(world());
+    if (UiPicture* p = lamp.get()) {
+        p->color = red ? c.stop : c.go;
+        p->shape = red ? UiShape::Rect : UiShape::Circle;
+    }
+    if (UiLabel* sym = lampSymbol.get()) sym->text = red ? "||" : ">";
     if (UiLabel* t = lampText.get()) {
         t->text = red ? "RED LIGHT - STOP!" : "GREEN LIGHT - GO!";
-        t->color = red ? kRedLamp : kGreenLamp;
+        t->color = red ? c.stop : c.go;
+    }
+}
+
+void CourseHud::late_update() {
+    const LampColours& c = palette(world());
+    if (UiLabel* label = paletteLabel.get()) label->text = c.name;
+    if (!started) return;
+    const bool red = world().store().get(keys::redgreen2) == 4;
+    if (Entity* e = clock.get())
+        if (const Timer* t = e->get<Timer>())
+            if (UiLabel* text = t->TimerText.get()) text->color = red ? c.stop : c.go;
+    if (const auto* lights = world().find_first<RedLightGreenLight>()) {
+        const std::pair<const EntityRef*, Color> lamps[] = {{&lights->RedLight, c.stop},
+                                                            {&lights->GreenLight, c.go}};
+        for (const auto& [lamp_object, colour] : lamps)
+            if (Entity* o = lamp_object->get())
+                if (auto* shape = o->get<ShapeRenderer>()) shape->color = colour;
     }
 }
 
@@ -164,7 +213,7 @@ void CourseHud::show_warning() {
         }
         std::snprintf(line, sizeof line, "RED IN %d - GET READY TO STOP", whole);
         const bool blink = std::fmod(to_red, 0.5f) > 0.25f;
-        if (UiPicture* p = lamp.get()) p->color = blink ? kAmberLamp : kGreenLamp;
+        if (UiPicture* p = lamp.get()) p->color = blink ? kAmberLamp : palette(world()).go;
         if (UiLabel* l = lampText.get()) {
             l->text = "GET READY...";
             l->color = kAmberLamp;
@@ -176,7 +225,7 @@ void CourseHud::show_warning() {
     }
     if (UiLabel* l = warningText.get()) {
         l->text = line;
-        l->color = coming ? kAmberLamp : kRedLamp;
+        l->color = coming ? kAmberLamp : palette(world()).stop;
     }
 }
 

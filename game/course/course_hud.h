@@ -27,25 +27,35 @@ class CourseHud : public Behaviour {
     EntityRef playing;                      // countdown and lamp, shown with the HUD
     ComponentRef<UiPicture> lamp;           // red or green with the light
     ComponentRef<UiLabel> lampText;         // what the light says
+    ComponentRef<UiLabel> lampSymbol;       // on the lamp: an arrow for go, bars for stop
+    ComponentRef<UiLabel> paletteLabel;     // the colours button's words
+    ComponentRef<UiLabel> hintLine;         // the rules card's line of keys
     EntityRef causeCard;                    // shown with the game-over screen when the course shot
     ComponentRef<UiLabel> causeLine;        // the cause
     EntityRef warningBanner;                // the easier game's warning, shown only while it warns
     ComponentRef<UiLabel> warningText;      // what the warning says
     std::string warningSfx = "RedWarning";  // ticked once a second while red comes
     bool started = false;                   // the clock has been started
-    // The course's own line for the first screen's controls hint: only what walks and pauses.
+    // The course's own controls hint, on the rules card in place of the first screen's line
+    // (which lists the fighting keys): only what walks and pauses.
     std::string controlsHint =
         "Up / W / stick up: walk to the doll   Down / S: back   Left, Right / A, D: sideways"
         "   Esc: pause";
     // The on-screen controls the course has no use for: only the stick and pause stay.
     std::vector<std::string> unusedControls = {"Punch", "Kick", "Jump", "Defend"};
 
+    // The progress key of the lamp colours: 0 (or absent) red and green, 1 blue and orange,
+    // which players who cannot tell red from green still tell apart.
+    static constexpr const char* kPaletteKey = "CourseColours";
     static constexpr const char* kMovedOnRed = "moved on red";
     static constexpr const char* kTimeRanOut = "time ran out";
 
     static void describe(Schema<CourseHud>& s);
     void start() override;
     void update() override;
+    void late_update() override;  // after the clock has coloured its countdown
+    // The colours button: switches the lamp colours and keeps the choice.
+    void TogglePalette();
 
     // Why the course shot the player, or "" when it did not.
     std::string cause() const;
