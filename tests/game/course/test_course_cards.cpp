@@ -37,10 +37,12 @@ struct Box {
     }
 };
 
-bool bounds(const Entity& e, Vec2 screen, Box& b) {
+// Grown by `margin` pixels on every side (a selected button's frame is drawn around it).
+bool bounds(const Entity& e, Vec2 screen, Box& b, float margin = 0) {
     UiPlacement p;
     if (!e.active_in_hierarchy() || !ui_placement(e, screen, p)) return false;
     p.screen_bounds(b.x, b.y, b.w, b.h);
+    b = {b.x - margin, b.y - margin, b.w + 2 * margin, b.h + 2 * margin};
     return true;
 }
 
@@ -78,7 +80,7 @@ TEST(CourseCards, NoCardCoversAControlOnAnyScreen) {
                 ++looked;
                 for (const Entity* control : controls) {
                     Box b;
-                    if (inside(*control, *card) || !bounds(*control, screen, b)) continue;
+                    if (inside(*control, *card) || !bounds(*control, screen, b, 12)) continue;
                     EXPECT_FALSE(c.overlaps(b)) << name << " covers " << control->name();
                 }
             }

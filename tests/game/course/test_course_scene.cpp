@@ -357,10 +357,12 @@ TEST(CourseScene, EveryDeviceWalksTheFighterWhereThePictureShowsIt) {
             ASSERT_TRUE(fighter);
             const Camera* cam = g.world->find_first<Camera>();
             ASSERT_TRUE(cam);
+            if (!course)  // nobody to shove the fighter on the street
+                for (Entity* e : g.world->find_all_with_tag("Enemy")) g.world->remove(*e);
             Thumb thumb(g, d);
             for (const Walk& w : walks) {
                 SCOPED_TRACE(w.name);
-                fighter->set_position(course ? Vec3{20, 0, 0} : Vec3{36, 0, 0});
+                fighter->set_position(course ? Vec3{20, 0, 0} : Vec3{50, 0, -2});
                 g.seconds(0.2);
                 const Vec3 from = fighter->position();
                 thumb.push(w.dir);
@@ -449,7 +451,8 @@ TEST_P(FairShots, EveryDeviceObeysOneRule) {
     // Half a second before the first red.
     g.clock().StartTime = 115.5f;
     // Walking up at 3 a second, the finish's gate is reached half a second into the red.
-    fighter->set_position(moment == Moment::FinishDuringRed ? Vec3{-22.85f, 0, 0} : Vec3{20, 0, 0});
+    fighter->set_position(moment == Moment::FinishDuringRed ? Vec3{-22.85f, 0, 0}
+                                                            : Vec3{50, 0, -2});
     thumb.push({0, 1});
     ASSERT_TRUE(g.run_until(red, 1));
     const double red_at = g.world->time();
