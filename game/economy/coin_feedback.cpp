@@ -43,15 +43,19 @@ void FloatingNumber::describe(Schema<FloatingNumber>& s) {
     s.field("life", &FloatingNumber::life).field("rise", &FloatingNumber::rise);
 }
 
+// The place and colour it was given are noted once, so a number switched on again while still
+// rising starts over from there rather than from where it had got to.
 void FloatingNumber::on_enable() {
     age_ = 0;
     UiRect* rect = entity().get<UiRect>();
-    if (rect) from_ = rect->anchored_position;
-    if (UiLabel* label = entity().get<UiLabel>()) {
-        if (!have_from_) alpha_ = label->color.a;
-        label->color.a = alpha_;
+    UiLabel* label = entity().get<UiLabel>();
+    if (!have_from_) {
+        if (rect) from_ = rect->anchored_position;
+        if (label) alpha_ = label->color.a;
+        have_from_ = true;
     }
-    have_from_ = true;
+    if (rect) rect->anchored_position = from_;
+    if (label) label->color.a = alpha_;
 }
 
 void FloatingNumber::update() {

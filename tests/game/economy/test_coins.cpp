@@ -4,6 +4,8 @@
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_rect.h"
+#include "game/economy/coin_feedback.h"
 #include "game/economy/coins.h"
 #include "game/economy/economy.h"
 #include "game/economy/shop.h"
@@ -116,6 +118,32 @@ TEST_F(CoinWorld, FeaturesOpenByBalanceAndAreNotKept) {
     EXPECT_FALSE(f.Add2.get()->active_self());
     EXPECT_EQ(world->store().get(keys::Best), 0);
     EXPECT_EQ(world->store().get(keys::Best2), 0);
+}
+
+// A popped-up number rises and fades over its life, then goes; popped again while still rising
+// it starts over from its own place, not from where it had got to.
+TEST_F(CoinWorld, AFloatingNumberRisesFadesAndStartsOverFromItsPlace) {
+    Entity& e = world->create("Gain");
+    auto& rect = e.add<UiRect>();
+    rect.anchored_position = {0, 10};
+    e.add<UiLabel>().text = "+25";
+    auto& number = e.add<FloatingNumber>();
+    number.life = 1.0f;
+    number.rise = 60;
+    world->activate_new(e);
+    for (int i = 0; i < 25; ++i) world->frame(0.02f);  // half its life
+    const float halfway = rect.anchored_position.y;
+    EXPECT_GT(halfway, 10 + 30) << "eases out: more than half the rise at half the life";
+    EXPECT_LT(e.get<UiLabel>()->color.a, 1);
+    e.set_active(false);
+    e.set_active(true);
+    EXPECT_EQ(rect.anchored_position.y, 10);
+    EXPECT_EQ(e.get<UiLabel>()->color.a, 1);
+    for (int i = 0; i < 49; ++i) world->frame(0.02f);
+    EXPECT_TRUE(e.active_self()) << "just inside its life";
+    for (int i = 0; i < 2; ++i) world->frame(0.02f);
+    EXPECT_FALSE(e.active_self()) << "gone once its life is over";
+    EXPECT_EQ(rect.anchored_position.y, 10);
 }
 
 }  // namespace
