@@ -55,6 +55,39 @@ void BM_Mix32VoicesOneSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_Mix32VoicesOneSecond)->Unit(benchmark::kMillisecond);
 
+// One 1024-frame device block at 8, 16 and 64 voices with the master limiter, as the output
+// mixes it; "core_%" is the share of a core the mix takes in real time (a block is 23.2 ms).
+void BM_MixBlockWithLimiter(benchmark::State& state) {
+    const int voices = int(state.range(0));
+    Mixer m(44100, 64);
+    m.set_limiter({});
+    auto mono = noise_clip(44100, 1, 3);
+    m.set_listener({0, 2, -10}, {1, 0, 0});
+    for (int i = 0; i < voices; ++i) {
+        VoiceSettings s;
+        s.clip = mono;
+        s.loop = true;
+        s.volume = 0.3f;
+        s.pitch = 0.95f + 0.1f * float(i % 7) / 6;  // every play bent a little, as in the game
+        s.group = 2;
+        if (i % 2) {
+            s.spatial_blend = 1;
+            s.min_distance = 4;
+            s.position = {float(i % 9 - 4) * 3, 0, 0};
+        }
+        m.play(s);
+    }
+    std::vector<float> out(1024 * 2);
+    for (auto _ : state) {
+        m.mix(out.data(), 1024);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["core_%"] =
+        benchmark::Counter(1024.0 / 44100 / 100, benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MixBlockWithLimiter)->Arg(8)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+
 // The game-thread side: one World frame moving 32 placed sources and the listener.
 void BM_ServiceFrame32Sources(benchmark::State& state) {
     register_audio_types();

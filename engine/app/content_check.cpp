@@ -248,7 +248,9 @@ class Checker {
                   ".wav)";
         } else {
             std::string error;
-            if (!AudioClip::load_wav(p, 44100, error)) why = error;
+            // The header says everything a check needs (format, rate, channels, length); the
+            // samples are not decoded.
+            if (!AudioClip::read_wav(p, ClipDetail::length_only, error)) why = error;
             if (!why.empty()) world_.log().error(error);  // once, for the file itself
             why = why.empty() ? "" : "the sound \"" + name + "\" is not readable";
         }

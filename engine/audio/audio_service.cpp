@@ -11,10 +11,12 @@ namespace recess {
 
 AudioService::AudioService(World& world, AudioOptions options)
     : world_(world),
-      sound_wanted_(options.open_device),
+      sound_wanted_(options.open_device || options.mix_offline),
+      mix_offline_(options.mix_offline),
       dir_(options.sounds_dir.empty() ? world.content_dir() + "/sounds" : options.sounds_dir),
       output_(AudioOutputOptions{.open_device = options.open_device,
                                  .sample_rate = options.sample_rate,
+                                 .mix_offline = options.mix_offline,
                                  .max_voices = options.max_voices,
                                  .info = [&world](const std::string& l) { world.log().info(l); }}) {
 }
@@ -40,7 +42,10 @@ std::shared_ptr<const AudioClip> AudioService::clip(std::string_view name, const
         error = "'" + std::string(name) + "' is not a clip name (a path inside " + dir_ +
                 ", without ..)";
     else
-        c = AudioClip::load_wav(dir_ + "/" + key + ".wav", output_.sample_rate(), error);
+        // Kept at the file's own rate (the mixer plays any rate), so nothing is converted;
+        // a run nobody hears needs only how long each sound lasts.
+        c = AudioClip::read_wav(dir_ + "/" + key + ".wav",
+                                audible() ? ClipDetail::samples : ClipDetail::length_only, error);
     if (!c) {
         std::string who;
         if (wanted_by) who = " for '" + wanted_by->name() + "' AudioSource " + std::string(use);
@@ -48,6 +53,14 @@ std::shared_ptr<const AudioClip> AudioService::clip(std::string_view name, const
     }
     clips_.emplace(std::move(key), c);  // a failure is remembered too: one line per name
     return c;
+}
+
+void AudioService::start_offline_mix() {
+    if (audible()) return;
+    mix_offline_ = true;
+    sound_wanted_ = true;
+    output_.start_offline_mix();
+    clips_.clear();
 }
 
 bool AudioService::has_clip(std::string_view name) const {
@@ -101,18 +114,20 @@ void AudioService::refresh(Mixer& m, AudioSource& s) {
     std::erase_if(s.one_shots_, [&](const AudioSource::OneShot& o) { return !m.playing(o.voice); });
     if (!s.main_.valid() && s.one_shots_.empty()) return;
     VoiceSettings now = s.settings_now(m);
-    auto apply = [&](VoiceSettings& v, float volume, bool loop) {
+    auto apply = [&](VoiceSettings& v, float volume, float pitch, bool loop) {
         v.volume = volume;
-        v.pitch = now.pitch;
+        v.pitch = pitch;
         v.loop = loop;
         v.spatial_blend = now.spatial_blend;
         v.min_distance = now.min_distance;
         v.position = now.position;
         v.group = now.group;
+        v.priority = now.priority;
     };
-    if (VoiceSettings* v = m.voice(s.main_)) apply(*v, now.volume, now.loop);
+    if (VoiceSettings* v = m.voice(s.main_)) apply(*v, now.volume, now.pitch, now.loop);
     for (auto& o : s.one_shots_)
-        if (VoiceSettings* v = m.voice(o.voice)) apply(*v, now.volume * o.scale, false);
+        if (VoiceSettings* v = m.voice(o.voice))
+            apply(*v, now.volume * o.scale, now.pitch * o.pitch, false);
 }
 
 void AudioService::on_frame_end(World& world) {

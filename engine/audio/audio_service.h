@@ -20,6 +20,9 @@ class AudioListener;
 
 struct AudioOptions {
     bool open_device = false;  // headless runs and tests stay silent
+    // Decode and mix without a device (the mix goes nowhere unless read through the mixer):
+    // what an offline render of the game's sound asks for.
+    bool mix_offline = false;
     int sample_rate = 44100;
     int max_voices = 64;
     std::string sounds_dir;  // "" is <content>/sounds
@@ -36,6 +39,9 @@ class AudioService : public Service {
                                           std::string_view use = "");
 
     bool has_device() const { return output_.has_device(); }
+    // Whether anything is heard or rendered: a device opened, or an offline mix. Otherwise clips
+    // are read for their length only and nothing is decoded or mixed.
+    bool audible() const { return output_.has_device() || mix_offline_; }
     // Whether the run asked for sound (a window, the browser), device or not: what decides if
     // clips are worth decoding before they are first played.
     bool sound_wanted() const { return sound_wanted_; }
@@ -51,6 +57,11 @@ class AudioService : public Service {
     }
 
     void on_frame_end(World& world) override;
+    // With mix_offline, what the mixer makes from now on is appended to `into` (null stops).
+    void record(std::vector<float>* into) { output_.record(into); }
+    // Turns a silent service into an offline mix (renders of the game's sound); clips read so
+    // far for their length only are read again with their samples.
+    void start_offline_mix();
 
     // Kept up to date by the components themselves.
     void attach(AudioSource& source);
@@ -63,6 +74,7 @@ class AudioService : public Service {
 
     World& world_;
     bool sound_wanted_ = false;
+    bool mix_offline_ = false;
     std::string dir_;
     AudioOutput output_;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;

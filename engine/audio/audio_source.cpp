@@ -16,7 +16,8 @@ void AudioSource::describe(Schema<AudioSource>& s) {
         .field("play_on_awake", &AudioSource::play_on_awake)
         .field("spatial_blend", &AudioSource::spatial_blend)
         .field("min_distance", &AudioSource::min_distance)
-        .field("group", &AudioSource::group);
+        .field("group", &AudioSource::group)
+        .field("priority", &AudioSource::priority);
     s.op("play", &AudioSource::play).op("stop", &AudioSource::stop);
 }
 
@@ -55,6 +56,7 @@ VoiceSettings AudioSource::settings_now(Mixer& m) const {
     v.min_distance = min_distance;
     v.position = entity().position();
     v.group = group.empty() ? Mixer::kMaster : m.group(group);
+    v.priority = priority;
     return v;
 }
 
@@ -73,7 +75,7 @@ void AudioSource::play() {
     });
 }
 
-void AudioSource::play_one_shot(const ResourceRef& what, float volume_scale) {
+void AudioSource::play_one_shot(const ResourceRef& what, float volume_scale, float pitch_scale) {
     if (what.empty() || !enabled() || !entity().active_in_hierarchy()) return;
     AudioService* s = service();
     if (!s) return;
@@ -84,11 +86,12 @@ void AudioSource::play_one_shot(const ResourceRef& what, float volume_scale) {
         v.clip = c;
         v.loop = false;
         v.volume = volume * volume_scale;
+        v.pitch = pitch * pitch_scale;
         VoiceHandle h = m.play(std::move(v));
         if (!h.valid()) return;
         // Ended one-shots leave the list here too, so a source fired every frame stays small.
         std::erase_if(one_shots_, [&](const OneShot& o) { return !m.playing(o.voice); });
-        one_shots_.push_back({h, volume_scale});
+        one_shots_.push_back({h, volume_scale, pitch_scale});
     });
 }
 

@@ -26,16 +26,19 @@ class AudioSource : public Behaviour {
     float spatial_blend = 0;    // 0 flat .. 1 placed at the object
     float min_distance = 1;     // full loudness inside, falling as min/d beyond
     std::string group;          // output group ("Music", "SFX", ...); "" goes to Master
+    int priority = 0;           // which sounds give way first when every voice is busy
 
     static void describe(Schema<AudioSource>& s);
     ~AudioSource() override;
 
     // Starts `clip` from the beginning, replacing what play() started before.
     void play();
-    // Plays a clip once over whatever is playing, at volume * volume_scale.
-    void play_one_shot(const ResourceRef& clip, float volume_scale = 1);
-    void play_one_shot(const std::string& clip_name, float volume_scale = 1) {
-        play_one_shot(ResourceRef{clip_name}, volume_scale);
+    // Plays a clip once over whatever is playing, at volume * volume_scale and pitch *
+    // pitch_scale.
+    void play_one_shot(const ResourceRef& clip, float volume_scale = 1, float pitch_scale = 1);
+    void play_one_shot(const std::string& clip_name, float volume_scale = 1,
+                       float pitch_scale = 1) {
+        play_one_shot(ResourceRef{clip_name}, volume_scale, pitch_scale);
     }
     void stop();                // everything this source plays, one-shots included
     bool is_playing() const;    // play()'s clip or any one-shot still sounds
@@ -52,6 +55,7 @@ class AudioSource : public Behaviour {
     struct OneShot {
         VoiceHandle voice;
         float scale = 1;
+        float pitch = 1;
     };
     AudioService* service();
     VoiceSettings settings_now(Mixer& mixer) const;

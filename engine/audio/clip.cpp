@@ -1,8 +1,8 @@
 #include "engine/audio/clip.h"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -14,33 +14,90 @@ namespace recess {
 namespace {
 
 // Ten minutes of stereo at 48 kHz in 32-bit samples; anything larger is not a game sound.
-constexpr Sint64 kMaxWavBytes = 256ll * 1024 * 1024;
-
-struct WavBuffer {
-    Uint8* data = nullptr;
-    ~WavBuffer() { SDL_FreeWAV(data); }
-};
+constexpr int64_t kMaxWavBytes = 256ll * 1024 * 1024;
+// A length-only read looks at the file's start: the chunks before the samples live there.
+constexpr size_t kHeaderBytes = 64 * 1024;
 
 uint32_t le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
+uint16_t le16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
-// Walks the file's chunks before SDL sees it: SDL trusts a header's sizes and would allocate
-// what a damaged one claims, and an empty data chunk gives it nothing to hand back.
-std::string check_chunks(const uint8_t* data, size_t size) {
+// What the header says; the samples are `data_bytes` at `data_at`.
+struct WavFormat {
+    bool is_float = false;
+    int channels = 0;
+    int rate = 0;
+    int bytes_per_sample = 0;
+    size_t data_at = 0;
+    size_t data_bytes = 0;
+    size_t frames() const { return data_bytes / size_t(channels * bytes_per_sample); }
+};
+
+std::string read_format(const uint8_t* f, size_t length, WavFormat& w) {
+    if (length < 16) return "has a format chunk of " + std::to_string(length) + " bytes";
+    unsigned tag = le16(f);
+    w.channels = le16(f + 2);
+    uint32_t rate = le32(f + 4);
+    unsigned bits = le16(f + 14);
+    if (tag == 0xFFFE) {  // extensible: the real format is the first two bytes of the GUID
+        if (length < 40)
+            return "has an extensible format chunk of " + std::to_string(length) + " bytes";
+        tag = le16(f + 24);
+    }
+    if (tag != 1 && tag != 3)
+        return "is in sample format " + std::to_string(tag) + " (sounds are integer or float PCM)";
+    w.is_float = tag == 3;
+    if (w.is_float ? bits != 32 && bits != 64 : bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return "has " + std::to_string(bits) + "-bit " + (w.is_float ? "float" : "integer") +
+               " samples";
+    w.bytes_per_sample = int(bits / 8);
+    if (w.channels < 1) return "has no channels";
+    if (w.channels > ClipBounds::kMaxChannels)
+        return "has " + std::to_string(w.channels) + " channels (a sound has 1 to " +
+               std::to_string(ClipBounds::kMaxChannels) + ")";
+    if (rate < uint32_t(ClipBounds::kMinRate) || rate > uint32_t(ClipBounds::kMaxRate))
+        return "plays at " + std::to_string(rate) + " Hz (a sound plays at " +
+               std::to_string(ClipBounds::kMinRate) + " to " +
+               std::to_string(ClipBounds::kMaxRate) + " Hz)";
+    w.rate = int(rate);
+    return "";
+}
+
+// Walks the file's chunks: a header's sizes are checked against the bytes that are there before
+// anything is allocated for them. `bytes` may be only the file's start (`size` of `total`);
+// "" with data_at == 0 then means the start was too short to tell.
+std::string read_header(const uint8_t* data, size_t size, size_t total, WavFormat& w) {
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
         return "is not a WAV file (no RIFF/WAVE header)";
     bool fmt = false;
-    for (size_t at = 12; at + 8 <= size;) {
+    for (size_t at = 12; at + 8 <= total;) {
+        if (at + 8 > size) return "";
         uint32_t length = le32(data + at + 4);
-        size_t left = size - at - 8;
-        if (std::memcmp(data + at, "fmt ", 4) == 0) fmt = true;
+        size_t left = total - at - 8;
+        if (std::memcmp(data + at, "fmt ", 4) == 0) {
+            if (length > left)
+                return "has a chunk claiming " + std::to_string(length) + " bytes but only " +
+                       std::to_string(left) + " follow";
+            if (at + 8 + std::min<size_t>(length, 40) > size) return "";
+            if (std::string why = read_format(data + at + 8, length, w); !why.empty()) return why;
+            fmt = true;
+        }
         if (std::memcmp(data + at, "data", 4) == 0) {
             if (!fmt) return "has its sound data before its format";
             if (length == 0) return "holds no sound data";
             if (length > left)
                 return "claims " + std::to_string(length) + " bytes of sound data but holds " +
                        std::to_string(left);
+            w.data_at = at + 8;
+            w.data_bytes = length;
+            if (w.frames() == 0) return "holds no sound data";
+            double seconds = double(w.frames()) / double(w.rate);
+            if (seconds > ClipBounds::kMaxSeconds)
+                return "lasts " + std::to_string(int(seconds)) + " s (a sound lasts at most " +
+                       std::to_string(int(ClipBounds::kMaxSeconds)) + " s)";
             return "";
         }
         if (length > left)
@@ -51,64 +108,120 @@ std::string check_chunks(const uint8_t* data, size_t size) {
     return fmt ? "holds no sound data" : "has no format chunk";
 }
 
-std::shared_ptr<const AudioClip> load(const uint8_t* bytes, size_t size, const std::string& name,
-                                      int sample_rate, std::string& error) {
-    auto fail = [&](const std::string& why) {
-        error = name + ": " + why;
-        return nullptr;
-    };
-    if (size > size_t(kMaxWavBytes))
-        return fail("is " + std::to_string(size) + " bytes, more than a sound clip may hold");
-    if (sample_rate <= 0) return fail("asked for a sample rate of " + std::to_string(sample_rate));
-    if (!bytes || size == 0) return fail("is empty");
-    if (std::string why = check_chunks(bytes, size); !why.empty()) return fail(why);
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
-    if (!rw) return fail(std::string("cannot be read (") + SDL_GetError() + ")");
-    SDL_AudioSpec wav_format{};
-    WavBuffer wav;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &wav_format, &wav.data, &length))
-        return fail(std::string("is not a readable WAV file (") + SDL_GetError() + ")");
-    if (wav_format.channels < 1) return fail("has no channels");
-    if (!wav.data || length == 0) return fail("holds no sound data");
-    int out_channels = wav_format.channels >= 2 ? 2 : 1;
+float sample_at(const uint8_t* p, const WavFormat& w) {
+    switch (w.bytes_per_sample) {
+        case 1:
+            return (float(p[0]) - 128.f) / 128.f;
+        case 2:
+            return float(int16_t(le16(p))) / 32768.f;
+        case 3:
+            return float(
+                       int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24)) /
+                   2147483648.f;
+        case 4: {
+            uint32_t u = le32(p);
+            if (!w.is_float) return float(double(int32_t(u)) / 2147483648.0);
+            float f;
+            std::memcpy(&f, &u, 4);
+            return f;
+        }
+        default: {
+            uint64_t u = uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32;
+            double d;
+            std::memcpy(&d, &u, 8);
+            return float(d);
+        }
+    }
+}
 
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq,
-                          AUDIO_F32SYS, out_channels, sample_rate) < 0)
-        return fail(std::string("cannot be converted (") + SDL_GetError() + ")");
-    // SDL converts in place in a buffer len_mult times the input.
-    std::vector<Uint8> work(size_t(length) * size_t(cvt.len_mult > 0 ? cvt.len_mult : 1) + 16);
-    std::memcpy(work.data(), wav.data, length);
-    cvt.buf = work.data();
-    cvt.len = int(length);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
-        return fail(std::string("cannot be converted (") + SDL_GetError() + ")");
-    size_t out_bytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
-
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = name;
-    clip->channels = out_channels;
-    clip->sample_rate = sample_rate;
-    size_t count = out_bytes / sizeof(float);
-    count -= count % size_t(out_channels);
-    clip->samples.resize(count);
-    std::memcpy(clip->samples.data(), work.data(), count * sizeof(float));
+// One float per frame and output channel: more than two channels fold, even ones to the left
+// and odd ones to the right.
+std::vector<float> decode(const uint8_t* data, const WavFormat& w, int out_channels) {
+    const size_t n = w.frames();
+    std::vector<float> out(n * size_t(out_channels));
+    const size_t frame_bytes = size_t(w.channels * w.bytes_per_sample);
+    const uint8_t* p = data + w.data_at;
+    for (size_t i = 0; i < n; ++i, p += frame_bytes) {
+        if (w.channels <= 2) {
+            for (int c = 0; c < w.channels; ++c)
+                out[i * size_t(out_channels) + size_t(c)] =
+                    sample_at(p + c * w.bytes_per_sample, w);
+            continue;
+        }
+        float side[2] = {0, 0};
+        for (int c = 0; c < w.channels; ++c)
+            side[c & 1] += sample_at(p + c * w.bytes_per_sample, w);
+        out[2 * i] = side[0] / float((w.channels + 1) / 2);
+        out[2 * i + 1] = side[1] / float(w.channels / 2);
+    }
     // A float file may carry NaN or huge values; one such sample would poison the whole mix.
-    for (float& s : clip->samples)
+    for (float& s : out)
         if (!std::isfinite(s))
             s = 0;
         else if (s > 4.f)
             s = 4.f;
         else if (s < -4.f)
             s = -4.f;
+    return out;
+}
+
+// A change of rate by straight lines between samples, as the mixer plays a clip at another
+// speed; the output is exactly the clip's frames at the new rate, so the memory follows it.
+std::vector<float> change_rate(const std::vector<float>& in, int channels, int from, int to) {
+    const size_t n = in.size() / size_t(channels);
+    if (from == to || n == 0) return in;
+    const size_t out_frames =
+        size_t((uint64_t(n) * uint64_t(to) + uint64_t(from) - 1) / uint64_t(from));
+    std::vector<float> out(out_frames * size_t(channels));
+    for (size_t o = 0; o < out_frames; ++o) {
+        uint64_t num = uint64_t(o) * uint64_t(from);
+        size_t i = size_t(num / uint64_t(to));
+        float frac = float(num % uint64_t(to)) / float(to);
+        size_t j = std::min(i + 1, n - 1);
+        for (int c = 0; c < channels; ++c) {
+            float a = in[i * size_t(channels) + size_t(c)],
+                  b = in[j * size_t(channels) + size_t(c)];
+            out[o * size_t(channels) + size_t(c)] = a + (b - a) * frac;
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<const AudioClip> parse(const uint8_t* bytes, size_t size, size_t total,
+                                       const std::string& name, ClipDetail detail, int sample_rate,
+                                       std::string& error) {
+    auto fail = [&](const std::string& why) {
+        error = name + ": " + why;
+        return nullptr;
+    };
+    if (total > size_t(kMaxWavBytes))
+        return fail("is " + std::to_string(total) + " bytes, more than a sound clip may hold");
+    if (detail == ClipDetail::samples && sample_rate < 0)
+        return fail("asked for a sample rate of " + std::to_string(sample_rate));
+    if (!bytes || total == 0) return fail("is empty");
+    WavFormat w;
+    if (std::string why = read_header(bytes, size, total, w); !why.empty()) return fail(why);
+    if (w.data_at == 0) return fail("is cut short");  // only reached with the whole file
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->channels = w.channels >= 2 ? 2 : 1;
+    clip->sample_rate = w.rate;
+    clip->length_frames = w.frames();
+    if (detail == ClipDetail::length_only) return clip;
+    if (w.data_at + w.data_bytes > size) return fail("is cut short");
+    clip->samples = decode(bytes, w, clip->channels);
+    if (sample_rate > 0 && sample_rate != w.rate) {
+        clip->samples = change_rate(clip->samples, clip->channels, w.rate, sample_rate);
+        clip->sample_rate = sample_rate;
+    }
+    clip->length_frames = clip->frames();
     return clip;
 }
 
-// Decoding and resampling a sound costs far more than reading its file, and every World of a
-// process (the balance report's runs, tests, benchmarks) asks for the same sounds. A decoded
-// clip is kept for the process under its path and rate, and given out again while the file
-// holds the same bytes; an edited file is decoded afresh.
+// Decoding a sound costs far more than reading its file, and every World of a process (the
+// balance report's runs, tests, benchmarks) asks for the same sounds. A read clip is kept for
+// the process under its path and how it was read, and given out again while the file holds the
+// same bytes; an edited file is read afresh.
 class DecodedClips {
   public:
     std::shared_ptr<const AudioClip> find(const std::string& key, size_t size, size_t hash) {
@@ -139,10 +252,10 @@ DecodedClips& decoded_clips() {
     return clips;
 }
 
-}  // namespace
-
-std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::string& path, int sample_rate,
-                                                     std::string& error) {
+// Reads the file (only its start when `limit` is smaller) and hands it to parse, through the
+// process's cache.
+std::shared_ptr<const AudioClip> read_file(const std::string& path, ClipDetail detail,
+                                           int sample_rate, std::string& error) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = path + ": cannot be opened";
@@ -153,25 +266,62 @@ std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::string& path, in
         error = path + ": is " + std::to_string(size) + " bytes, more than a sound clip may hold";
         return nullptr;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = path + ": cannot be read";
+    const size_t total = size_t(size);
+    auto attempt = [&](size_t want) -> std::shared_ptr<const AudioClip> {
+        std::vector<uint8_t> bytes(want);
+        in.clear();
+        in.seekg(0);
+        if (want > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(want))) {
+            error = path + ": cannot be read";
+            return nullptr;
+        }
+        const std::string key = path + '\n' + (detail == ClipDetail::length_only ? "length" : "") +
+                                std::to_string(sample_rate);
+        const size_t hash = std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (auto known = decoded_clips().find(key, total, hash)) return known;
+        auto clip = parse(bytes.data(), want, total, path, detail, sample_rate, error);
+        if (clip) decoded_clips().keep(key, total, hash, clip);
+        return clip;
+    };
+    if (detail == ClipDetail::length_only && total > kHeaderBytes) {
+        auto clip = attempt(kHeaderBytes);
+        if (clip || error.find("is cut short") == std::string::npos) return clip;
+    }
+    return attempt(total);
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::string& path, int sample_rate,
+                                                     std::string& error) {
+    if (sample_rate <= 0) {
+        error = path + ": asked for a sample rate of " + std::to_string(sample_rate);
         return nullptr;
     }
-    const std::string key = path + '\n' + std::to_string(sample_rate);
-    const size_t hash = std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (auto known = decoded_clips().find(key, bytes.size(), hash)) return known;
-    auto clip = load(bytes.data(), bytes.size(), path, sample_rate, error);
-    if (clip) decoded_clips().keep(key, bytes.size(), hash, clip);
-    return clip;
+    return read_file(path, ClipDetail::samples, sample_rate, error);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::load_wav_memory(const void* data, size_t size,
                                                             const std::string& name,
                                                             int sample_rate, std::string& error) {
-    return load(static_cast<const uint8_t*>(data), size, name, sample_rate, error);
+    if (sample_rate <= 0) {
+        error = name + ": asked for a sample rate of " + std::to_string(sample_rate);
+        return nullptr;
+    }
+    return parse(static_cast<const uint8_t*>(data), size, size, name, ClipDetail::samples,
+                 sample_rate, error);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::read_wav(const std::string& path, ClipDetail detail,
+                                                     std::string& error) {
+    return read_file(path, detail, 0, error);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::read_wav_memory(const void* data, size_t size,
+                                                            const std::string& name,
+                                                            ClipDetail detail, std::string& error) {
+    return parse(static_cast<const uint8_t*>(data), size, size, name, detail, 0, error);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::from_samples(std::string name, int channels,
@@ -183,6 +333,7 @@ std::shared_ptr<const AudioClip> AudioClip::from_samples(std::string name, int c
     clip->sample_rate = sample_rate > 0 ? sample_rate : 44100;
     clip->samples = std::move(samples);
     clip->samples.resize(clip->samples.size() - clip->samples.size() % size_t(clip->channels));
+    clip->length_frames = clip->frames();
     return clip;
 }
 

@@ -95,9 +95,14 @@ VoiceHandle Mixer::play(VoiceSettings settings) {
             break;
         }
     if (!slot) {
-        // Every voice is busy: the oldest sound that ends by itself gives way, never a loop.
-        for (Voice& v : voices_)
-            if (!v.settings.loop && (!slot || v.started < slot->started)) slot = &v;
+        // Every voice is busy: of the sounds that end by themselves (never a loop) and matter no
+        // more than the new one, the least important gives way, the oldest of those first.
+        for (Voice& v : voices_) {
+            if (v.settings.loop || v.settings.priority > settings.priority) continue;
+            if (!slot || v.settings.priority < slot->settings.priority ||
+                (v.settings.priority == slot->settings.priority && v.started < slot->started))
+                slot = &v;
+        }
         if (!slot) return {};
         end(*slot);
     }
@@ -193,6 +198,12 @@ void Mixer::mix_voice(Voice& v, float* out, int frames) {
     }
 
     Gains target = gains(v.settings);
+    if (!clip->has_samples()) {  // only its length is known: it keeps time in silence
+        v.fresh = false;
+        v.last = target;
+        if (!move_on(v, uint64_t(frames) * step_of(v))) end(v);
+        return;
+    }
     Gains g = v.fresh ? target : v.last;
     v.fresh = false;
     int ramp =
@@ -243,7 +254,111 @@ void Mixer::mix(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * size_t(frames) * 2);
     for (Voice& v : voices_)
         if (v.active) mix_voice(v, out, frames);
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+    if (limiter_on_)
+        limit(out, frames);
+    else
+        for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+// ---------------------------------------------------------------- the master limiter
+
+namespace {
+
+constexpr int kDetectHalf = 8;  // taps each side of the points the detector reconstructs
+constexpr int kDetectTaps = 2 * kDetectHalf;
+
+// Windowed-sinc weights for the points a quarter, a half and three quarters of the way from
+// sample n-8 to n-7, over samples n-15 .. n: the detector sees the peaks between samples.
+const float (&detector_weights())[3][kDetectTaps] {
+    static const auto table = [] {
+        struct Table {
+            float w[3][kDetectTaps];
+        } t{};
+        constexpr double pi = 3.14159265358979323846;
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < kDetectTaps; ++j) {
+                const double x = double(j - (kDetectHalf - 1)) - 0.25 * (k + 1);
+                const double sinc = std::sin(pi * x) / (pi * x);
+                const double win = 0.42 + 0.5 * std::cos(pi * x / (kDetectHalf + 1)) +
+                                   0.08 * std::cos(2 * pi * x / (kDetectHalf + 1));
+                t.w[k][j] = float(sinc * win);
+            }
+        return t;
+    }();
+    return table.w;
+}
+
+}  // namespace
+
+void Mixer::set_limiter(const LimiterSettings& settings) {
+    limiter_on_ = true;
+    limiter_ = settings;
+    if (!(limiter_.ceiling > 0.01f && limiter_.ceiling <= 1.f)) limiter_.ceiling = 0.8913f;
+    limiter_.lookahead = std::clamp(limiter_.lookahead, kDetectHalf + 2, 4096);
+    if (!(limiter_.release > 0.001f)) limiter_.release = 0.001f;
+    const size_t n = size_t(limiter_.lookahead);
+    const size_t window = n - size_t(kDetectHalf);
+    delay_.assign(2 * n, 0.f);
+    wanted_.assign(window + 1, 1.f);
+    envelope_.assign(window, 1.f);
+    envelope_last_ = 1;
+    ring_at_ = 0;
+    history_.assign(2 * kDetectTaps, 0.f);
+    release_step_ = float(1.0 - std::exp(-1.0 / (double(limiter_.release) * sample_rate_)));
+}
+
+void Mixer::limit(float* out, int frames) {
+    const size_t n = size_t(limiter_.lookahead);
+    const size_t window = n - size_t(kDetectHalf);
+    // The detector aims a shade under the ceiling for what its short reconstruction misses.
+    const float aim = limiter_.ceiling * 0.97f;
+    const auto& w = detector_weights();
+    double envelope_sum = 0;
+    for (float e : envelope_) envelope_sum += double(e);
+    for (int i = 0; i < frames; ++i) {
+        // The last 16 input frames per side, oldest first, in a ring of twice that length so
+        // the taps read straight through.
+        const size_t h = ring_at_ % kDetectTaps;
+        float peak = 0;
+        for (int c = 0; c < 2; ++c) {
+            float* line = history_.data() + size_t(c) * kDetectTaps;
+            line[h] = out[2 * i + c];
+            float taps[kDetectTaps];
+            for (int j = 0; j < kDetectTaps; ++j) taps[j] = line[(h + 1 + size_t(j)) % kDetectTaps];
+            peak = std::max(peak, std::fabs(taps[kDetectHalf - 1]));
+            for (int k = 0; k < 3; ++k) {
+                float y = 0;
+                for (int j = 0; j < kDetectTaps; ++j) y += taps[j] * w[k][j];
+                peak = std::max(peak, std::fabs(y));
+            }
+        }
+        // What the frame `kDetectHalf` back asks for; the window of the lowest such gains,
+        // held and let go slowly, then averaged over the same window, is at or under every
+        // wanted gain of the frame leaving the delay now.
+        const float want = peak > aim ? aim / peak : 1.f;
+        wanted_[ring_at_ % (window + 1)] = want;
+        float low = 1;
+        for (float g : wanted_) low = std::min(low, g);
+        // Let go in decibels, so a deep reduction comes back as smoothly as a light one.
+        float env = low;
+        if (envelope_last_ < low)
+            env = envelope_last_ >= 0.9999f
+                      ? low
+                      : std::min(low, std::exp(std::log(envelope_last_) * (1.f - release_step_)));
+        envelope_last_ = env;
+        const size_t e = ring_at_ % window;
+        envelope_sum += double(env) - double(envelope_[e]);
+        envelope_[e] = env;
+        const float gain = float(envelope_sum / double(window));
+        const size_t d = ring_at_ % n;
+        const float l = delay_[2 * d], r = delay_[2 * d + 1];
+        delay_[2 * d] = out[2 * i];
+        delay_[2 * d + 1] = out[2 * i + 1];
+        out[2 * i] = std::clamp(l * gain, -limiter_.ceiling, limiter_.ceiling);
+        out[2 * i + 1] = std::clamp(r * gain, -limiter_.ceiling, limiter_.ceiling);
+        limiter_gain_out_ = gain;
+        ++ring_at_;
+    }
 }
 
 void Mixer::advance(int frames) {

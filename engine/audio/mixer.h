@@ -30,6 +30,18 @@ struct VoiceSettings {
     float min_distance = 1;   // full loudness inside, min/d beyond
     Vec3 position{};
     int group = 0;  // Mixer::kMaster
+    // With every voice busy, a new sound takes over the oldest voice of lower or equal
+    // priority that does not loop; one of lower priority than all of them is not played.
+    int priority = 0;
+};
+
+// The master bus's last stage: a limiter that looks `lookahead` frames ahead and brings the
+// gain down before a peak arrives, so the output (and the peaks between its samples) stays
+// under `ceiling`; it lets go over `release` seconds.
+struct LimiterSettings {
+    float ceiling = 0.8913f;  // -1 dB
+    int lookahead = 40;       // frames of delay (0.9 ms at 44.1 kHz)
+    float release = 0.15f;
 };
 
 class Mixer {
@@ -53,8 +65,9 @@ class Mixer {
     // Where the listener is and which way its right hand points (for the pan).
     void set_listener(Vec3 position, Vec3 right);
 
-    // Starts a voice. With every voice busy the oldest one that does not loop gives way; with
-    // only loops playing, or nothing to play, the handle is empty.
+    // Starts a voice. With every voice busy the oldest one that does not loop and whose priority
+    // is not above the new one's gives way; with none such, or nothing to play, the handle is
+    // empty.
     VoiceHandle play(VoiceSettings settings);
     void stop(VoiceHandle voice);
     void stop_all();
@@ -70,9 +83,21 @@ class Mixer {
     Gains gains(VoiceHandle voice) const;
     Gains gains(const VoiceSettings& settings) const;
     int voice_count() const { return active_; }
+    // The settings of every playing voice, for a look at what sounds now.
+    std::vector<VoiceSettings> playing_voices() const {
+        std::vector<VoiceSettings> out;
+        for (const Voice& v : voices_)
+            if (v.active) out.push_back(v.settings);
+        return out;
+    }
 
-    // Overwrites `out_stereo` (frames * 2 floats, left first) and moves every voice on.
+    // Overwrites `out_stereo` (frames * 2 floats, left first) and moves every voice on. Without
+    // the limiter the sum is clamped to full scale.
     void mix(float* out_stereo, int frames);
+    // Puts the limiter on the master bus (the output does); it delays the mix by its look-ahead.
+    void set_limiter(const LimiterSettings& settings);
+    bool limiting() const { return limiter_on_; }
+    float limiter_gain() const { return limiter_gain_out_; }  // 1 while nothing is limited
     // Moves every voice on as mix() would, without making the sound (silent output).
     void advance(int frames);
 
@@ -98,6 +123,7 @@ class Mixer {
     // Moves the cursor `frames` on; false when a voice that does not loop ran out.
     bool move_on(Voice& v, uint64_t frames_fixed);
     void mix_voice(Voice& v, float* out, int frames);
+    void limit(float* out, int frames);
 
     int sample_rate_;
     std::vector<Voice> voices_;
@@ -106,6 +132,17 @@ class Mixer {
     uint64_t start_counter_ = 0;
     Vec3 listener_{};
     Vec3 listener_right_{1, 0, 0};
+
+    bool limiter_on_ = false;
+    LimiterSettings limiter_;
+    float release_step_ = 0;
+    std::vector<float> delay_;     // lookahead + 1 stereo frames, a ring
+    std::vector<float> wanted_;    // the gain each frame in the ring asks for
+    std::vector<float> envelope_;  // the last lookahead envelope values, a ring
+    float envelope_last_ = 1;
+    std::vector<float> history_;  // the last input frames per side, for the peaks between
+    size_t ring_at_ = 0;
+    float limiter_gain_out_ = 1;
 };
 
 }  // namespace recess

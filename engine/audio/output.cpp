@@ -17,10 +17,15 @@ void SDLCALL feed(void* self, Uint8* stream, int len) {
 }  // namespace
 
 AudioOutput::AudioOutput(AudioOutputOptions options)
-    : mixer_(options.sample_rate, options.max_voices) {
+    : mixer_(options.sample_rate, options.max_voices), mix_offline_(options.mix_offline) {
+    mixer_.set_limiter({});
     auto say = [&](const std::string& line) {
         if (options.info) options.info(line);
     };
+    if (mix_offline_) {
+        say("audio: mixing offline, without an output device");
+        return;
+    }
     if (!options.open_device) {
         say("audio: no output device asked for; sounds are mixed silently");
         return;
@@ -67,7 +72,23 @@ void AudioOutput::pump(double seconds) {
     double whole = std::floor(pending_frames_);
     pending_frames_ -= whole;
     std::lock_guard<std::mutex> lock(mutex_);
-    mixer_.advance(int(std::min(whole, 1e9)));
+    if (!mix_offline_) {
+        mixer_.advance(int(std::min(whole, 1e9)));
+        return;
+    }
+    // A stall of many seconds is mixed in blocks, never held in one buffer.
+    for (double left = std::min(whole, 1e9); left > 0;) {
+        int frames = int(std::min(left, 4096.0));
+        scratch_.resize(size_t(frames) * 2);
+        mixer_.mix(scratch_.data(), frames);
+        if (record_) record_->insert(record_->end(), scratch_.begin(), scratch_.end());
+        left -= frames;
+    }
+}
+
+void AudioOutput::record(std::vector<float>* into) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    record_ = into;
 }
 
 void AudioOutput::fill(float* out, int frames) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/audio/mixer.h"
 
@@ -13,7 +14,16 @@ namespace recess {
 struct AudioOutputOptions {
     bool open_device = true;  // false: silence without trying a device
     int sample_rate = 44100;
-    int buffer_frames = 1024;
+    // 512 frames (12 ms at 44.1 kHz): a blow is heard on the frame it lands, and the device
+    // still has time to spare between two fills.
+#ifdef __EMSCRIPTEN__
+    int buffer_frames = 1024;  // the browser's audio thread wants larger blocks
+#else
+    int buffer_frames = 512;
+#endif
+    // No device: the mixer still makes the sound on the game's clock (for an offline render
+    // read with record()), instead of only moving its voices on.
+    bool mix_offline = false;
     int max_voices = 64;
     std::function<void(const std::string&)> info;  // one line saying where the sound goes
 };
@@ -39,6 +49,12 @@ class AudioOutput {
     void pump(double seconds);
     // What the device thread calls: mixes `frames` stereo frames under the lock.
     void fill(float* out_stereo, int frames);
+    // An offline mix appends what it makes to `into` (null stops it).
+    void record(std::vector<float>* into);
+    // Without a device: mix from now on instead of only moving the voices on.
+    void start_offline_mix() {
+        if (!device_) mix_offline_ = true;
+    }
 
   private:
     std::mutex mutex_;
@@ -47,6 +63,9 @@ class AudioOutput {
     bool subsystem_ = false;
     std::string driver_;
     double pending_frames_ = 0;
+    bool mix_offline_ = false;
+    std::vector<float> scratch_;
+    std::vector<float>* record_ = nullptr;
 };
 
 }  // namespace recess

@@ -1,5 +1,8 @@
 #include "game/frame/audio_player.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/audio_service.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/schema_codecs.h"
@@ -24,14 +27,19 @@ void AudioItem::describe(Schema<AudioItem>& s) {
         .field("MinTimeBetweenCall", &AudioItem::MinTimeBetweenCall)
         .field("loop", &AudioItem::loop)
         .field("clip", &AudioItem::clip)
-        .field("lastTimePlayed", &AudioItem::lastTimePlayed);
+        .field("lastTimePlayed", &AudioItem::lastTimePlayed)
+        .field("priority", &AudioItem::priority)
+        .field("duckMusic", &AudioItem::duckMusic);
 }
 
 void AudioPlayer::describe(Schema<AudioPlayer>& s) {
     s.field("AudioList", &AudioPlayer::AudioList)
         .field("source", &AudioPlayer::source)
         .field("musicVolume", &AudioPlayer::musicVolume)
-        .field("sfxVolume", &AudioPlayer::sfxVolume);
+        .field("sfxVolume", &AudioPlayer::sfxVolume)
+        .field("pitchSpread", &AudioPlayer::pitchSpread)
+        .field("volumeSpread", &AudioPlayer::volumeSpread)
+        .field("duckRecovery", &AudioPlayer::duckRecovery);
     s.op("playSFX", &AudioPlayer::playSFX).op("playMusic", &AudioPlayer::playMusic);
 }
 
@@ -49,15 +57,63 @@ void AudioPlayer::awake() {
 // effect's first play stalls a frame in the fight; silent runs read them when first played.
 void AudioPlayer::start() {
     AudioService* audio = world().service<AudioService>();
-    if (!audio || !audio->sound_wanted()) return;
+    if (!audio || !audio->audible()) return;
     for (const AudioItem& item : AudioList)
         for (const ResourceRef& c : item.clip)
             if (!c.name.empty()) audio->clip(c.name, &entity(), "field 'AudioList'");
 }
 
-int AudioPlayer::pick_clip(const AudioItem& item) {
-    // Which variant sounds is cosmetic: it must not shift the gameplay random stream.
-    return world().cosmetic_random().range_int(0, static_cast<int>(item.clip.size()));
+int AudioPlayer::pick_clip(AudioItem& item) {
+    // Which variant sounds is cosmetic: it must not shift the gameplay random stream. The one
+    // heard last is left out, so a run of steps never plays one file twice in a row.
+    const int n = static_cast<int>(item.clip.size());
+    int pick = 0;
+    if (n > 1 && item.lastClip >= 0 && item.lastClip < n) {
+        pick = world().cosmetic_random().range_int(0, n - 1);
+        if (pick >= item.lastClip) ++pick;
+    } else {
+        pick = world().cosmetic_random().range_int(0, n);
+    }
+    item.lastClip = pick;
+    return pick;
+}
+
+float AudioPlayer::random_pitch() {
+    if (!(pitchSpread > 0)) return 1;
+    return 1 + world().cosmetic_random().range(-pitchSpread, pitchSpread);
+}
+
+float AudioPlayer::random_gain() {
+    if (!(volumeSpread > 0)) return 1;
+    return std::pow(10.f, world().cosmetic_random().range(-volumeSpread, volumeSpread) / 20.f);
+}
+
+// A heavy blow dips the music at once; it comes back on its own over duckRecovery.
+void AudioPlayer::duck(float db) {
+    if (db > duck_db_) {
+        duck_db_ = std::min(db, 12.f);
+        apply_music_volume();
+    }
+}
+
+void AudioPlayer::apply_music_volume() {
+    const float gain = std::pow(10.f, -duck_db_ / 20.f);
+    std::erase_if(music_, [&](const std::pair<EntityId, float>& m) {
+        Entity* e = world().get(m.first);
+        AudioSource* src = e ? e->get<AudioSource>() : nullptr;
+        if (!src) return true;
+        src->volume = m.second * gain;
+        return false;
+    });
+}
+
+void AudioPlayer::update() {
+    if (duck_db_ <= 0) return;
+    // Real time, like the sound itself: a slowed or paused game does not hold the dip.
+    const float step =
+        duckRecovery > 0.01f ? 12.f * world().clock().real_delta_time / duckRecovery : 12.f;
+    duck_db_ = std::max(0.f, duck_db_ - std::max(step, 0.f));
+    apply_music_volume();
 }
 
 void AudioPlayer::playSFX(const std::string& name) {
@@ -71,9 +127,13 @@ void AudioPlayer::playSFX(const std::string& name) {
             log().error("no audio source found on gameObject '" + entity().name() + "'.");
             return;
         }
-        src->play_one_shot(item.clip[pick_clip(item)]);
+        // The source's level first: the new play's first block is heard at its own volume.
         src->volume = item.volume * sfxVolume;
         src->loop = item.loop;
+        const int pick = pick_clip(item);
+        const float pitch = random_pitch();
+        src->play_one_shot(item.clip[pick], random_gain(), pitch);
+        if (item.duckMusic > 0) duck(item.duckMusic);
     }
     if (!found) log().info(kNoSfx + name);
 }
@@ -97,6 +157,10 @@ void AudioPlayer::playSFXAtPosition(const std::string& name, Vec3 worldPosition,
         if (item.clip.empty()) continue;
         const ResourceRef chosen = item.clip[pick_clip(item)];
         const float volume = item.volume * sfxVolume;
+        const float pitch = random_pitch();
+        const float gain = random_gain();
+        const int priority = item.priority;
+        if (item.duckMusic > 0) duck(item.duckMusic);
         const bool loop = item.loop;
         const std::string group = source ? source->group : std::string();
 
@@ -106,7 +170,9 @@ void AudioPlayer::playSFXAtPosition(const std::string& name, Vec3 worldPosition,
         src.clip = chosen;
         src.spatial_blend = 1;
         src.min_distance = kPositionalMinDistance;
-        src.volume = volume;
+        src.volume = volume * gain;
+        src.pitch = pitch;
+        src.priority = priority;
         src.group = group;
         src.loop = loop;
         src.play_on_awake = false;
@@ -117,7 +183,7 @@ void AudioPlayer::playSFXAtPosition(const std::string& name, Vec3 worldPosition,
         src.play();
         if (!loop) {
             // A clip that cannot be read has length 0: the object goes at the end of this frame.
-            float length = src.clip_length();
+            float length = src.clip_length() / pitch;
             world().remove(*live, length);
         }
     }
@@ -138,6 +204,8 @@ void AudioPlayer::playMusic(const std::string& name) {
         src.clip = item.clip.front();
         src.loop = true;
         src.volume = item.volume * musicVolume;
+        music_.emplace_back(id, src.volume);
+        src.volume *= std::pow(10.f, -duck_db_ / 20.f);
         src.play();
     }
 }

@@ -23,6 +23,9 @@ struct AudioItem {
     bool loop = false;
     std::vector<ResourceRef> clip;  // variants, one picked at random (music: the first)
     float lastTimePlayed = 0;       // game time of the last positional play
+    int priority = 0;     // with every voice busy, a sound takes over one of no higher priority
+    float duckMusic = 0;  // dB the music dips under this sound (heavy blows, knockdowns)
+    int lastClip = -1;    // the variant played last: the next play picks another
 
     static void describe(Schema<AudioItem>& s);
 };
@@ -34,10 +37,16 @@ class AudioPlayer : public Behaviour {
     ComponentRef<AudioSource> source;  // looked up on this object at creation
     float musicVolume = 1.0f;          // replaced by GameSettings.MusicVolume at creation
     float sfxVolume = 1.0f;            // replaced by GameSettings.SFXVolume at creation
+    // Every effect play varies a little (cosmetic random): pitch by up to ±pitchSpread and
+    // loudness by up to ±volumeSpread dB, so no two blows sound alike.
+    float pitchSpread = 0;
+    float volumeSpread = 0;
+    float duckRecovery = 0.4f;  // seconds the music takes to come back after a dip
 
     static void describe(Schema<AudioPlayer>& s);
     void awake() override;
     void start() override;
+    void update() override;
 
     // Flat, on this object's source; never throttled.
     void playSFX(const std::string& name);
@@ -49,8 +58,18 @@ class AudioPlayer : public Behaviour {
     // Looping, on a new object "Music" that lives until the scene ends.
     void playMusic(const std::string& name);
 
+    // The music's dip now, in dB (0: none).
+    float music_duck() const { return duck_db_; }
+
   private:
-    int pick_clip(const AudioItem& item);
+    int pick_clip(AudioItem& item);
+    float random_pitch();
+    float random_gain();
+    void duck(float db);
+    void apply_music_volume();
+
+    std::vector<std::pair<EntityId, float>> music_;  // playing music objects and their volume
+    float duck_db_ = 0;
 };
 
 // The most recently created audio player of the World; empty when none was created or when

@@ -76,6 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
                        return true;
                    },
                    "sounds/Drop1.wav: is not a WAV file"},
+        BrokenName{"sound_at_one_hertz",
+                   [](const fs::path& d) {
+                       // The header's rate field: a clip no conversion could hold in memory.
+                       std::fstream f(d / "sounds" / "Drop1.wav",
+                                      std::ios::in | std::ios::out | std::ios::binary);
+                       f.seekp(24);
+                       f.write("\x01\x00\x00\x00", 4);
+                       return bool(f);
+                   },
+                   "sounds/Drop1.wav: plays at 1 Hz (a sound plays at 4000 to 192000 Hz)"},
         BrokenName{"clip_spawns_a_missing_template",
                    [](const fs::path& d) { return fs::remove(res(d, "Projectile.json")); },
                    "(clip 'Throw'): event 'SpawnProjectile' at 0.25 s arg: no template named "

@@ -136,5 +136,99 @@ TEST(AudioClip, BadFilesGiveAnErrorNamingTheFile) {
     EXPECT_EQ(AudioClip::load_wav_memory(good.data(), good.size(), "rate", 0, error), nullptr);
 }
 
+// A header with any rate, channel count and length over silent 8-bit samples.
+std::vector<uint8_t> wav_with(uint32_t rate, uint16_t channels, uint32_t frames) {
+    std::vector<uint8_t> b(44 + size_t(frames) * channels, 128);
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    std::memcpy(&b[0], "RIFF", 4);
+    put(4, uint32_t(b.size() - 8), 4);
+    std::memcpy(&b[8], "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, channels, 2);
+    put(24, rate, 4);
+    put(28, rate * channels, 4);
+    put(32, channels, 2);
+    put(34, 8, 2);
+    std::memcpy(&b[36], "data", 4);
+    put(40, frames * channels, 4);
+    return b;
+}
+
+// What a game clip can be: rates, channels and lengths on both sides of each bound; a refusal
+// names the file and the bound, by the full read and by the length-only read alike.
+TEST(AudioClip, FilesOutsideAGameClipsBoundsAreRefused) {
+    struct Case {
+        uint32_t rate;
+        uint16_t channels;
+        uint32_t frames;
+        const char* refusal;  // "" when it reads
+    };
+    const Case cases[] = {
+        {1, 1, 40000, "plays at 1 Hz"},
+        {3999, 1, 4000, "plays at 3999 Hz"},
+        {4000, 1, 4000, ""},
+        {192000, 2, 1000, ""},
+        {192001, 1, 1000, "plays at 192001 Hz"},
+        {22050, 8, 100, ""},
+        {22050, 9, 100, "has 9 channels"},
+        {4000, 1, 4000 * 300, ""},
+        {4000, 1, 4000 * 300 + 4000, "lasts 301 s"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string name = "r" + std::to_string(c.rate) + "c" + std::to_string(c.channels) +
+                                 "f" + std::to_string(c.frames) + ".wav";
+        auto bytes = wav_with(c.rate, c.channels, c.frames);
+        write_bytes(dir.file(name), bytes);
+        for (ClipDetail detail : {ClipDetail::length_only, ClipDetail::samples}) {
+            std::string error;
+            auto clip = AudioClip::read_wav(dir.file(name), detail, error);
+            if (*c.refusal) {
+                EXPECT_EQ(clip, nullptr) << name;
+                EXPECT_NE(error.find(name), std::string::npos) << error;
+                EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            } else {
+                ASSERT_TRUE(clip) << error;
+                EXPECT_EQ(clip->frames(), c.frames) << name;
+                EXPECT_EQ(clip->sample_rate, int(c.rate));
+                EXPECT_EQ(clip->channels, c.channels >= 2 ? 2 : 1);
+                EXPECT_EQ(clip->has_samples(), detail == ClipDetail::samples) << name;
+            }
+        }
+        // Converted to the mixer's rate, a clip takes its length at that rate and no more.
+        std::string error;
+        auto converted = AudioClip::load_wav_memory(bytes.data(), bytes.size(), name, 44100, error);
+        if (*c.refusal) {
+            EXPECT_EQ(converted, nullptr) << name;
+        } else {
+            ASSERT_TRUE(converted) << error;
+            const double want = std::ceil(double(c.frames) * 44100.0 / double(c.rate));
+            EXPECT_EQ(double(converted->samples.capacity()), want * converted->channels) << name;
+        }
+    }
+}
+
+// A length-only read decodes nothing, gives the length a full read gives, and still sees a
+// sound's header damage.
+TEST(AudioClip, ALengthOnlyReadDecodesNothing) {
+    TempDir dir;
+    std::vector<float> tone(22050);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(float(i) * 0.1f);
+    write_wav(dir.file("tone.wav"), tone, 22050);
+    std::string error;
+    auto length = AudioClip::read_wav(dir.file("tone.wav"), ClipDetail::length_only, error);
+    auto full = AudioClip::read_wav(dir.file("tone.wav"), ClipDetail::samples, error);
+    ASSERT_TRUE(length && full) << error;
+    EXPECT_FALSE(length->has_samples());
+    EXPECT_EQ(length->frames(), 22050u);
+    EXPECT_EQ(full->frames(), 22050u);
+    EXPECT_FLOAT_EQ(length->length(), 1.f);
+    EXPECT_EQ(full->sample_rate, 22050);  // kept at the file's own rate: nothing converted
+    EXPECT_NEAR(full->samples[100], tone[100], 1e-4f);
+}
+
 }  // namespace
 }  // namespace recess::test

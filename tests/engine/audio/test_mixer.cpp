@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "engine/audio/loudness.h"
 #include "engine/audio/mixer.h"
 #include "fixtures.h"
+#include "tools/soundmaker/sounds.h"
 
 namespace recess::test {
 namespace {
@@ -266,6 +268,83 @@ TEST(Mixer, SilentAdvanceEndsVoicesWhereMixingWould) {
         EXPECT_EQ(mixed.voice_count(), silent.voice_count()) << block;
     }
     EXPECT_EQ(silent.voice_count(), 1);  // the loop
+}
+
+// With the limiter on the master bus, a worst case (every voice one of the game's blows, all
+// in one block at four times full volume) stays under -1 dB true peak; a mix under the ceiling
+// passes unchanged, only delayed by the look-ahead, and one just over it is brought down.
+TEST(Mixer, TheLimiterHoldsTheCeilingAndLeavesQuieterMixesAlone) {
+    std::vector<std::shared_ptr<const AudioClip>> blows;
+    for (const auto& sound : soundmaker::catalogue())
+        if (sound.kind == "hit")
+            for (int v = 0; v < sound.variants; ++v)
+                blows.push_back(AudioClip::from_samples(sound.name, 1, synth::kRate,
+                                                        soundmaker::render(sound, v)));
+    Mixer worst(44100, 64);
+    worst.set_limiter({});
+    for (int i = 0; i < 64; ++i) {
+        VoiceSettings s = with(blows[size_t(i) % blows.size()]);
+        s.volume = 4;
+        s.pan = float(i % 3) - 1;
+        worst.play(s);
+    }
+    auto out = run(worst, 8192);
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    EXPECT_LE(peak, 0.8913f);
+    EXPECT_GT(peak, 0.85f);  // limited, not silenced
+    EXPECT_LE(loudness::true_peak_db(out, 2), -1.0);
+
+    // A smooth tone (its peaks between samples are its samples' peaks) on each side of the
+    // ceiling: under it, the tone comes out as it went in, one look-ahead later.
+    const int delay = LimiterSettings{}.lookahead;
+    for (float level : {0.5f, 0.86f, 0.95f}) {
+        std::vector<float> tone(20000);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = level * std::sin(6.2831853f * float(i) / 100.f);
+        Mixer m;
+        m.set_limiter({});
+        m.play(with(AudioClip::from_samples("tone", 1, 44100, tone)));
+        auto o = run(m, 4096);
+        EXPECT_EQ(o[0], 0.f) << level;  // the look-ahead's delay
+        float peak = 0;
+        for (float v : o) peak = std::max(peak, std::fabs(v));
+        if (level < 0.87f) {
+            for (int i : {25, 1025, 2025})
+                EXPECT_FLOAT_EQ(o[2 * size_t(i + delay)], tone[size_t(i)]) << level << " " << i;
+            EXPECT_FLOAT_EQ(peak, level);
+        } else {
+            EXPECT_LE(peak, 0.8913f) << level;
+            EXPECT_GT(peak, 0.85f) << level;
+        }
+    }
+}
+
+// With every voice busy, a new sound takes the voice of the least important one-shot (the
+// oldest of those), never a loop, and is refused when all matter more than it does.
+TEST(Mixer, ABusyMixerGivesWayByPriority) {
+    struct Case {
+        int newcomer;
+        int gives_way;  // index of the voice that stops; -1: the newcomer is refused
+    };
+    // Voices: 0 loop of priority 0; 1 and 2 priority 1 (1 older); 3 priority 3.
+    for (Case c : {Case{1, 1}, Case{2, 1}, Case{3, 1}, Case{0, -1}}) {
+        Mixer m(44100, 4);
+        VoiceSettings music = with(constant_clip(0.1f, 1000));
+        music.loop = true;
+        std::vector<VoiceHandle> h{m.play(music)};
+        for (int p : {1, 1, 3}) {
+            VoiceSettings s = with(constant_clip(0.1f, 1000));
+            s.priority = p;
+            h.push_back(m.play(s));
+        }
+        VoiceSettings s = with(constant_clip(0.1f, 1000));
+        s.priority = c.newcomer;
+        VoiceHandle fresh = m.play(s);
+        EXPECT_EQ(fresh.valid(), c.gives_way >= 0) << c.newcomer;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(m.playing(h[size_t(i)]), i != c.gives_way) << c.newcomer << " " << i;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/audio/audio.h"
@@ -160,6 +161,47 @@ TEST_F(AudioPlayerTest, FlatPlaysEveryMatchOnTheOwnSourceWithEffectVolume) {
     EXPECT_EQ(voices(), 2);
     EXPECT_TRUE(cap.lines.empty());
     EXPECT_EQ(named("Punch").size(), 0u);  // flat sounds make no objects
+}
+
+// A new flat play starts at its own level: the source takes the entry's volume before the
+// clip starts, so the play's first mixed block is not at the previous play's volume.
+TEST_F(AudioPlayerTest, AFlatPlaysFirstBlockIsAtItsOwnVolume) {
+    AudioPlayer& p = make_player({item("Loud", {"Long"}, 1.0f), item("Soft", {"Short"}, 0.2f)});
+    p.playSFX("Loud");
+    world->frame(0.05f);
+    p.playSFX("Soft");
+    const VoiceHandle newest = p.source->voices().back();
+    audio->with_mixer([&](Mixer& m) {
+        EXPECT_FLOAT_EQ(m.voice(newest)->volume, 0.2f * 0.5f);
+        EXPECT_FLOAT_EQ(m.gains(newest).left, 0.2f * 0.5f);  // the SFX group is at full
+    });
+}
+
+// With spreads set, every play varies in pitch and loudness within them; the variants never
+// repeat one file twice in a row.
+TEST_F(AudioPlayerTest, PlaysVaryWithinTheSpreadsAndVariantsNeverRepeat) {
+    AudioPlayer& p = make_player({item("Step", {"VarA", "VarB", "VarC"})});
+    p.pitchSpread = 0.05f;
+    p.volumeSpread = 1.5f;
+    std::set<float> pitches, volumes;
+    std::string last;
+    for (int i = 0; i < 40; ++i) {
+        p.playSFXAtPosition("Step", {});
+        ASSERT_EQ(named("Step").size(), 1u);
+        Entity* e = named("Step").front();
+        auto* src = e->get<AudioSource>();
+        EXPECT_NE(src->clip.name, last) << i;
+        last = src->clip.name;
+        EXPECT_NEAR(src->pitch, 1.f, 0.05f);
+        const float db = 20 * std::log10(src->volume / 0.5f);
+        EXPECT_NEAR(db, 0.f, 1.5f);
+        pitches.insert(src->pitch);
+        volumes.insert(src->volume);
+        world->remove(*e);
+        world->frame(0.01f);
+    }
+    EXPECT_GT(pitches.size(), 30u);
+    EXPECT_GT(volumes.size(), 30u);
 }
 
 TEST_F(AudioPlayerTest, MissingNamesAreLoggedExceptForMusic) {
