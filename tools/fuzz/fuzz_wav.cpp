@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
-    auto length = AudioClip::read_wav_memory(data, size, "fuzz.wav", ClipDetail::length_only, error);
+    auto length =
+        AudioClip::read_wav_memory(data, size, "fuzz.wav", ClipDetail::length_only, error);
     auto clip = AudioClip::read_wav_memory(data, size, "fuzz.wav", ClipDetail::samples, error);
     if (bool(length) != bool(clip)) fail("a length-only read and a full read disagree");
     if (!clip) {

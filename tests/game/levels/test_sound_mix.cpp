@@ -64,9 +64,9 @@ TEST(GameSound, SilentAndHeardRunsPlayAlike) {
     ASSERT_GT(heard.mix.size(), size_t(2 * 44100 * 25));
     float peak = 0;
     for (float s : heard.mix) peak = std::max(peak, std::fabs(s));
-    EXPECT_GT(peak, 0.05f);                  // something was heard
-    EXPECT_LE(peak, 0.8913f);                // and the master never went past -1 dB
-    EXPECT_GT(heard.pitches.size(), 3u);     // no two blows alike
+    EXPECT_GT(peak, 0.05f);               // something was heard
+    EXPECT_LE(peak, 0.8913f);             // and the master never went past -1 dB
+    EXPECT_GT(heard.pitches.size(), 3u);  // no two blows alike
     for (float p : heard.pitches) EXPECT_NEAR(p, 1.f, 0.0501f);
 }
 
