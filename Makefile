@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 WERROR     ?= OFF
 
-.PHONY: run test bench test-asan fuzz setup build check clean web serve-web test-web
+.PHONY: run test bench test-asan fuzz setup build check clean web serve-web test-web screenshots
 
 setup:
 	@scripts/setup
@@ -44,6 +44,11 @@ fuzz: setup
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(FUZZ_BUILD)/tools/fuzz/fuzz_wav $(FUZZ_BUILD)/corpus-wav -max_total_time=$$(( ($(FUZZ_SECONDS) + 3) / 4 )) \
 	  -timeout=10 -rss_limit_mb=1024 -max_len=65536 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/wav-
+
+# Every screen at 16:9 and 19.5:9 and a contact sheet of them all, in $(SHOTS).
+SHOTS ?= $(BUILD)/screenshots
+screenshots: build
+	@scripts/screenshots $(BUILD) $(SHOTS)
 
 check: build
 	@$(BUILD)/recess --check content/

@@ -118,8 +118,12 @@ void build_render_frame(World& world, int width, int height, RenderFrame& out) {
 #endif
 }
 
-bool write_world_screenshot(World& world, const std::string& path, int width, int height,
-                            std::string* error) {
+namespace {
+
+// Opens an offscreen context of width × height and draws the World's frame into it; `then`
+// reads the picture while the context is current.
+template <class Then>
+bool draw_offscreen(World& world, int width, int height, std::string* error, Then&& then) {
     GraphicsOptions o;
     o.width = width;
     o.height = height;
@@ -137,7 +141,25 @@ bool write_world_screenshot(World& world, const std::string& path, int width, in
     int w = context->width(), h = context->height();
     build_render_frame(world, w, h, frame);
     renderer->render(frame, w, h);
-    return renderer->screenshot(path, w, h, error);
+    return then(*renderer, w, h);
+}
+
+}  // namespace
+
+bool write_world_screenshot(World& world, const std::string& path, int width, int height,
+                            std::string* error) {
+    return draw_offscreen(world, width, height, error, [&](Renderer& r, int w, int h) {
+        return r.screenshot(path, w, h, error);
+    });
+}
+
+std::vector<uint8_t> draw_world_offscreen(World& world, int width, int height, std::string* error) {
+    std::vector<uint8_t> out;
+    draw_offscreen(world, width, height, error, [&](Renderer& r, int w, int h) {
+        out = r.read_pixels(w, h);
+        return true;
+    });
+    return out;
 }
 
 RenderService::RenderService(World& world, GraphicsContext& context, RenderServiceOptions options)

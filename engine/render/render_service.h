@@ -2,8 +2,10 @@
 // Draws a World: each frame the scene's cameras, lights, sky, shapes, figures, shadows and
 // particles, then the UI's screen items and the fade, into the context's drawable.
 // Add it with world.add_service<RenderService>(world, context) after opening a context.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/service.h"
 #include "engine/render/render_frame.h"
@@ -22,6 +24,11 @@ void build_render_frame(World& world, int width, int height, RenderFrame& out);
 // already be running on another driver) or the file cannot be written.
 bool write_world_screenshot(World& world, const std::string& path, int width, int height,
                             std::string* error = nullptr);
+
+// The same drawn into an offscreen surface and read back: RGBA, top row first (empty with the
+// reason when there is no offscreen GL).
+std::vector<uint8_t> draw_world_offscreen(World& world, int width, int height,
+                                          std::string* error = nullptr);
 
 struct RenderServiceOptions {
     bool draw_every_frame = true;  // draw at each frame's end; off: only when draw() is called

@@ -26,8 +26,12 @@ class UiCanvas : public Behaviour {
     UiScaleMode scale_mode = UiScaleMode::ScaleWithScreenSize;
     Vec2 reference_resolution{};      // [0, 0]: the project's reference resolution
     float match_width_or_height = 0;  // 0 follows the width, 1 the height, between blends
-    float scale_factor = 1;           // ConstantPixelSize: pixels per unit
-    int sort_order = 0;               // higher canvases draw over lower ones
+    // The fewest canvas units the screen shows across and down ([0, 0]: no minimum). On a
+    // screen of another shape (an upright phone, a very wide one) the scale drops until this
+    // much fits, so a layout made inside it stays whole on every window.
+    Vec2 minimum_size{};
+    float scale_factor = 1;  // ConstantPixelSize: pixels per unit
+    int sort_order = 0;      // higher canvases draw over lower ones
     static void describe(Schema<UiCanvas>& s);
 
     // Screen pixels per canvas unit on a screen of `screen` pixels.

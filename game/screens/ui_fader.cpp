@@ -39,6 +39,27 @@ void UIFader::Fade(FADE fadeDir, float fadeDuration, float StartDelay) {
     }
 }
 
+namespace {
+constexpr float kCovering = 0.99f;  // an overlay this opaque hides the picture
+constexpr float kVeil = 0.45f;      // how dark a change of screen in the menus starts
+}  // namespace
+
+bool UIFader::covering() const {
+    const UiPicture* p = img.get();
+    return p && p->enabled() && p->color.a >= kCovering;
+}
+
+void UIFader::FadeInScreen(float fadeDuration, float StartDelay) {
+    UiPicture* p = img.get();
+    if (!p || covering() || world().time_scale() == 0) {
+        Fade(FADE::FadeIn, fadeDuration, StartDelay);
+        return;
+    }
+    p->set_enabled(true);
+    p->color.a = kVeil;
+    start_routine("fade", fade(kVeil, 0, false, fadeDuration, 0));
+}
+
 Routine UIFader::fade(float from, float to, bool enabled_at_end, float duration, float delay) {
     co_await seconds(delay);
     UiPicture* p = img.get();

@@ -30,6 +30,12 @@ class UIFader : public Behaviour {
     // runs last sets the alpha.
     void Fade(FADE fadeDir, float fadeDuration, float StartDelay);
 
+    // A change of screen within the menus: when the overlay is clear, the new screen comes up at
+    // once under a light veil that clears over `fadeDuration`, so it never goes through black;
+    // over an overlay that covers the screen (a scene just loaded) it is Fade(FadeIn, ...).
+    void FadeInScreen(float fadeDuration, float StartDelay);
+    bool covering() const;  // the overlay hides the picture (nearly opaque and on)
+
   private:
     Routine fade(float from, float to, bool enabled_at_end, float duration, float delay);
 };

@@ -84,7 +84,7 @@ void UIManager::ShowMenu(const std::string& name, bool disableAllScreens) {
     }
     if (UIFader* fader = UI_fader.get()) {
         fader->entity().set_active(true);
-        fader->Fade(FADE::FadeIn, 0.5f, 0.3f);
+        fader->FadeInScreen(0.5f, 0.3f);
     }
 }
 

@@ -10,6 +10,7 @@ struct ScaleCase {
     Vec2 screen;
     float match;
     float expected;
+    Vec2 minimum_size{};
 };
 
 class CanvasScale : public ::testing::TestWithParam<ScaleCase> {};
@@ -18,17 +19,26 @@ TEST_P(CanvasScale, FromReferenceResolution) {
     UiScene s;
     auto* c = s.canvas->get<UiCanvas>();
     c->match_width_or_height = GetParam().match;
+    c->minimum_size = GetParam().minimum_size;
     EXPECT_NEAR(c->scale(GetParam().screen), GetParam().expected, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ui, CanvasScale,
-    ::testing::Values(ScaleCase{"SameSize", {1280, 720}, 0, 1},
-                      ScaleCase{"TwiceAsWideFollowingWidth", {2560, 720}, 0, 2},
-                      ScaleCase{"TwiceAsWideFollowingHeight", {2560, 720}, 1, 1},
-                      ScaleCase{"HalfwayBlendsInLogSpace", {2560, 360}, 0.5f, 1},
-                      ScaleCase{"PhoneFollowingHeight", {2400, 1080}, 1, 1.5f},
-                      ScaleCase{"ZeroScreenKeepsScaleOne", {0, 0}, 0, 1}),
+    ::testing::Values(
+        ScaleCase{"SameSize", {1280, 720}, 0, 1},
+        ScaleCase{"TwiceAsWideFollowingWidth", {2560, 720}, 0, 2},
+        ScaleCase{"TwiceAsWideFollowingHeight", {2560, 720}, 1, 1},
+        ScaleCase{"HalfwayBlendsInLogSpace", {2560, 360}, 0.5f, 1},
+        ScaleCase{"PhoneFollowingHeight", {2400, 1080}, 1, 1.5f},
+        ScaleCase{"ZeroScreenKeepsScaleOne", {0, 0}, 0, 1},
+        // A minimum size lowers the scale only where the canvas would show less than it.
+        ScaleCase{"MinimumFitsUnchanged", {1280, 720}, 0.5f, 1, {1100, 720}},
+        ScaleCase{"MinimumWidthOnAnUprightPhone", {720, 1280}, 0.5f, 720.0f / 1100, {1100, 720}},
+        ScaleCase{"MinimumHeightOnAWidePhone", {844, 390}, 0.5f, 390.0f / 720, {1100, 720}},
+        // 2200 × 720 following the width shows 1280 × 418.9 units.
+        ScaleCase{"MinimumJustInsideKeepsTheBlend", {2200, 720}, 0, 1.71875f, {1100, 418}},
+        ScaleCase{"MinimumJustPastLowersIt", {2200, 720}, 0, 720.0f / 420, {1100, 420}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CanvasScale, EmptyReferenceUsesTheProjectsAndConstantModeItsFactor) {

@@ -163,24 +163,53 @@ TEST_F(ScreensTest, ByNameOperationsAndEntriesWithoutObjects) {
     EXPECT_FALSE(win->active_self());
 }
 
-// The new screen is covered from the call on, so it never flashes up before the fade.
-TEST_F(ScreensTest, ShowingAScreenCoversItAndFadesInAfterADelay) {
-    make_ui({{"HUD", false}});
-    fader->entity().set_active(false);
-    overlay->set_enabled(false);
-    overlay->color.a = 0;
-    ui->ShowMenu("HUD");
-    EXPECT_TRUE(fader->entity().active_self());
-    EXPECT_TRUE(overlay->enabled());
-    EXPECT_FLOAT_EQ(overlay->color.a, 1);
-    frames(2, 0.125f);  // 0.25 s: the delay of 0.3 s runs, still covered
-    EXPECT_FLOAT_EQ(overlay->color.a, 1);
-    frames(1, 0.125f);
-    EXPECT_FLOAT_EQ(overlay->color.a, 1);  // turned opaque
-    EXPECT_TRUE(overlay->enabled());
-    frames(4, 0.125f);  // 0.5 s of clearing
-    EXPECT_FLOAT_EQ(overlay->color.a, 0);
-    EXPECT_FALSE(overlay->enabled());
+// Over a covered picture (a scene just loaded) the new screen stays covered from the call,
+// holds for the delay and clears; over a clear one (a change of screen in the menus) it comes
+// up at once under a light veil that clears, never through black.
+TEST_F(ScreensTest, ShowingAScreenFadesItInWithoutABlackFrame) {
+    struct Step {
+        int frames;  // of 0.125 s
+        float alpha;
+        bool enabled;
+    };
+    struct Case {
+        const char* what;
+        float alpha_before;
+        bool enabled_before;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"after a scene load",
+         1,
+         true,
+         {{0, 1, true},  // at the call
+          {2, 1, true},  // 0.25 s: the delay of 0.3 s runs, still covered
+          {1, 1, true},  // turned opaque, clearing starts
+          {4, 0, false}}},
+        {"in the menus",
+         0,
+         false,
+         {{0, 0.45f, true},    // at the call: a veil, not black
+          {2, 0.3375f, true},  // a quarter through the 0.5 s
+          {3, 0, false}}},
+    };
+    for (const Case& c : cases) {
+        make_ui({{"HUD", false}});
+        fader->entity().set_active(false);
+        overlay->set_enabled(c.enabled_before);
+        overlay->color.a = c.alpha_before;
+        ui->ShowMenu("HUD");
+        EXPECT_TRUE(fader->entity().active_self()) << c.what;
+        int at = 0;
+        for (const Step& s : c.steps) {
+            frames(s.frames, 0.125f);
+            at += s.frames;
+            EXPECT_NEAR(overlay->color.a, s.alpha, 1e-5f) << c.what << " after frame " << at;
+            EXPECT_EQ(overlay->enabled(), s.enabled) << c.what << " after frame " << at;
+        }
+        world->remove(*canvas);
+        world->frame(0.01f);
+    }
 }
 
 // Two fades side by side: neither cancels the other and each frame the later one writes last.

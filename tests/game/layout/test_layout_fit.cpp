@@ -1,0 +1,118 @@
+// Every shipped screen laid out at the window sizes players have (wide and narrow phones held
+// sideways, tablets, a small screen, a phone held upright, desktop windows): no button off the
+// window or over another, no text over another, no badge over a face.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/render/text.h"
+#include "engine/ui/ui.h"
+#include "game/game.h"
+#include "game/screens/ui_fader.h"
+#include "game/screens/ui_manager.h"
+#include "tests/game/layout/layout_check.h"
+#include "tools/screenshots/screen_tour.h"
+
+namespace recess {
+// Test names and failures show the screen's name.
+void PrintTo(const TourStop& s, std::ostream* os) {
+    *os << s.name;
+}
+}  // namespace recess
+
+namespace recess::test {
+namespace {
+
+struct Size {
+    const char* what;
+    int w, h;
+};
+
+const Size kSizes[] = {
+    {"16:9", 1280, 720}, {"19.5:9", 844, 390},  {"full HD", 1920, 1080},
+    {"4:3", 1024, 768},  {"800x480", 800, 480}, {"upright", 720, 1280},
+};
+
+// The pixels a label's text covers, as the renderer lays it out.
+layout_check::TextInk text_ink(TextAtlas& atlas) {
+    return [&atlas](const UiLabel& l, const layout_check::Rect& box, float pixel_size) {
+        static TextLayout layout;
+        FontFace face = pixel_size >= 40 ? FontFace::Bold : FontFace::Regular;
+        atlas.layout(l.text, pixel_size, face, box.x1 - box.x0, box.y1 - box.y0,
+                     static_cast<int>(l.align), layout);
+        if (layout.quads.empty()) return layout_check::Rect{box.x0, box.y0, box.x0, box.y0};
+        layout_check::Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const GlyphQuad& q : layout.quads) {
+            // The quads carry the atlas padding around each glyph.
+            const float pad = TextAtlas::kPadding;
+            r.x0 = std::min(r.x0, q.x0 + pad);
+            r.y0 = std::min(r.y0, q.y0 + pad);
+            r.x1 = std::max(r.x1, q.x1 - pad);
+            r.y1 = std::max(r.y1, q.y1 - pad);
+        }
+        return layout_check::Rect{box.x0 + r.x0, box.y0 + r.y0, box.x0 + r.x1, box.y0 + r.y1};
+    };
+}
+
+class ShippedScreens : public ::testing::TestWithParam<TourStop> {};
+
+TEST_P(ShippedScreens, FitEveryWindowWithNothingDrawnOverWhatItHides) {
+    const TourStop& s = GetParam();
+    auto w = make_game_world(WorldOptions{.log_to_stderr = false});
+    ASSERT_TRUE(w->load_scene_now(s.scene));
+    tour_run(*w, 0.5);
+    s.open(*w);
+    tour_run(*w, 1.0);  // the fade is over
+    static TextAtlas atlas;
+    for (const Size& size : kSizes) {
+        // The screen is drawn at this size for a moment, so anything that follows the window
+        // has followed it.
+        build_ui_draw_list(*w, size.w, size.h);
+        tour_run(*w, 0.1);
+        build_ui_draw_list(*w, size.w, size.h);
+        for (const std::string& f :
+             layout_check::check(*w, Vec2{float(size.w), float(size.h)}, text_ink(atlas)))
+            ADD_FAILURE() << s.name << " at " << size.what << " (" << size.w << "x" << size.h
+                          << "): " << f;
+    }
+}
+
+std::string screen_name(const ::testing::TestParamInfo<TourStop>& info) {
+    std::string out;
+    for (const char* c = info.param.name; *c; ++c)
+        out += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, ShippedScreens,
+                         ::testing::ValuesIn(screen_tour().begin(), screen_tour().end()),
+                         screen_name);
+
+// Every panel the first screen opens fades in without a frame of black.
+TEST(ShippedPanels, OpenFromTheMenusWithoutABlackFrame) {
+    for (const char* panel : {"Shop", "ShopCaractersFeatures", "SETTINGS", "Levels"}) {
+        auto w = make_game_world(WorldOptions{.log_to_stderr = false});
+        ASSERT_TRUE(w->load_scene_now("LEVEL 1"));
+        tour_run(*w, 0.5);
+        screen_tour()[1].open(*w);  // the first screen, consent answered
+        tour_run(*w, 1.0);
+        UIFader* fader = w->find_first<UIFader>();
+        ASSERT_TRUE(fader && fader->img);
+        w->find_first<UIManager>()->ShowMenu(panel);
+        float darkest = 0;
+        for (int i = 0; i < 60; ++i) {
+            const UiPicture* cover = fader->img.get();
+            if (cover->enabled()) darkest = std::max(darkest, cover->color.a);
+            w->frame(1.0f / 60);
+        }
+        EXPECT_LT(darkest, 0.5f) << panel;
+        EXPECT_GT(darkest, 0.0f) << panel << " fades in";
+    }
+}
+
+}  // namespace
+}  // namespace recess::test

@@ -1,0 +1,89 @@
+#include "tools/screenshots/screen_tour.h"
+
+#include "engine/core/world.h"
+#include "engine/platform/ads/ad_views.h"
+#include "engine/ui/ui.h"
+#include "game/game.h"
+#include "game/input/input_manager.h"
+#include "game/input/touch_layout.h"
+#include "game/screens/menus.h"
+#include "game/screens/ui_manager.h"
+
+namespace recess {
+
+namespace {
+
+void answer_consent(World& w) {
+    if (auto* g = w.find_first<GDPR>()) g->OnClick();
+    tour_run(w, 0.2);
+}
+
+void show(World& w, const char* menu) {
+    answer_consent(w);
+    if (auto* ui = w.find_first<UIManager>()) ui->ShowMenu(menu);
+}
+
+// The fight (or the course) under way, played by touch so the on-screen controls show.
+void play_by_touch(World& w) {
+    answer_consent(w);
+    if (auto* input = w.find_first<InputManager>()) input->inputType = INPUTTYPE::TOUCHSCREEN;
+    if (auto* ui = w.find_first<UIManager>()) ui->ShowMenu("HUD");
+}
+
+void interstitial(World& w) {
+    answer_consent(w);
+    Entity* ad = w.spawn("Ads/Interstitial");
+    if (!ad) return;
+    if (auto* view = ad->get<AdInterstitialView>()) {
+        if (view->title) view->title->text = "THE SHOP IS OPEN";
+        if (view->text) view->text->text = "Seven fighters wait for you.";
+        view->begin();
+    }
+    tour_run(w, 3.5);  // the close button is up
+}
+
+const TourStop kStops[] = {
+    {"consent", "LEVEL 1", [](World&) {}},
+    {"first screen", "LEVEL 1", answer_consent},
+    {"fighters", "LEVEL 1",
+     [](World& w) {
+         answer_consent(w);
+         if (auto* m = w.find_first<MainMenu>()) m->OPENSacado();
+     }},
+    {"shop", "LEVEL 1", [](World& w) { show(w, "Shop"); }},
+    {"features", "LEVEL 1", [](World& w) { show(w, "ShopCaractersFeatures"); }},
+    {"settings", "LEVEL 1", [](World& w) { show(w, "SETTINGS"); }},
+    {"controls editor", "LEVEL 1",
+     [](World& w) {
+         show(w, "SETTINGS");
+         tour_run(w, 0.2);
+         if (auto* opener = w.find_first<UITouchLayoutOpener>()) opener->Open();
+     }},
+    {"levels", "LEVEL 1", [](World& w) { show(w, "Levels"); }},
+    {"fight", "LEVEL 1", play_by_touch},
+    {"pause", "LEVEL 1",
+     [](World& w) {
+         play_by_touch(w);
+         tour_run(w, 1.0);
+         if (auto* p = w.find_first<PauseGame>()) p->OpenPause();
+     }},
+    {"game over", "LEVEL 1", [](World& w) { show(w, "GameOver"); }},
+    {"level complete", "LEVEL 1", [](World& w) { show(w, "LevelComplete"); }},
+    {"win", "LEVEL 1", [](World& w) { show(w, "Win"); }},
+    {"interstitial", "LEVEL 1", interstitial},
+    {"practice", "PRACTICE", play_by_touch},
+    {"course first screen", "COURSE 1", answer_consent},
+    {"course", "COURSE 1", play_by_touch},
+};
+
+}  // namespace
+
+void tour_run(World& world, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world.frame(1.0f / 60);
+}
+
+std::span<const TourStop> screen_tour() {
+    return kStops;
+}
+
+}  // namespace recess
