@@ -64,14 +64,20 @@ int run_app(int argc, char** argv, const GameHooks& game) {
 #endif
     if (!opts.headless) {
         std::string why;
-        if (!display_available(why)) {
+        if (display_available(why)) {
+            const int code = run_window(setup);
+            if (code != kNoWindow) return code;
+        } else if (!opts.bot_fallback) {
             std::fprintf(stderr,
                          "recess: no display (%s); run headless instead: recess --headless "
                          "[--autoplay] [--seconds T] (see --help)\n",
                          why.c_str());
             return 1;
+        } else {
+            std::fprintf(stderr, "recess: no display (%s)\n", why.c_str());
         }
-        return run_window(setup);
+        if (!opts.bot_fallback) return 1;
+        return run_bot_instead(setup);
     }
     return run_headless(setup);
 }

@@ -2,6 +2,8 @@
 // The `recess` program: command line, the headless and window drivers, the content check.
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/app/content_names.h"
 #include "engine/app/options.h"
@@ -19,6 +21,8 @@ struct GameHooks {
     std::function<void(World&)> start_autoplay;              // the bot for --autoplay
     std::function<void(ContentNames&)> content_names;        // for --check
     std::function<int(const AppOptions&, const GameHooks&)> balance;  // --balance; exit code
+    // The log lines that tell a watcher how the bot fares (--or-bot prints only these).
+    std::function<bool(std::string_view)> is_progress_line;
 };
 
 int run_app(int argc, char** argv, const GameHooks& game);
@@ -33,5 +37,7 @@ void install_engine_services(World& world, const AppOptions& options, bool with_
 
 // Reads every scene, template and asset under `dir`; one line per problem. Returns the count.
 int check_content(const std::string& dir, const GameHooks& game);
+// The same check, its lines handed back instead of printed.
+std::vector<std::string> content_problems(const std::string& dir, const GameHooks& game);
 
 }  // namespace recess

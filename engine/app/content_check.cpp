@@ -1,6 +1,8 @@
 // `recess --check content/`: every file read as the game reads it, then every name the content
 // uses looked up; one line per problem naming the file and the field that asked for the name.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,10 +59,51 @@ std::string seconds(float t) {
     return buf;
 }
 
+std::string shown_name(const Entity& e) {
+    return e.name().empty() ? "(unnamed)" : e.name();
+}
+
 std::string object_path(const Entity& e) {
-    std::string p = e.name();
-    for (const Entity* up = e.parent(); up; up = up->parent()) p = up->name() + "/" + p;
+    std::string p = shown_name(e);
+    for (const Entity* up = e.parent(); up; up = up->parent()) p = shown_name(*up) + "/" + p;
     return p;
+}
+
+// Numbers past all reason anywhere inside a value, with the dotted path to each.
+void absurd_numbers(const json& j, const std::string& path,
+                    std::vector<std::pair<std::string, double>>& out) {
+    if (j.is_number_float() || j.is_number_integer() || j.is_number_unsigned()) {
+        const double v = j.get<double>();
+        if (std::fabs(v) > kMostContentNumber) out.emplace_back(path, v);
+    } else if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i)
+            absurd_numbers(j[i], path + "[" + std::to_string(i) + "]", out);
+    } else if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            absurd_numbers(*it, path.empty() ? it.key() : path + "." + it.key(), out);
+    }
+}
+
+std::string number_text(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// A log line as one terminal line: control bytes (a NUL in a name) shown, never acted on.
+std::string one_line(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (unsigned char c : line) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 class Checker {
@@ -164,6 +207,23 @@ class Checker {
         };
         apply(names_.defines, true);
         apply(names_.uses, false);
+        for (auto& r : names_.ranges) {
+            const TypeInfo* owner = TypeRegistry::global().find(r.type);
+            if (r.type != type_name && !(type && owner && type->is_a(*owner))) continue;
+            auto it = values.find(r.path);
+            if (it == values.end() || !it->is_number()) continue;
+            const double v = it->get<double>();
+            if (v < r.low || v > r.high)
+                world_.log().error(where + ": field '" + r.path + "': " + number_text(v) +
+                                   " is outside " + number_text(r.low) + " to " +
+                                   number_text(r.high));
+        }
+        std::vector<std::pair<std::string, double>> absurd;
+        absurd_numbers(values, "", absurd);
+        for (auto& [path, v] : absurd)
+            world_.log().error(where + ": field '" + path + "': " + number_text(v) +
+                               " is past any value the game uses (at most " +
+                               number_text(kMostContentNumber) + " either way)");
     }
 
     void binding(const json& b, const std::string& where) {
@@ -273,17 +333,26 @@ int check_content(const std::string& dir, const GameHooks& game) {
         std::fprintf(stderr, "recess: %s is not a folder\n", dir.c_str());
         return 1;
     }
+    const std::vector<std::string> lines = content_problems(dir, game);
+    for (const std::string& line : lines) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    return static_cast<int>(lines.size());
+}
+
+std::vector<std::string> content_problems(const std::string& dir, const GameHooks& game) {
+    std::vector<std::string> lines;
+    if (!fs::is_directory(dir)) return {dir + ": not a folder"};
     WorldOptions wo;
     wo.content_dir = fs::absolute(dir).lexically_normal().string();
     while (wo.content_dir.size() > 1 && wo.content_dir.back() == '/') wo.content_dir.pop_back();
     wo.log_to_stderr = false;
     World world(wo);
-    int problems = 0;
     std::set<std::string, std::less<>> printed;  // a template's fault repeats in every copy
     world.log().add_sink([&](LogLevel level, std::string_view line) {
         if (level != LogLevel::Error || !printed.insert(std::string(line)).second) return;
-        ++problems;
-        std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+        lines.push_back(one_line(line));
     });
     AppOptions none;
     install_engine_services(world, none, false);
@@ -316,7 +385,10 @@ int check_content(const std::string& dir, const GameHooks& game) {
         if (rel.rfind("resources/controllers/", 0) == 0 || rel.rfind("resources/clips/", 0) == 0)
             continue;
         check_glyphs(*doc, p.string(), fonts, [&](const std::string& l) { world.log().error(l); });
-        if (doc->is_object() && doc->contains("objects")) {
+        // A scene file is built as a scene whatever it holds: {} or [] is refused as the game
+        // refuses it.
+        const bool scene = rel.rfind("scenes/", 0) == 0;
+        if (scene || (doc->is_object() && doc->contains("objects"))) {
             // Build the objects without running them, look at their names, throw them away.
             int errors = 0;
             std::string tname;
@@ -330,7 +402,12 @@ int check_content(const std::string& dir, const GameHooks& game) {
         }
     }
     checker.resolve();
-    return problems;
+    // The game starts in its boot scene: without it nothing runs (an empty folder, too).
+    if (!world.resources().has_scene(game.boot_scene))
+        world.log().error(wo.content_dir + "/scenes/" + game.boot_scene +
+                          ".json: the boot scene '" + game.boot_scene +
+                          "' is missing; the game starts there");
+    return lines;
 }
 
 }  // namespace recess

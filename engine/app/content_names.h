@@ -23,6 +23,16 @@ struct ContentNames {
     // The string argument of an operation, in clip events and button bindings.
     std::map<std::string, std::string> arguments;           // operation -> kind
     std::map<std::string, std::vector<std::string>> fixed;  // kind -> names the code knows
+    // Numbers that must lie within [low, high]. Every other number in content is refused past
+    // kMostContentNumber either way: no game value is that large.
+    struct Range {
+        std::string type;
+        std::string path;
+        double low, high;
+    };
+    std::vector<Range> ranges;
 };
+
+inline constexpr double kMostContentNumber = 1e9;
 
 }  // namespace recess

@@ -14,6 +14,7 @@ struct RunSetup {
     GameHooks game;
     WorldOptions world;
     std::shared_ptr<const InputRecording> replay;  // read once, for --replay
+    bool brief_log = false;  // only errors and the game's progress lines reach the terminal
 };
 
 // Reads --replay's file (its error printed once) and runs with what it was recorded with: the
@@ -23,7 +24,12 @@ bool load_replay(RunSetup& setup);
 
 bool display_available(std::string& why);
 int run_headless(const RunSetup& setup);
+// kNoWindow, after its one line, when no window could be opened.
+inline constexpr int kNoWindow = -1;
 int run_window(const RunSetup& setup);
+// For --or-bot with no window: the bot plays headless at the clock's pace until Ctrl-C, and
+// only its progress (levels won and lost, purchases) and errors are printed.
+int run_bot_instead(const RunSetup& setup);
 
 // Shared by both: builds the World, its services and the first scene; false when the scene
 // could not be loaded.

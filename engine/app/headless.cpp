@@ -1,9 +1,16 @@
+#include <signal.h>
+
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
+#include <thread>
 
 #include "engine/app/drivers.h"
+#include "engine/app/watch.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/input_record.h"
@@ -76,12 +83,65 @@ bool load_replay(RunSetup& setup) {
     return true;
 }
 
+namespace {
+
+// Ctrl-C (or a polite kill) ends a headless run after the frame it is in, so the store is
+// saved as at any other end.
+volatile std::sig_atomic_t g_stop = 0;
+
+void ask_to_stop(int) {
+    g_stop = 1;
+}
+
+struct StopOnSignal {
+    StopOnSignal() {
+        g_stop = 0;
+        struct sigaction a {};
+        a.sa_handler = ask_to_stop;
+        sigemptyset(&a.sa_mask);
+        sigaction(SIGINT, &a, &old_int);
+        sigaction(SIGTERM, &a, &old_term);
+    }
+    ~StopOnSignal() {
+        sigaction(SIGINT, &old_int, nullptr);
+        sigaction(SIGTERM, &old_term, nullptr);
+    }
+    struct sigaction old_int {
+    }, old_term{};
+};
+
+}  // namespace
+
+int run_bot_instead(const RunSetup& given) {
+    RunSetup setup = given;
+    AppOptions& o = setup.options;
+    o.headless = true;
+    o.autoplay = true;
+    o.real_time = true;
+    setup.brief_log = true;
+    std::fprintf(stderr,
+                 "recess: so the bot plays the game here, headless at the clock's pace: one line "
+                 "per level won or lost and per purchase; Ctrl-C ends it and keeps the "
+                 "progress\n");
+    return run_headless(setup);
+}
+
 int run_headless(const RunSetup& given) {
     RunSetup setup = given;
     AppOptions& o = setup.options;
     if (!load_replay(setup)) return 1;
     const InputRecording* replay = setup.replay.get();
+    if (setup.brief_log) setup.world.log_to_stderr = false;
     World world(setup.world);
+    if (setup.brief_log) {
+        world.log().add_sink([&setup](LogLevel level, std::string_view line) {
+            const bool progress = setup.game.is_progress_line && setup.game.is_progress_line(line);
+            if (level == LogLevel::Error || progress)
+                std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
+                             static_cast<int>(line.size()), line.data());
+        });
+    }
+    StopOnSignal stop;
     if (!prepare_world(world, setup, false)) {
         finish_world(world, setup);
         return 1;
@@ -89,10 +149,18 @@ int run_headless(const RunSetup& given) {
     long long frames;
     if (o.frames)
         frames = *o.frames;
-    else if (o.seconds || !replay)
-        frames = static_cast<long long>(std::llround(o.seconds.value_or(10.0) / o.dt));
-    else
+    else if (o.seconds)
+        frames = static_cast<long long>(std::llround(*o.seconds / o.dt));
+    else if (replay)
         frames = static_cast<long long>(replay->frames.size());
+    else if (o.real_time)
+        frames = std::numeric_limits<long long>::max();  // until stopped
+    else
+        frames = static_cast<long long>(std::llround(10.0 / o.dt));
+    std::unique_ptr<ContentWatch> watch;
+    if (o.watch) watch = std::make_unique<ContentWatch>(world, setup.game);
+    const auto started = std::chrono::steady_clock::now();
+    double played = 0;
     std::unique_ptr<GraphicsContext> offscreen;
     bool shot_taken = o.screenshot.empty();
     bool shot_ok = true;
@@ -101,17 +169,28 @@ int run_headless(const RunSetup& given) {
         if (replay && static_cast<size_t>(i) < replay->frames.size())
             dt = replay->frames[static_cast<size_t>(i)].dt;
         world.frame(dt);
-        if (world.quit_requested()) break;
+        if (world.quit_requested() || g_stop) break;
         if (!shot_taken && world.time() >= *o.screenshot_at) {
             shot_taken = true;
             shot_ok = take_offscreen_screenshot(world, o, offscreen);
         }
+        played += dt;
+        if (watch) watch->after_frame(dt);
+        if (o.real_time)
+            std::this_thread::sleep_until(started + std::chrono::duration<double>(played));
     }
     if (!shot_taken) {
         report_missed_screenshot(world, o);
         shot_ok = false;
     }
+    watch.reset();
     const bool written = finish_world(world, setup);
+    if (g_stop) {
+        char line[160];
+        std::snprintf(line, sizeof line, "recess: stopped after %.1f s of play; %s", world.time(),
+                      written ? "the progress is saved" : "the progress could not be saved");
+        std::fprintf(stderr, "%s\n", line);
+    }
     return shot_ok && written ? 0 : 1;
 }
 

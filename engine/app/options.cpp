@@ -42,6 +42,13 @@ std::string usage_text() {
   --record FILE             record the run's input (seed, frame times, events)
   --replay FILE             replay a recorded run exactly
   --autoplay                a bot plays the fighter through the touch controls
+  --watch                   reload the scene when a file under the content folder changes;
+                            content that fails the check shows its lines and the last good
+                            scene keeps running
+  --real-time               headless frames at the pace of the clock, until Ctrl-C unless
+                            --seconds or --frames ends them
+  --or-bot                  with no window to be had, say so and let the bot play headless in
+                            real time, one line per level won or lost and per purchase
   --balance N [--json]      the bot plays levels 1..N with five seeds: a table (or JSON lines)
   --skill S                 the balance bot plays as a novice, casual or expert player (default
                             expert), or all three one after the other
@@ -75,6 +82,12 @@ bool parse_options(const std::vector<std::string>& args, AppOptions& o, std::str
             o.dump_store = true;
         else if (a == "--autoplay")
             o.autoplay = true;
+        else if (a == "--watch")
+            o.watch = true;
+        else if (a == "--real-time")
+            o.real_time = true;
+        else if (a == "--or-bot")
+            o.bot_fallback = true;
         else if (a == "--json")
             o.json = true;
         else if (a == "--scene") {
@@ -174,6 +187,16 @@ bool parse_options(const std::vector<std::string>& args, AppOptions& o, std::str
     }
     if (!o.record_file.empty() && !o.replay_file.empty()) {
         error = "give --record or --replay, not both";
+        return false;
+    }
+    if (o.real_time && !o.headless) {
+        error =
+            "--real-time paces headless runs; give --headless with it (a window keeps to "
+            "the clock already)";
+        return false;
+    }
+    if (o.bot_fallback && o.headless) {
+        error = "--or-bot is for window runs; --headless already runs without one";
         return false;
     }
     if (o.json && o.balance == 0) {

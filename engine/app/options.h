@@ -24,6 +24,9 @@ struct AppOptions {
     std::string record_file;
     std::string replay_file;
     bool autoplay = false;
+    bool watch = false;         // reload the scene when the content changes
+    bool real_time = false;     // headless frames keep to the wall clock; no end unless asked
+    bool bot_fallback = false;  // no window to be had: the bot plays headless in real time
     std::string screenshot;
     std::optional<double> screenshot_at;
     int width = 1280;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/app/drivers.h"
+#include "engine/app/watch.h"
 #include "engine/core/app_events.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input_source.h"
@@ -32,16 +33,26 @@ int run_window(const RunSetup& given) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 
+    // An X display and no Wayland one: SDL's Wayland probe would only put its own complaint
+    // (a missing XDG_RUNTIME_DIR) before ours when the display cannot be opened.
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    if (x && *x && !(wl && *wl) && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen");
     GraphicsOptions go;
     go.width = o.width;
     go.height = o.height;
     std::string reason;
     auto context = GraphicsContext::open(go, &reason);
     if (!context) {
-        std::fprintf(stderr,
-                     "recess: no window (%s); run headless instead: recess --headless --autoplay\n",
-                     reason.c_str());
-        return 1;
+        if (o.bot_fallback)
+            std::fprintf(stderr, "recess: no window (%s)\n", reason.c_str());
+        else
+            std::fprintf(stderr,
+                         "recess: no window (%s); run headless instead: recess --headless "
+                         "--autoplay\n",
+                         reason.c_str());
+        return kNoWindow;
     }
     // What the run lays out on and records: the drawable's pixels, and how many of them a
     // point of the window holds.
@@ -64,6 +75,8 @@ int run_window(const RunSetup& given) {
     if (input && o.replay_file.empty() && o.input_script.empty())
         devices = &input->set_source(std::make_unique<SdlInputSource>());
 
+    std::unique_ptr<ContentWatch> watch;
+    if (o.watch) watch = std::make_unique<ContentWatch>(world, setup.game);
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
@@ -99,6 +112,7 @@ int run_window(const RunSetup& given) {
         // A stall (a dragged window, a breakpoint) is one long frame, not a jump in the game.
         dt = std::clamp(dt, 0.0f, 0.1f);
         world.frame(dt);
+        if (watch) watch->after_frame(dt);
         picture.draw(world);
         if (!shot_taken && world.time() >= *o.screenshot_at) {
             shot_taken = true;
@@ -119,6 +133,7 @@ int run_window(const RunSetup& given) {
         report_missed_screenshot(world, o);
         shot_ok = false;
     }
+    watch.reset();
     const bool written = finish_world(world, setup);
     return shot_ok && written ? 0 : 1;
 }

@@ -20,7 +20,10 @@ std::string cut(std::string_view s, size_t max = 80) {
 void LoadContext::error(std::string_view field, std::string_view message) {
     ++errors;
     std::string line = file;
-    if (!object.empty()) line += ": object '" + cut(object) + "'";
+    if (!object.empty())
+        line += ": object '" + cut(object) + "'";
+    else if (!object_id.empty())
+        line += ": object with id " + cut(object_id);
     if (!component.empty()) line += ": component '" + cut(component) + "'";
     if (!field.empty()) line += ": field '" + cut(field) + "'";
     line += ": ";

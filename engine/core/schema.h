@@ -26,12 +26,14 @@ struct LoadContext {
     Log* log = nullptr;
     std::string file;
     std::string object;
+    std::string object_id;  // the file's id of an object without a name, to name it by
     std::string component;
     const std::unordered_map<long long, EntityId>* ids = nullptr;
     std::function<bool(const std::string&)> template_exists;  // optional check of names
     int errors = 0;
 
-    // "file: object 'name': component 'Type': field 'f': message"
+    // "file: object 'name': component 'Type': field 'f': message" ("object with id 7" when the
+    // object has no name)
     void error(std::string_view field, std::string_view message);
 };
 

@@ -19,8 +19,10 @@ namespace recess {
 namespace {
 
 // A file of objects may create at most this many objects, templates included: a template used
-// twice in each of a few nested templates would otherwise multiply without bound.
-constexpr size_t kMaxObjectsPerBuild = 10000;
+// a few times in each of a few nested templates would otherwise multiply without bound (five
+// templates each using the next ten times make 10^4 copies per spawn). The largest shipped file
+// makes about 500.
+constexpr size_t kMaxObjectsPerBuild = 5000;
 // Templates inside templates, deepest chain.
 constexpr size_t kMaxTemplateChain = 16;
 
@@ -32,6 +34,7 @@ struct PendingFields {
     Behaviour* component;
     const nlohmann::json* fields;
     std::string object;
+    std::string object_id;
 };
 
 struct PendingOverride {
@@ -116,6 +119,13 @@ const nlohmann::json* Resources::json(const std::string& rel) {
     return doc.get();
 }
 
+void Resources::forget_files() {
+    json_cache_.clear();
+    assets_.clear();
+    texts_.clear();
+    refused_.clear();
+}
+
 bool Resources::has_scene(const std::string& name) const {
     return safe_name(name) && std::filesystem::exists(dir_ + "/scenes/" + name + ".json");
 }
@@ -167,6 +177,7 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
                 ctx.error("name", "expected a string, got " + json_kind(o["name"]));
         }
         ctx.object = name;
+        ctx.object_id = o.contains("id") ? json_excerpt(o["id"]) : "";
         ctx.component.clear();
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!kObjectKeys.count(it.key())) ctx.error(it.key(), "unknown key on an object");
@@ -208,9 +219,21 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
             if (o.contains("overrides")) overrides.push_back({e, &o["overrides"], e->name()});
         } else {
             if (++built_objects_ > kMaxObjectsPerBuild) {
-                if (built_objects_ == kMaxObjectsPerBuild + 1)
-                    ctx.error("", "more than " + std::to_string(kMaxObjectsPerBuild) +
-                                      " objects; the rest are not made");
+                if (built_objects_ == kMaxObjectsPerBuild + 1) {
+                    // Said of the file that was asked for, through the templates that led here.
+                    std::string through;
+                    for (size_t i = 1; i < chain_.size(); ++i)
+                        through += (i > 1 ? " > " : "") + chain_[i];
+                    LoadContext top = ctx;
+                    top.file = top_file_;
+                    top.object.clear();
+                    top.object_id.clear();
+                    top.component.clear();
+                    top.error("", "more than " + std::to_string(kMaxObjectsPerBuild) + " objects" +
+                                      (through.empty() ? "" : " through templates " + through) +
+                                      "; the rest are not made");
+                    ++ctx.errors;
+                }
                 return;
             }
             e = &world_.create(name, parent);
@@ -295,7 +318,8 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
                 if (c.contains("enabled") && c["enabled"].is_boolean())
                     comp->enabled_ = c["enabled"].get<bool>();
                 Behaviour& b = e->add(std::move(comp));
-                if (c.contains("fields")) fields.push_back({&b, &c["fields"], e->name()});
+                if (c.contains("fields"))
+                    fields.push_back({&b, &c["fields"], e->name(), ctx.object_id});
             }
         }
         if (o.contains("parent") && !parent) {
@@ -316,6 +340,7 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
 
     for (const auto& o : doc["objects"]) make(o, nullptr);
 
+    ctx.object_id.clear();
     for (auto [child, pid] : parent_links) {
         Entity* c = world_.get(child);
         auto it = ids.find(pid);
@@ -330,9 +355,11 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
     }
     for (auto& p : fields) {
         ctx.object = p.object;
+        ctx.object_id = p.object_id;
         ctx.component = p.component->type_name();
         read_fields(p.component->type(), p.component, *p.fields, ctx);
     }
+    ctx.object_id.clear();
     for (auto& ov : overrides) {
         ctx.object = ov.object;
         ctx.component.clear();
@@ -368,7 +395,10 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
 std::vector<Entity*> Resources::build_top(const nlohmann::json& doc, const std::string& file,
                                           const std::string& template_name, int& errors) {
     // A nested call (a template's awake instantiating another) keeps the chain it is part of.
-    if (chain_.empty()) built_objects_ = 0;
+    if (chain_.empty()) {
+        built_objects_ = 0;
+        top_file_ = file;
+    }
     chain_.push_back(template_name);
     auto roots = build(doc, file, errors);
     chain_.pop_back();

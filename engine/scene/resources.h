@@ -45,6 +45,9 @@ class Resources {
     // A parsed JSON file relative to content/, or null (with one error line) when missing/bad.
     const nlohmann::json* json(const std::string& relative_path);
     std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
+    // Reads files afresh from now on (scenes, templates, assets, texts; pictures stay, since
+    // the renderer holds them): for content edited while the game runs.
+    void forget_files();
     const std::string& dir() const { return dir_; }
 
     // Reads a file of objects (a scene or a template) into the World without running hooks;
@@ -68,6 +71,7 @@ class Resources {
     std::vector<std::string> chain_;  // the templates being built, outermost first
     std::set<std::string> refused_;   // "file\ntemplate" refusals already reported
     size_t built_objects_ = 0;        // in the current outermost file
+    std::string top_file_;            // the outermost file being built
 };
 
 template <class T>

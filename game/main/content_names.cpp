@@ -49,6 +49,15 @@ void describe_content_names(ContentNames& n) {
         {"InputManager", "joypadControls.Action", "action"},
         {"GameSettings", "LevelData.sceneToLoad", "scene"},
         {"UILevelItem", "levelData.sceneToLoad", "scene"},
+        {"UILevelSelection", "levelData.sceneToLoad", "scene"},
+        // Assets named inside records: the checker sees top-level asset fields by their type.
+        {"GameSettings", "LevelData.levelSprite", "resource"},
+        {"UILevelItem", "levelData.levelSprite", "resource"},
+        {"UILevelSelection", "levelData.levelSprite", "resource"},
+        {"PlayerCombat", "PunchCombo.animationClip", "resource"},
+        {"PlayerCombat", "KickCombo.animationClip", "resource"},
+        {"EnemyActions", "AttackList.animationClip", "resource"},
+        {"WeaponPickup", "weapon.damageObject.animationClip", "resource"},
         {"LevelWaves", "kinds.enemy", "template"},
         {"LevelWaves", "boss", "template"},
     };
@@ -62,6 +71,12 @@ void describe_content_names(ContentNames& n) {
                          actions::Defend, actions::Run,  actions::Left,
                          actions::Right,  actions::Up,   actions::Down};
     n.fixed["tag"] = {tags::Player, tags::Enemy, tags::Death, tags::Fin};
+
+    // Settings a designer could type out of all reason: the game would run at them.
+    n.ranges = {{"GameSettings", "timeScale", 0, 100},
+                {"GameSettings", "framerate", 1, 1000},
+                {"GameSettings", "MusicVolume", 0, 1},
+                {"GameSettings", "SFXVolume", 0, 1}};
 }
 
 }  // namespace recess

@@ -45,6 +45,13 @@ GameHooks game_hooks() {
     hooks.start_autoplay = start_autoplay;
     hooks.content_names = describe_content_names;
     hooks.balance = run_balance;
+    // The menu bot's lines for each level won or lost and each purchase.
+    hooks.is_progress_line = [](std::string_view line) {
+        constexpr std::string_view level = "autoplay: level ", bought = "autoplay: bought ";
+        return (line.starts_with(level) && (line.find(" won;") != std::string_view::npos ||
+                                            line.find(" lost;") != std::string_view::npos)) ||
+               line.starts_with(bought);
+    };
     hooks.install = [](World& world, const AppOptions&) {
         AdPlatform::get(world);
         install_house_ad_links(world);

@@ -148,7 +148,8 @@ TEST(App, CheckReportsEachProblemAndFails) {
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("unknown component 'NoSuchThing'"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("object 'B': field 'layer'"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("2 problems"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("the boot scene 'boot' is missing"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("3 problems"), std::string::npos) << r.out;
     std::filesystem::remove_all(dir);
 }
 
@@ -231,6 +232,28 @@ TEST(App, BalanceSeedsStartAtTheSeedGiven) {
          {"\"seed\": 5,", "\"seed\": 6,", "\"seed\": 7,", "\"seed\": 8,", "\"seed\": 9,"})
         EXPECT_NE(r.out.find(seed), std::string::npos) << seed << ": " << r.out;
     EXPECT_EQ(r.out.find("\"seed\": 1,"), std::string::npos) << r.out;
+}
+
+// No display: one line says so, the bot plays at the clock's pace printing only its progress,
+// and Ctrl-C ends the run with the store saved.
+TEST(App, WithoutADisplayTheBotPlaysUntilCtrlC) {
+    auto dir = std::filesystem::temp_directory_path() / "recess_app_or_bot";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string store = (dir / "progress.db").string();
+    RunResult r = run_env(
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout --preserve-status -s INT 8",
+        "--or-bot --store '" + store + "'");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("recess: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"), 0u)
+        << r.out;
+    EXPECT_NE(r.out.find("the bot plays the game here"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("recess: stopped after"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("the progress is saved"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("wave 1 of 3 started"), std::string::npos) << "only progress lines";
+    auto saved = ProgressStore::open(store);
+    EXPECT_EQ(saved->get("GDPR"), 1) << "the bot's answer to the consent panel was kept";
+    std::filesystem::remove_all(dir);
 }
 
 // The game's own first level with the bot playing: what it meets depends on the seed.

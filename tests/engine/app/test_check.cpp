@@ -134,6 +134,79 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "LevelWaves.json: asset 'LevelWaves': field 'kinds.enemy': no template named "
                    "\"EnemyKiker\""},
+        BrokenName{"empty_folder",
+                   [](const fs::path& d) {
+                       fs::remove_all(d);
+                       return fs::create_directories(d);
+                   },
+                   "/scenes/boot.json: the boot scene 'boot' is missing; the game starts there"},
+        BrokenName{"boot_scene_missing",
+                   [](const fs::path& d) { return fs::remove(d / "scenes" / "boot.json"); },
+                   "the boot scene 'boot' is missing"},
+        BrokenName{"scene_of_an_empty_object",
+                   [](const fs::path& d) {
+                       std::ofstream(d / "scenes" / "PRACTICE.json") << "{}";
+                       return true;
+                   },
+                   "scenes/PRACTICE.json: expected an object with a list \"objects\""},
+        BrokenName{"scene_of_an_empty_list",
+                   [](const fs::path& d) {
+                       std::ofstream(d / "scenes" / "PRACTICE.json") << "[]";
+                       return true;
+                   },
+                   "scenes/PRACTICE.json: expected an object with a list \"objects\""},
+        BrokenName{"level_list_names_a_missing_scene",
+                   [](const fs::path& d) {
+                       return replace_in(res(d, "UI.json"), "\"sceneToLoad\": \"PRACTICE\"",
+                                         "\"sceneToLoad\": \"PRACTISE\"");
+                   },
+                   "component 'UILevelSelection': field 'levelData.sceneToLoad': no scene named "
+                   "\"PRACTISE\""},
+        BrokenName{"level_list_names_a_missing_picture",
+                   [](const fs::path& d) {
+                       return replace_in(res(d, "UI.json"), "\"levelSprite\": \"Levels/Practice\"",
+                                         "\"levelSprite\": \"Levels/Practise\"");
+                   },
+                   "component 'UILevelSelection': field 'levelData.levelSprite': no resource "
+                   "named \"Levels/Practise\""},
+        BrokenName{"templates_that_multiply",
+                   [](const fs::path& d) {
+                       // Five templates, each using the next ten times: 10^4 sparks a spawn.
+                       std::ofstream(res(d, "Boom5.json")) << R"({"objects": [{"name": "Spark"}]})";
+                       for (int n = 1; n <= 4; ++n) {
+                           std::string uses;
+                           for (int i = 0; i < 10; ++i)
+                               uses += std::string(i ? ", " : "") + "{\"template\": \"Boom" +
+                                       std::to_string(n + 1) + "\"}";
+                           std::ofstream(res(d, ("Boom" + std::to_string(n) + ".json").c_str()))
+                               << "{\"objects\": [" << uses << "]}";
+                       }
+                       return true;
+                   },
+                   "Boom1.json: more than 5000 objects through templates Boom2 > Boom3 > Boom4 > "
+                   "Boom5; the rest are not made"},
+        BrokenName{"nul_in_a_name",
+                   [](const fs::path& d) {
+                       std::ofstream(d / "scenes" / "nul.json")
+                           << R"({"objects": [{"name": "A\u0000B", "layer": "Lava"}]})";
+                       return true;
+                   },
+                   "scenes/nul.json: object 'A\\x00B': field 'layer': unknown layer \"Lava\""},
+        BrokenName{
+            "unnamed_object_by_its_id",
+            [](const fs::path& d) {
+                std::ofstream(d / "scenes" / "anon.json")
+                    << R"({"objects": [{"id": 7, "components": [{"type": "BoxCollider", "fields": {"size": "big"}}]}]})";
+                return true;
+            },
+            "scenes/anon.json: object with id 7: component 'BoxCollider': field 'size'"},
+        BrokenName{"absurd_time_scale",
+                   [](const fs::path& d) {
+                       return replace_in(res(d, "GameSettings.json"), "\"timeScale\": 1.0",
+                                         "\"timeScale\": 1.2e29");
+                   },
+                   "GameSettings.json: asset 'GameSettings': field 'timeScale': 1.2e+29 is outside "
+                   "0 to 100"},
         BrokenName{"sound_effect_name",
                    [](const fs::path& d) {
                        return replace_in(res(d, "Crate.json"), "\"hitSFX\": \"", "\"hitSFX\": \"X");
@@ -145,6 +218,35 @@ TEST(Check, ShippedContentHasNoProblems) {
     int code = 0;
     std::string out = run_check(RECESS_CONTENT_DIR, code);
     EXPECT_EQ(code, 0) << out;
+}
+
+// What the check refuses, the game refuses too: a boot scene that is no list of objects stops
+// the run with exit 1, as the check does.
+TEST(Check, TheGameRefusesABootSceneTheCheckRefuses) {
+    fs::path dir = fs::temp_directory_path() / "recess_check_boot_game";
+    fs::remove_all(dir);
+    fs::copy(RECESS_CONTENT_DIR, dir, fs::copy_options::recursive);
+    for (const char* text : {"{}", "[]"}) {
+        SCOPED_TRACE(text);
+        std::ofstream(dir / "scenes" / "boot.json") << text;
+        int code = 0;
+        std::string out = run_check(dir, code);
+        EXPECT_EQ(code, 1) << out;
+        std::string cmd = std::string("'") + RECESS_BIN +
+                          "' --headless --frames 2 --store :memory: --content '" + dir.string() +
+                          "' 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::array<char, 512> buf;
+        out.clear();
+        while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+        int status = pclose(p);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << out;
+        EXPECT_NE(out.find("boot.json: expected an object with a list \"objects\""),
+                  std::string::npos)
+            << out;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
