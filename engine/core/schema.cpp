@@ -1,12 +1,27 @@
 #include "engine/core/schema.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/schema_codecs.h"
 
 namespace recess {
+
+std::string readable_type_name(const char* mangled) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> plain(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+    std::string name = status == 0 && plain ? plain.get() : mangled;
+    // Our own types read without the namespace; nested ones keep their enclosing class.
+    for (std::string_view ns : {"recess::"})
+        for (size_t at; (at = name.find(ns)) != std::string::npos;) name.erase(at, ns.size());
+    return name;
+}
 
 namespace {
 

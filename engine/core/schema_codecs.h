@@ -16,6 +16,8 @@
 namespace recess {
 
 std::string json_kind(const nlohmann::json& j);
+// A record's C++ type as an error line shows it: "HouseAd", not the compiler's mangled name.
+std::string readable_type_name(const char* mangled);
 
 template <class T>
 concept Record = requires(Schema<T>& s) {
@@ -412,7 +414,8 @@ const TypeInfo& record_type_info() {
     if constexpr (requires { R::record_type(); }) {
         return R::record_type();
     } else {
-        static const TypeInfo info = make_type_info<R>(typeid(R).name());
+        static const TypeInfo info =
+            make_type_info<R>(readable_type_name(typeid(R).name()).c_str());
         return info;
     }
 }

@@ -152,6 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
             "record_field",
             R"({"objects": [{"name": "A", "components": [{"type": "Attacker", "fields": {"moves": [{"damage": "x"}]}}]}]})",
             "component 'Attacker': field 'moves[0]': field 'damage': expected a whole number"},
+        BadFile{
+            "record_unknown_field",
+            R"({"objects": [{"name": "A", "components": [{"type": "Attacker", "fields": {"moves": [{"dammage": 1}]}}]}]})",
+            "field 'moves[0]': field 'dammage': no such field on test::Move"},
         BadFile{"bad_layer", R"({"objects": [{"name": "A", "layer": "Lava"}]})",
                 "object 'A': field 'layer': unknown layer"},
         BadFile{"missing_template", R"({"objects": [{"name": "A", "template": "Ghost"}]})",
