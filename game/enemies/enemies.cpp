@@ -1,6 +1,7 @@
 #include "game/enemies/enemies.h"
 
 #include "engine/core/schema_codecs.h"
+#include "game/enemies/damage_numbers.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/enemies/fight_hud.h"
@@ -17,6 +18,7 @@ void register_enemies_types() {
     register_type<AreaColliderTrigger>();
     register_type<HandPointer>();
     register_type<FighterSpacing>();
+    register_type<DamageNumbers>();
 }
 
 }  // namespace recess

@@ -15,6 +15,7 @@
 #include "game/frame/health_system.h"
 #include "game/frame/impact.h"
 #include "game/frame/unit_animator.h"
+#include "game/props/weapon.h"
 
 namespace recess {
 
@@ -39,6 +40,13 @@ bool jump_in_progress(const Entity& target) {
 
 Quat facing_rotation(DIRECTION dir) {
     return look_rotation(Vec3::forward() * direction_sign(dir));
+}
+
+// The blow is the record of the weapon its striker carries.
+bool weapon_blow(Entity* inflictor, const DamageObject& d) {
+    const IWeaponHolder* holder = inflictor ? find_weapon_holder(*inflictor) : nullptr;
+    const Weapon* w = holder ? holder->GetCurrentWeapon() : nullptr;
+    return w && (&w->damageObject == &d || w->damageObject.animTrigger == d.animTrigger);
 }
 
 bool facing(DIRECTION d) {
@@ -308,22 +316,29 @@ void EnemyActions::Hit(DamageObject& d) {
 
     const Vec3 pos = entity().position();
     Entity* inflictor = d.inflictor.get();
+    auto* health = entity().get<HealthSystem>();
+    const bool fells = health && health->CurrentHp > 0 && health->CurrentHp <= d.damage;
+    // The level's last is known only once this one has gone; until then a felling blow weighs
+    // as a knockdown.
+    BlowWeight weight = fells || d.knockDown ? BlowWeight::Knockdown : BlowWeight::Normal;
+    const BlowKind kind = blow_kind(d, weight, fells, weapon_blow(inflictor, d));
     world().global<GlobalAudioPlayer>().PlaySFXAtPosition(d.hitSFX, pos);
     const float from_y = inflictor ? inflictor->position().y : pos.y;
-    size_burst(ShowHitEffectAtPosition({pos.x, from_y + d.collHeight, pos.z}), burst_scale(d));
-    shake_main_camera(world(), 0.1f);
+    size_burst(ShowHitEffectAtPosition({pos.x, from_y + d.collHeight, pos.z}), burst_scale(d, kind),
+               kind);
     if (d.slowMotionEffect) main_camera_slow_motion(world(), 0.2f);
 
-    if (auto* health = entity().get<HealthSystem>()) {
+    if (health) {
         health->SubstractHealth(d.damage);
         if (health->isDead()) {  // "Death" has already run
-            land_blow(world(), inflictor, entity(), d,
-                      felled_the_last() ? BlowWeight::Last : BlowWeight::Knockdown);
+            if (felled_the_last()) weight = BlowWeight::Last;
+            shake_main_camera(world(), impact_shake(kind, weight));
+            land_blow(world(), inflictor, entity(), d, weight, kind);
             return;
         }
     }
-    land_blow(world(), inflictor, entity(), d,
-              d.knockDown ? BlowWeight::Knockdown : BlowWeight::Normal);
+    shake_main_camera(world(), impact_shake(kind, weight));
+    land_blow(world(), inflictor, entity(), d, weight, kind);
 
     if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED) {
         stop_all_routines();
@@ -359,10 +374,12 @@ bool EnemyActions::take_blow_in_stride(DamageObject& d) {
     Entity* inflictor = d.inflictor.get();
     world().global<GlobalAudioPlayer>().PlaySFXAtPosition(d.hitSFX, pos);
     const float from_y = inflictor ? inflictor->position().y : pos.y;
-    size_burst(ShowHitEffectAtPosition({pos.x, from_y + d.collHeight, pos.z}), burst_scale(d));
-    shake_main_camera(world(), 0.1f);
+    const BlowKind kind = blow_kind(d, BlowWeight::Normal, false, weapon_blow(inflictor, d));
+    size_burst(ShowHitEffectAtPosition({pos.x, from_y + d.collHeight, pos.z}), burst_scale(d, kind),
+               kind);
+    shake_main_camera(world(), impact_shake(kind, BlowWeight::Normal));
     if (health) health->SubstractHealth(d.damage);
-    land_blow(world(), inflictor, entity(), d, BlowWeight::Normal);
+    land_blow(world(), inflictor, entity(), d, BlowWeight::Normal, kind);
     return true;
 }
 

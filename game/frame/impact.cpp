@@ -30,15 +30,38 @@ ImpactTiming& impact_timing(World& world) {
     return world.global<ImpactGlobals>().timing;
 }
 
+BlowKind blow_kind(const DamageObject& d, BlowWeight weight, bool fells, bool weapon) {
+    if (fells || weight == BlowWeight::Last) return BlowKind::Finisher;
+    if (weapon) return BlowKind::Weapon;
+    if (weight == BlowWeight::Knockdown || d.knockDown || d.damage >= 4) return BlowKind::Heavy;
+    return BlowKind::Light;
+}
+
+float impact_shake(BlowKind kind, BlowWeight weight) {
+    if (weight == BlowWeight::Last) return 0.6f;
+    if (kind == BlowKind::Finisher) return 0.45f;
+    if (weight == BlowWeight::Knockdown) return 0.25f;
+    return kind == BlowKind::Light ? 0.1f : 0.15f;
+}
+
 void land_blow(World& world, Entity* inflictor, Entity& victim, const DamageObject& d,
                BlowWeight weight) {
+    land_blow(world, inflictor, victim, d, weight, blow_kind(d, weight, false, false));
+}
+
+void land_blow(World& world, Entity* inflictor, Entity& victim, const DamageObject& d,
+               BlowWeight weight, BlowKind kind) {
     const ImpactTiming& t = impact_timing(world);
-    const float hold = weight == BlowWeight::Last        ? t.last
-                       : weight == BlowWeight::Knockdown ? t.knockdown
-                                                         : t.blow;
+    float hold = weight == BlowWeight::Last        ? t.last
+                 : weight == BlowWeight::Knockdown ? t.knockdown
+                                                   : t.blow;
+    if (kind == BlowKind::Finisher) hold = std::max(hold, t.finisher);
+    const float flash = kind == BlowKind::Finisher ? t.finisher_flash
+                        : kind == BlowKind::Light  ? t.flash
+                                                   : t.heavy_flash;
     if (UnitAnimator* a = unit_animator_of(&victim)) {
         a->Hold(hold);
-        a->Flash(t.flash);
+        a->Flash(flash);
     }
     if (inflictor && inflictor != &victim)
         if (UnitAnimator* a = unit_animator_of(inflictor)) a->Hold(hold);
@@ -46,14 +69,34 @@ void land_blow(World& world, Entity* inflictor, Entity& victim, const DamageObje
     if (ev.subscriber_count() > 0) ev.raise(inflictor, victim, d);
 }
 
-float burst_scale(const DamageObject& d) {
+float burst_scale(const DamageObject& d, BlowKind kind) {
     const float by_damage = std::clamp(0.6f + 0.2f * static_cast<float>(d.damage), 0.7f, 2.0f);
-    return d.knockDown ? by_damage * 1.4f : by_damage;
+    const float knocked = d.knockDown ? by_damage * 1.4f : by_damage;
+    switch (kind) {
+        case BlowKind::Light:
+            break;
+        case BlowKind::Heavy:
+            return std::max(knocked, 1.4f);
+        case BlowKind::Weapon:
+            return std::max(knocked * 1.3f, 1.6f);
+        case BlowKind::Finisher:
+            return std::max(knocked * 1.5f, 2.2f);
+    }
+    return knocked;
 }
 
-void size_burst(Entity* effect, float scale) {
-    if (!effect || std::fabs(scale - 1) < 1e-3f) return;
+void size_burst(Entity* effect, float scale, BlowKind kind) {
+    if (!effect) return;
+    const bool tinted = kind == BlowKind::Weapon || kind == BlowKind::Finisher;
+    if (std::fabs(scale - 1) < 1e-3f && !tinted) return;
     for (ParticleBurst* p : effect->get_all_in_children<ParticleBurst>(true)) {
+        if (kind == BlowKind::Weapon) {
+            p->color = {0.9f, 0.96f, 1.0f, 1};
+            p->end_color = {0.35f, 0.6f, 1.0f, 0};
+        } else if (kind == BlowKind::Finisher) {
+            p->color = {1, 1, 1, 1};
+            p->end_color = {1.0f, 0.2f, 0.1f, 0};
+        }
         p->count = std::max(1, static_cast<int>(std::lround(static_cast<float>(p->count) * scale)));
         p->size *= scale;
         p->end_size *= scale;

@@ -15,6 +15,7 @@ inline constexpr const char* ADS = "ADS";        // next ad network 1..4, 10 whi
 // Choices kept beside the touch layout and "Assist".
 inline constexpr const char* SoundOff = "SoundOff";  // 1: the player turned the sound off
 inline constexpr const char* Fighter = "Fighter";    // the picked fighter's index + 1 (0: none)
+inline constexpr const char* HideNumbers = "HideNumbers";  // 1: no floating damage numbers
 
 // Character N's lock overlay is gone for good (value N). There is no key for character 2.
 inline constexpr const char* Alock1 = "Alock1";

@@ -2,6 +2,7 @@
 
 #include "engine/core/schema.h"
 #include "game/screens/assist_toggle.h"
+#include "game/screens/numbers_toggle.h"
 #include "game/screens/ui_button_events.h"
 #include "game/screens/ui_fader.h"
 #include "game/screens/ui_manager.h"
@@ -15,6 +16,7 @@ void register_screens_types() {
     register_type<UISceneLoader>();
     register_type<UIButtonEvents>();
     register_type<AssistToggle>();
+    register_type<DamageNumbersToggle>();
 }
 
 }  // namespace recess

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
+#include "game/enemies/damage_numbers.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/enemies/fight_hud.h"
@@ -13,6 +14,7 @@
 #include "game/frame/impact.h"
 #include "game/game.h"
 #include "game/screens/assist_toggle.h"
+#include "game/screens/numbers_toggle.h"
 #include "game/screens/ui_manager.h"
 
 namespace recess::test {
@@ -105,7 +107,7 @@ TEST_F(Overlay, TheSettingsScreenSwitchesTheAssistAndKeepsItInTheStore) {
     };
     float ax, ay, aw, ah, rx, ry, rw, rh;
     bounds("Assist Button", ax, ay, aw, ah);
-    for (const char* other : {"Privacy Button", "Quit Button", "Close"}) {
+    for (const char* other : {"Privacy Button", "Quit Button", "Close", "Numbers Button"}) {
         bounds(other, rx, ry, rw, rh);
         const bool apart = ax >= rx + rw || rx >= ax + aw || ay >= ry + rh || ry >= ay + ah;
         EXPECT_TRUE(apart) << other;
@@ -116,6 +118,22 @@ TEST_F(Overlay, TheSettingsScreenSwitchesTheAssistAndKeepsItInTheStore) {
     EXPECT_EQ(toggle->label->text, "ASSIST: ON");
     toggle->Toggle();
     EXPECT_EQ(w->store().get("Assist"), 0);
+
+    // Beside it, the damage numbers: shown at first, turned off and on again.
+    auto* numbers = w->find_first<DamageNumbersToggle>();
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(numbers->label->text, "NUMBERS: ON");
+    bounds("Numbers Button", ax, ay, aw, ah);
+    for (const char* other : {"Privacy Button", "Quit Button", "Close"}) {
+        bounds(other, rx, ry, rw, rh);
+        const bool apart = ax >= rx + rw || rx >= ax + aw || ay >= ry + rh || ry >= ay + ah;
+        EXPECT_TRUE(apart) << other;
+    }
+    numbers->Toggle();
+    EXPECT_FALSE(DamageNumbers::shown(*w));
+    EXPECT_EQ(numbers->label->text, "NUMBERS: OFF");
+    numbers->Toggle();
+    EXPECT_TRUE(DamageNumbers::shown(*w));
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include "engine/core/world.h"
 #include "engine/platform/ads/ad_views.h"
 #include "engine/store/progress_store.h"
+#include "engine/ui/ui.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/balance.h"
 #include "game/autoplay/taps.h"
 #include "game/enemies/fighter_spacing.h"
 #include "game/frame/health_system.h"
+#include "game/frame/impact.h"
 #include "game/game.h"
 #include "game/player/player_combat.h"
 
@@ -101,6 +103,40 @@ TEST(LevelFight, TheBotClimbsPastTheFirstBoss) {
         }
         EXPECT_GE(cleared, c.must_clear) << "level " << c.level;
         EXPECT_LE(deaths, c.most_deaths) << "level " << c.level;
+    }
+}
+
+// A blow on an enemy floats its damage over it for a moment, unless the player turned the
+// numbers off; a blow on the fighter shows none.
+TEST(LevelFight, DamageNumbersFloatOverTheStruckAndCanBeTurnedOff) {
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "turned off" : "shown");
+        Fight g;
+        g.world->store().set("GDPR", 1);
+        g.world->store().set("HideNumbers", hidden ? 1 : 0);
+        ASSERT_TRUE(g.world->load_scene_now("LEVEL 1"));
+        g.run(0.1);
+        tap_button(*g.world, *button_with_label(*shown_screen(*g.world, "FarstScren"), "play"));
+        g.run(0.2);
+        Entity* fighter = g.world->find_with_tag("Player");
+        Entity* enemy = nullptr;
+        for (Entity* e : g.world->find_all_with_tag("Enemy"))
+            if (e->active_in_hierarchy()) enemy = e;
+        ASSERT_TRUE(fighter && enemy);
+        auto numbers = [&] {
+            std::vector<std::string> out;
+            for (UiLabel* l : g.world->find_all<UiLabel>())
+                if (l->entity().name().rfind("Damage ", 0) == 0) out.push_back(l->text);
+            return out;
+        };
+        DamageObject d(7, fighter->ref());
+        land_blow(*g.world, fighter, *enemy, d, BlowWeight::Normal);
+        DamageObject back(5, enemy->ref());
+        land_blow(*g.world, enemy, *fighter, back, BlowWeight::Normal);
+        g.run(0.1);
+        EXPECT_EQ(numbers(), hidden ? std::vector<std::string>{} : std::vector<std::string>{"7"});
+        g.run(1.0);
+        EXPECT_TRUE(numbers().empty()) << "gone after their moment";
     }
 }
 

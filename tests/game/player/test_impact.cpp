@@ -82,5 +82,55 @@ TEST_F(HitStop, ABlowOnTheFighterHoldsItAndItsAttacker) {
     EXPECT_FALSE(fighter->get_in_children<UnitAnimator>(true)->held());
 }
 
+// Blows read by their weight: what kind each is, bigger bursts for heavier kinds, a stronger
+// shake for knockdowns and finishers, and for the felling blow a hit-stop past a knockdown's.
+TEST_F(HitStop, HeavierBlowsBurstShakeAndHoldMore) {
+    struct Case {
+        int damage;
+        bool knockDown, fells, weapon;
+        BlowWeight weight;
+        BlowKind kind;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2, false, false, false, BlowWeight::Normal, BlowKind::Light, "a jab"},
+        {4, false, false, false, BlowWeight::Normal, BlowKind::Heavy, "a big blow"},
+        {2, true, false, false, BlowWeight::Knockdown, BlowKind::Heavy, "a knockdown"},
+        {3, false, false, true, BlowWeight::Normal, BlowKind::Weapon, "a pipe"},
+        {2, false, true, false, BlowWeight::Knockdown, BlowKind::Finisher, "the felling blow"},
+        {2, false, true, true, BlowWeight::Last, BlowKind::Finisher, "the level's last"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamageObject d = attack("Punch1", c.damage);
+        d.knockDown = c.knockDown;
+        EXPECT_EQ(blow_kind(d, c.weight, c.fells, c.weapon), c.kind);
+    }
+    const DamageObject jab = attack("Punch1", 2);
+    EXPECT_LT(burst_scale(jab, BlowKind::Light), burst_scale(jab, BlowKind::Heavy));
+    EXPECT_LT(burst_scale(jab, BlowKind::Heavy), burst_scale(jab, BlowKind::Weapon));
+    EXPECT_LT(burst_scale(jab, BlowKind::Weapon), burst_scale(jab, BlowKind::Finisher));
+    EXPECT_LT(impact_shake(BlowKind::Light, BlowWeight::Normal),
+              impact_shake(BlowKind::Heavy, BlowWeight::Knockdown));
+    EXPECT_LT(impact_shake(BlowKind::Heavy, BlowWeight::Knockdown),
+              impact_shake(BlowKind::Finisher, BlowWeight::Knockdown));
+    EXPECT_LT(impact_shake(BlowKind::Finisher, BlowWeight::Knockdown),
+              impact_shake(BlowKind::Finisher, BlowWeight::Last));
+
+    // A knockdown is let go when its hold ends; the felling blow holds on a little longer.
+    const ImpactTiming& t = impact_timing(*world);
+    Entity& striker = walker("Striker", {0, 0, 3});
+    Entity& knocked = walker("Knocked", {1, 0, 3});
+    Entity& felled = walker("Felled", {1, 0, -3});
+    DamageObject d = attack("Punch1", 2);
+    land_blow(*world, &striker, knocked, d, BlowWeight::Knockdown, BlowKind::Heavy);
+    land_blow(*world, &striker, felled, d, BlowWeight::Knockdown, BlowKind::Finisher);
+    run(t.knockdown + 0.02);
+    EXPECT_FALSE(knocked.get_in_children<UnitAnimator>(true)->held());
+    EXPECT_TRUE(felled.get_in_children<UnitAnimator>(true)->held());
+    run(t.finisher - t.knockdown);
+    EXPECT_FALSE(felled.get_in_children<UnitAnimator>(true)->held());
+}
+
 }  // namespace
 }  // namespace recess::test
