@@ -14,6 +14,8 @@ PAIRS = [
 for n in (50, 100, 200):
     PAIRS.append((f"a physics step of {n} units against Bullet alone", f"BM_Step/{n}",
                   f"BM_BulletStep/{n}", None))
+PAIRS.append(("a course frame with the best run's ghost against one without",
+              "BM_CourseFrameNearTheEnd/ghost:1", "BM_CourseFrameNearTheEnd/ghost:0", 1.1))
 
 
 def medians(folder):

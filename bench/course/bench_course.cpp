@@ -11,6 +11,7 @@
 #include "engine/store/progress_store.h"
 #include "game/autoplay/autoplay.h"
 #include "game/course/course_flags.h"
+#include "game/course/course_ghost.h"
 #include "game/course/timer.h"
 #include "game/game.h"
 #include "game/screens/screen_names.h"
@@ -30,9 +31,19 @@ void register_once() {
     }
 }
 
+// A kept best run of a whole race, one sample a frame, walking down the field.
+GhostRun long_ghost() {
+    GhostRun run;
+    run.seconds = 110;
+    for (int i = 0; i < 110 * 60; ++i)
+        run.samples.push_back({i * kDt, {41.5f - i * 0.01f, 0.02f, 0.5f}});
+    return run;
+}
+
 struct Course {
-    Course() {
+    explicit Course(bool ghost = false) {
         world = make_game_world(WorldOptions{.log_to_stderr = false});
+        if (ghost) world->global<CourseGhostMemory>() = {true, long_ghost()};
         world->load_scene_now("COURSE 1");
         start_autoplay(*world);
     }
@@ -56,13 +67,14 @@ void to_final_green(Course& c) {
     }
 }
 
+// The same frame with and without the best run's ghost racing beside the fighter (arg 1).
 void BM_CourseFrameNearTheEnd(benchmark::State& state) {
     std::unique_ptr<Course> course;
     int left = 0;
     for (auto _ : state) {
         if (left == 0) {
             state.PauseTiming();
-            course = std::make_unique<Course>();
+            course = std::make_unique<Course>(state.range(0) == 1);
             to_final_green(*course);
             left = 240;  // four seconds of the final green and the final red
             state.ResumeTiming();
@@ -71,7 +83,11 @@ void BM_CourseFrameNearTheEnd(benchmark::State& state) {
         --left;
     }
 }
-BENCHMARK(BM_CourseFrameNearTheEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CourseFrameNearTheEnd)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("ghost")
+    ->Unit(benchmark::kMicrosecond);
 
 // The clock alone in a World, in the final green with every done flag set: its cascade and
 // its fold, about 75 store writes a frame.

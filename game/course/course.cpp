@@ -3,6 +3,7 @@
 #include "engine/core/schema.h"
 #include "game/course/course_bot.h"
 #include "game/course/course_camera.h"
+#include "game/course/course_ghost.h"
 #include "game/course/course_hud.h"
 #include "game/course/doll_rotate.h"
 #include "game/course/player_move.h"
@@ -28,6 +29,7 @@ void register_course_types() {
     register_type<DeathPlayer>();
     register_type<CourseHud>();
     register_type<CourseCamera>();
+    register_type<CourseGhost>();
     register_type<CourseBot>();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/render/render_components.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui_graphics.h"
+#include "game/course/course_ghost.h"
 #include "game/course/red_light_green_light.h"
 #include "game/course/timer.h"
 #include "game/frame/assist.h"
@@ -59,6 +60,7 @@ void CourseHud::describe(Schema<CourseHud>& s) {
         .field("lampSymbol", &CourseHud::lampSymbol)
         .field("paletteLabel", &CourseHud::paletteLabel)
         .field("hintLine", &CourseHud::hintLine)
+        .field("ghostLabel", &CourseHud::ghostLabel)
         .field("causeCard", &CourseHud::causeCard)
         .field("causeLine", &CourseHud::causeLine)
         .field("warningBanner", &CourseHud::warningBanner)
@@ -67,7 +69,8 @@ void CourseHud::describe(Schema<CourseHud>& s) {
         .field("started", &CourseHud::started)
         .field("controlsHint", &CourseHud::controlsHint)
         .field("unusedControls", &CourseHud::unusedControls)
-        .op("TogglePalette", &CourseHud::TogglePalette);
+        .op("TogglePalette", &CourseHud::TogglePalette)
+        .op("ToggleGhost", &CourseHud::ToggleGhost);
 }
 
 void CourseHud::start() {
@@ -171,9 +174,20 @@ void CourseHud::show_light() {
     }
 }
 
+void CourseHud::ToggleGhost() {
+    ProgressStore& store = world().store();
+    const bool off = store.get(CourseGhost::kOffKey) != 1;
+    store.set(CourseGhost::kOffKey, off ? 1 : 0);
+    log().info(off ? "course: the best run's ghost is hidden"
+                   : "course: the best run's ghost shows");
+}
+
 void CourseHud::late_update() {
     const LampColours& c = palette(world());
     if (UiLabel* label = paletteLabel.get()) label->text = c.name;
+    if (UiLabel* label = ghostLabel.get())
+        label->text = world().store().get(CourseGhost::kOffKey) == 1 ? "BEST RUN GHOST: OFF"
+                                                                     : "BEST RUN GHOST: ON";
     if (!started) return;
     const bool red = world().store().get(keys::redgreen2) == 4;
     if (Entity* e = clock.get())

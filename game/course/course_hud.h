@@ -30,6 +30,7 @@ class CourseHud : public Behaviour {
     ComponentRef<UiLabel> lampSymbol;       // on the lamp: an arrow for go, bars for stop
     ComponentRef<UiLabel> paletteLabel;     // the colours button's words
     ComponentRef<UiLabel> hintLine;         // the rules card's line of keys
+    ComponentRef<UiLabel> ghostLabel;       // the ghost button's words
     EntityRef causeCard;                    // shown with the game-over screen when the course shot
     ComponentRef<UiLabel> causeLine;        // the cause
     EntityRef warningBanner;                // the easier game's warning, shown only while it warns
@@ -56,6 +57,8 @@ class CourseHud : public Behaviour {
     void late_update() override;  // after the clock has coloured its countdown
     // The colours button: switches the lamp colours and keeps the choice.
     void TogglePalette();
+    // The ghost button: shows or hides the best run's ghost, and keeps the choice.
+    void ToggleGhost();
 
     // Why the course shot the player, or "" when it did not.
     std::string cause() const;
