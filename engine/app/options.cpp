@@ -199,6 +199,10 @@ bool parse_options(const std::vector<std::string>& args, AppOptions& o, std::str
         error = "--or-bot is for window runs; --headless already runs without one";
         return false;
     }
+    if (o.watch && (!o.check_dir.empty() || o.balance > 0)) {
+        error = "--watch reloads a running game; it does nothing with --check or --balance";
+        return false;
+    }
     if (o.json && o.balance == 0) {
         error = "--json only changes --balance's report; give --balance N with it";
         return false;

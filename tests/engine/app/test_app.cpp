@@ -207,6 +207,8 @@ TEST(App, ExitCodesTellTheTruth) {
         {"seconds out of range", run_of + mem + " --seconds 1e300",
          "--seconds must be at most 1000000 seconds"},
         {"json without the report", run_of + mem + " --json", "--json only changes --balance"},
+        {"watch with the check", "--watch --check '" + dir.string() + "'",
+         "--watch reloads a running game; it does nothing with --check or --balance"},
         {"balance seeds past the end", "--balance 1 --seed 2147483644",
          "--seed with --balance must be at most 2147483643"},
     };
