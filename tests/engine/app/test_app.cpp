@@ -254,7 +254,7 @@ TEST(App, WithoutADisplayTheBotPlaysUntilCtrlC) {
     EXPECT_NE(r.out.find("the progress is saved"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("wave 1 of 3 started"), std::string::npos) << "only progress lines";
     auto saved = ProgressStore::open(store);
-    EXPECT_EQ(saved->get("GDPR"), 1) << "the bot's answer to the consent panel was kept";
+    EXPECT_EQ(saved->get("Num"), 1) << "the level label's first write was kept";
     std::filesystem::remove_all(dir);
 }
 
