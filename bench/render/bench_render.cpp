@@ -103,8 +103,9 @@ void BM_BuildFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
 
-// Gathering the frame from a World's components: 200 shapes and 10 figures.
-void BM_FrameFromWorld(benchmark::State& state) {
+// Gathering the frame from a World's components: 200 shapes and 10 figures; with a camera's
+// clear view, the sight lines to the 10 figures are tested against the 200 shapes too.
+void frame_from_world(benchmark::State& state, bool clear_view) {
     register_render_types();
     World world(WorldOptions{.log_to_stderr = false});
     for (int i = 0; i < 200; ++i) {
@@ -118,12 +119,27 @@ void BM_FrameFromWorld(benchmark::State& state) {
         e.add<FigureRenderer>();
         world.activate_new(e);
     }
+    if (clear_view) {
+        Entity& e = world.create("Camera");
+        e.set_position({10, 2, 20});
+        e.add<Camera>();
+        e.add<ClearView>();
+        world.activate_new(e);
+    }
     RenderFrame frame;
     for (auto _ : state) {
         build_render_frame(world, 1280, 720, frame);
         benchmark::DoNotOptimize(frame.shapes.data());
     }
 }
+
+void BM_FrameFromWorld(benchmark::State& state) {
+    frame_from_world(state, false);
+}
+void BM_FrameFromWorldWithClearView(benchmark::State& state) {
+    frame_from_world(state, true);
+}
+BENCHMARK(BM_FrameFromWorldWithClearView)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameFromWorld)->Unit(benchmark::kMicrosecond);
 
 // The whole frame until the picture is finished, on whatever GL this machine has.

@@ -12,6 +12,7 @@ RECESS_DEFINE_BEHAVIOUR(Camera)
 RECESS_DEFINE_BEHAVIOUR(ShapeRenderer)
 RECESS_DEFINE_BEHAVIOUR(FigureRenderer)
 RECESS_DEFINE_BEHAVIOUR(ShadowRenderer)
+RECESS_DEFINE_BEHAVIOUR(ClearView)
 RECESS_DEFINE_BEHAVIOUR(SunLight)
 RECESS_DEFINE_BEHAVIOUR(ParticleBurst)
 
@@ -44,6 +45,12 @@ const FigurePose* FigureRenderer::pose() const {
     // can be moved under another parent, and a held pointer would outlive it.
     const Animator* a = entity().get_in_parent<Animator>();
     return a && a->enabled() ? a->pose() : nullptr;
+}
+
+void ClearView::describe(Schema<ClearView>& s) {
+    s.field("fadeAlpha", &ClearView::fadeAlpha)
+        .field("margin", &ClearView::margin)
+        .field("nearFigure", &ClearView::nearFigure);
 }
 
 void ShadowRenderer::describe(Schema<ShadowRenderer>& s) {
@@ -106,6 +113,7 @@ void register_render_types() {
     register_type<ShapeRenderer>();
     register_type<FigureRenderer>();
     register_type<ShadowRenderer>();
+    register_type<ClearView>();
     register_type<SunLight>();
     register_type<ParticleBurst>();
     register_type<Sky>();

@@ -27,6 +27,19 @@ class Camera : public Behaviour {
 };
 
 // A box, capsule, sphere, cylinder or plane (sizes in render_frame.h) scaled by the object.
+// On a camera: the scenery between it and the figures it looks at (fighters, enemies, the
+// training dummy) is drawn see-through for the frame, so nothing stands in front of the lane
+// they walk on, wherever the camera goes. Shapes of a figure's own object are never faded.
+class ClearView : public Behaviour {
+    RECESS_BEHAVIOUR(ClearView, Behaviour)
+  public:
+    float fadeAlpha = 0.18f;  // what is left of a shape's opacity while it stands in the way
+    float margin = 0.25f;     // metres of room kept round each sight line
+    float nearFigure = 0.7f;  // metres short of a figure where its sight line ends (what it
+                              // holds or stands beside is not in the way)
+    static void describe(Schema<ClearView>& s);
+};
+
 class ShapeRenderer : public Behaviour {
     RECESS_BEHAVIOUR(ShapeRenderer, Behaviour)
   public:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/service.h"
 #include "engine/render/render_frame.h"
 
@@ -16,7 +17,15 @@ class GraphicsContext;
 class Renderer;
 class World;
 
-// The frame a World shows on a width × height screen. Needs no GL, so tests can read it.
+struct ShapeItem;
+
+// Whether the segment from `from` to `to` passes within `margin` of the shape's bounds (its
+// box, in its own frame).
+bool segment_meets_shape(const ShapeItem& shape, Vec3 from, Vec3 to, float margin);
+
+// The frame a World shows on a width × height screen. Needs no GL, so tests can read it. With
+// a ClearView in the World, the shapes in the way of the camera's view of the figures are
+// drawn see-through.
 void build_render_frame(World& world, int width, int height, RenderFrame& out);
 
 // For headless runs: opens an offscreen context of width × height, draws the World once and
