@@ -92,7 +92,7 @@ double integrated(const std::vector<float>& in, int channels, int rate, double m
     return n ? lufs(sum / double(n)) : -70;
 }
 
-double true_peak_db(const std::vector<float>& in, int channels) {
+std::vector<float> peak_envelope(const std::vector<float>& in, int channels) {
     channels = std::clamp(channels, 1, 2);
     const long frames = long(in.size()) / channels;
     constexpr int kHalf = 16;  // taps each side of the point
@@ -109,8 +109,9 @@ double true_peak_db(const std::vector<float>& in, int channels) {
             }
         return w;
     }();
-    double peak = 0;
-    for (long i = 0; i < frames; ++i)
+    std::vector<float> out(size_t(std::max(frames, 0l)));
+    for (long i = 0; i < frames; ++i) {
+        double peak = 0;
         for (int c = 0; c < channels; ++c) {
             peak = std::max(peak, double(std::fabs(in[size_t(i * channels + c)])));
             for (int k = 0; k < 3; ++k) {
@@ -124,7 +125,15 @@ double true_peak_db(const std::vector<float>& in, int channels) {
                 peak = std::max(peak, std::fabs(y));
             }
         }
-    return 20 * std::log10(std::max(peak, 1e-10));
+        out[size_t(i)] = float(peak);
+    }
+    return out;
+}
+
+double true_peak_db(const std::vector<float>& in, int channels) {
+    float peak = 0;
+    for (float p : peak_envelope(in, channels)) peak = std::max(peak, p);
+    return 20 * std::log10(std::max(double(peak), 1e-10));
 }
 
 double sample_peak_db(const std::vector<float>& in) {

@@ -13,6 +13,8 @@ double integrated(const std::vector<float>& samples, int channels, int rate,
                   double min_seconds = 0);
 // The highest absolute value of the signal between and at the samples, in dB of full scale.
 double true_peak_db(const std::vector<float>& samples, int channels);
+// Per frame, the highest absolute value at it and between it and the next (all channels).
+std::vector<float> peak_envelope(const std::vector<float>& samples, int channels);
 // The highest absolute sample, in dB of full scale.
 double sample_peak_db(const std::vector<float>& samples);
 

@@ -17,7 +17,6 @@ RECESS_DEFINE_BEHAVIOUR(PlaySFXOnStart)
 RECESS_DEFINE_BEHAVIOUR(Sound)
 
 namespace {
-constexpr float kPositionalMinDistance = 4.0f;
 const char* const kNoSfx = "no sfx found with name: ";
 }  // namespace
 
@@ -39,7 +38,8 @@ void AudioPlayer::describe(Schema<AudioPlayer>& s) {
         .field("sfxVolume", &AudioPlayer::sfxVolume)
         .field("pitchSpread", &AudioPlayer::pitchSpread)
         .field("volumeSpread", &AudioPlayer::volumeSpread)
-        .field("duckRecovery", &AudioPlayer::duckRecovery);
+        .field("duckRecovery", &AudioPlayer::duckRecovery)
+        .field("positionalMinDistance", &AudioPlayer::positionalMinDistance);
     s.op("playSFX", &AudioPlayer::playSFX).op("playMusic", &AudioPlayer::playMusic);
 }
 
@@ -169,7 +169,7 @@ void AudioPlayer::playSFXAtPosition(const std::string& name, Vec3 worldPosition,
         auto& src = obj.add<AudioSource>();
         src.clip = chosen;
         src.spatial_blend = 1;
-        src.min_distance = kPositionalMinDistance;
+        src.min_distance = positionalMinDistance;
         src.volume = volume * gain;
         src.pitch = pitch;
         src.priority = priority;

@@ -42,6 +42,9 @@ class AudioPlayer : public Behaviour {
     float pitchSpread = 0;
     float volumeSpread = 0;
     float duckRecovery = 0.4f;  // seconds the music takes to come back after a dip
+    // Positional effects are at full loudness inside this distance of the ears; a side-on
+    // camera stands about this far from the fight, so the fight itself is not turned down.
+    float positionalMinDistance = 4.0f;
 
     static void describe(Schema<AudioPlayer>& s);
     void awake() override;

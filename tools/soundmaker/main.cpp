@@ -1,14 +1,50 @@
 // soundmaker [FOLDER] — writes every sound of the game, and index.json, into FOLDER
 // (content/sounds by default). The same program always writes the same bytes.
+// soundmaker --levels [FOLDER] — prints each file's looped loudness and true peak against its
+// kind's target, for the files in FOLDER as they are.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "engine/audio/loudness.h"
 #include "tools/soundmaker/sounds.h"
 #include "tools/soundmaker/wav_file.h"
 
+namespace {
+
+// The files this program writes: 16-bit mono, the samples after a 44-byte header.
+std::vector<float> read_pcm16(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> out;
+    for (size_t i = 44; i + 1 < b.size(); i += 2)
+        out.push_back(float(int16_t(uint16_t(uint8_t(b[i])) | uint16_t(uint8_t(b[i + 1])) << 8)) /
+                      32768.f);
+    return out;
+}
+
+int print_levels(const std::string& dir) {
+    using namespace recess::soundmaker;
+    std::printf("%-26s %-7s %8s %8s %8s\n", "file", "kind", "LUFS", "target", "dBTP");
+    for (const Sound& s : catalogue())
+        for (int v = 0; v < s.variants; ++v) {
+            auto samples = read_pcm16(dir + "/" + file_name(s, v));
+            std::printf(
+                "%-26s %-7s %8.1f %8.1f %8.1f\n", file_name(s, v).c_str(), s.kind.c_str(),
+                recess::loudness::integrated(samples, 1, recess::synth::kRate, kLoopedSeconds),
+                target_loudness(s.kind), recess::loudness::true_peak_db(samples, 1));
+        }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace recess::soundmaker;
+    if (argc >= 2 && std::string(argv[1]) == "--levels")
+        return print_levels(argc >= 3 ? argv[2] : std::string(RECESS_CONTENT_DIR) + "/sounds");
     if (argc > 2 ||
         (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
         std::fprintf(stderr, "usage: soundmaker [FOLDER]   (default %s/sounds)\n",

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/loudness.h"
+
 namespace recess::soundmaker {
 
 using namespace synth;
@@ -33,8 +35,9 @@ Samples blow(const Blow& b, Rng& r) {
 }
 
 Samples punch_hit(int v, Rng& r) {
-    return blow(
-        {0.28f, 160.f + 22 * v, 52.f + 4 * v, 14.f, 1900.f + 450 * v, 1.1f, 450.f, 1.6f, 1.8f}, r);
+    return blow({0.28f, 160.f * (1 + 0.22f * v), 52.f + 6 * v, 14.f + 4 * v,
+                 1900.f * (1 + 0.4f * v), 1.1f, 450.f + 120 * v, 1.6f, 1.8f},
+                r);
 }
 
 Samples kick_hit(int v, Rng& r) {
@@ -43,8 +46,9 @@ Samples kick_hit(int v, Rng& r) {
 }
 
 Samples ground_punch_hit(int v, Rng& r) {
-    Samples s =
-        blow({0.45f, 100.f + 12 * v, 38.f, 8.f, 900.f + 200 * v, 0.7f, 300.f, 2.6f, 2.2f}, r);
+    Samples s = blow({0.45f, 100.f * (1 + 0.35f * v), 38.f + 6 * v, 8.f + 3 * v,
+                      900.f * (1 + 0.7f * v), 0.7f, 300.f + 150 * v, 2.6f, 2.2f},
+                     r);
     // the ground under the body answers a moment later
     Samples echo = blow({0.25f, 70.f, 40.f, 14.f, 600.f, 0.3f, 200.f, 1.2f, 1.2f}, r);
     add(s, echo, frames(0.035f), 0.45f);
@@ -59,16 +63,19 @@ Samples defend_hit(int v, Rng& r) {
     for (size_t i = 0; i < s.size(); ++i) {
         float t = time_of(i);
         float n = r.noise();
-        float x = body.sine(glide(t, 240.f + 30 * v, 130.f, 40.f)) * perc(t, 0.001f, 32.f);
-        x += knock.band(n, 1100.f + 250 * v, 2.5f) * perc(t, 0.0005f, 50.f) * 1.4f;
+        float x = body.sine(glide(t, 240.f * (1 + 0.4f * v), 130.f + 50 * v, 40.f)) *
+                  perc(t, 0.001f, 32.f + 10 * v);
+        x += knock.band(n, 1100.f * (1 + 0.6f * v), 2.5f) * perc(t, 0.0005f, 50.f) * 1.4f;
         x += cloth.high(n, 2500.f) * perc(t, 0.002f, 22.f) * 0.25f;
         s[i] = soft_clip(1.5f * x);
     }
     return s;
 }
 
-// A wooden object struck: a noise tap exciting a few resonant modes.
-Samples wood(float length, const float (&modes)[3], const float (&decays)[3], float thud, Rng& r) {
+// A wooden object struck: a noise tap exciting a few resonant modes, over a thud of its own
+// pitch.
+Samples wood(float length, const float (&modes)[3], const float (&decays)[3], float thud,
+             float thud_hz, Rng& r) {
     Samples s(frames(length));
     Filter m[3];
     Osc body;
@@ -78,26 +85,32 @@ Samples wood(float length, const float (&modes)[3], const float (&decays)[3], fl
         float x = 0;
         for (int k = 0; k < 3; ++k)
             x += m[k].band(tap, modes[k], 18.f) * std::exp(-t * decays[k]) * (k == 0 ? 6.f : 4.f);
-        x += body.sine(glide(t, 130.f, 60.f, 20.f)) * perc(t, 0.002f, 18.f) * thud;
+        x += body.sine(glide(t, thud_hz, thud_hz * 0.45f, 20.f)) * perc(t, 0.002f, 18.f) * thud;
         s[i] = soft_clip(1.4f * x);
     }
     return s;
 }
 
+// The two weapon variants are two different sticks: a light hollow one and a heavy dense one.
 Samples weapon_hit(int v, Rng& r) {
-    float k = 1.f + 0.08f * v;
-    return wood(0.35f, {720.f * k, 1480.f * k, 2900.f * k}, {22.f, 30.f, 40.f}, 0.9f, r);
+    if (v == 0) return wood(0.35f, {720.f, 1480.f, 2900.f}, {22.f, 30.f, 40.f}, 0.9f, 130.f, r);
+    Samples s = wood(0.3f, {470.f, 1130.f, 2210.f}, {30.f, 26.f, 55.f}, 1.3f, 88.f, r);
+    Filter crack;  // and the dense one cracks on the skin
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] += crack.band(r.noise(), 3200.f, 1.5f) * perc(time_of(i), 0.0004f, 110.f) * 0.5f;
+    return s;
 }
 
 Samples crate_hit(int v, Rng& r) {
-    float k = 1.f + 0.1f * v;
-    Samples s = wood(0.45f, {220.f * k, 480.f * k, 910.f * k}, {12.f, 18.f, 28.f}, 0.5f, r);
+    // one crate rings low and long, the other is a drier, higher box
+    Samples s = v == 0 ? wood(0.45f, {220.f, 480.f, 910.f}, {12.f, 18.f, 28.f}, 0.5f, 130.f, r)
+                       : wood(0.38f, {340.f, 790.f, 1650.f}, {20.f, 24.f, 35.f}, 0.8f, 75.f, r);
     // loose boards rattle
     Filter f;
     for (size_t i = 0; i < s.size(); ++i) {
         float t = time_of(i);
-        if (r.uniform() < 0.004f * std::exp(-t * 8.f)) s[i] += 0.6f * r.noise();
-        s[i] = f.low(s[i], 5000.f);
+        if (r.uniform() < (v ? 0.008f : 0.004f) * std::exp(-t * 8.f)) s[i] += 0.6f * r.noise();
+        s[i] = f.low(s[i], v ? 6500.f : 5000.f);
     }
     return s;
 }
@@ -114,7 +127,7 @@ Samples weapon_break(int, Rng& r) {
             burst[i] = f.band(r.noise(), hz, 3.f) * perc(time_of(i), 0.0003f, 90.f);
         add(s, burst, frames(at), b ? r.range(0.4f, 0.9f) : 1.2f);
     }
-    add(s, wood(0.5f, {600.f, 1250.f, 2300.f}, {10.f, 16.f, 26.f}, 0.7f, r), 0, 0.8f);
+    add(s, wood(0.5f, {600.f, 1250.f, 2300.f}, {10.f, 16.f, 26.f}, 0.7f, 130.f, r), 0, 0.8f);
     // pieces falling: sparse clicks thinning out
     for (size_t i = frames(0.15f); i < s.size(); ++i) {
         float t = time_of(i);
@@ -144,23 +157,27 @@ Samples dummy_hit(int v, Rng& r) {
 
 // ---------------------------------------------------------------- movement
 
+// A swing is loudest as it starts, so it lands with the key press: a quick rise, then the air
+// falling away as the band sweeps down.
 Samples whoosh(int v, Rng& r) {
-    float len = 0.26f + 0.04f * v;
+    float len = 0.24f + 0.03f * v;
     Samples s(frames(len));
     Filter f;
     for (size_t i = 0; i < s.size(); ++i) {
-        float u = time_of(i) / len;
-        float shape = std::sin(3.14159265f * u);
-        float hz = 350.f + (1500.f + 300 * v) * shape * shape;
-        s[i] = f.band(r.noise(), hz, 1.6f) * std::pow(shape, 1.5f);
+        float t = time_of(i);
+        float env = perc(t, 0.005f, 16.f + 2.f * float(v));
+        float hz = glide(t, 2600.f + 350.f * float(v), 380.f, 9.f);
+        s[i] = f.band(r.noise(), hz, 1.6f) * env;
     }
     return s;
 }
 
 Samples drop(int v, Rng& r) {
-    Samples s = blow({0.5f, 85.f + 8 * v, 36.f, 9.f, 2400.f, 0.35f, 500.f, 2.4f, 2.0f}, r);
+    Samples s = blow(
+        {0.5f, 85.f * (1 + 0.35f * v), 36.f + 8 * v, 9.f + 4 * v, 2400.f, 0.35f, 500.f, 2.4f, 2.0f},
+        r);
     add(s, blow({0.3f, 70.f, 38.f, 14.f, 2000.f, 0.2f, 400.f, 1.5f, 1.5f}, r),
-        frames(0.11f + 0.02f * v), 0.4f);
+        frames(0.11f + 0.05f * v), 0.4f + 0.2f * v);
     return s;
 }
 
@@ -309,8 +326,8 @@ Samples shot(int v, Rng& r) {
     for (size_t i = 0; i < s.size(); ++i) {
         float t = time_of(i);
         float n = r.noise();
-        float x = crack.high(n, 1500.f + 500 * v) * perc(t, 0.0003f, 90.f) * 2.f;
-        x += boom.sine(glide(t, 75.f - 5 * v, 40.f, 12.f)) * perc(t, 0.001f, 9.f) * 1.2f;
+        float x = crack.high(n, 1500.f + 1100 * v) * perc(t, 0.0003f, 90.f + 40 * v) * 2.f;
+        x += boom.sine(glide(t, 75.f - 18 * v, 40.f - 6 * v, 12.f)) * perc(t, 0.001f, 9.f) * 1.2f;
         x += tail.low(n, glide(t, 2500.f, 400.f, 6.f)) * perc(t, 0.005f, 5.f) * 0.8f;
         s[i] = soft_clip(2.5f * x);
     }
@@ -470,47 +487,79 @@ Samples gadget(int, Rng&) {
 
 // ---------------------------------------------------------------- the catalogue
 
+double target_loudness(const std::string& kind) {
+    // Blows loudest, then what the player does and hears said, signals and menus under them;
+    // the music sits under the fight.
+    if (kind == "hit") return -13;
+    if (kind == "move") return -17;
+    if (kind == "voice") return -15;
+    if (kind == "signal") return -15;
+    if (kind == "ui") return -17;
+    return -18;  // music
+}
+
+namespace {
+
+// To the target loudness, with the peaks that would pass the ceiling brought under it first;
+// a few rounds, as limiting lowers the loudness a little each time.
+void level(Samples& s, double target) {
+    if (peak(s) <= 0) return;
+    const float ceiling = float(std::pow(10.0, (kTruePeakCeiling - 0.3) / 20));
+    for (int round = 0; round < 24; ++round) {
+        const double now = loudness::integrated(s, 1, kRate, kLoopedSeconds);
+        const float gain = float(std::pow(10.0, (target - now) / 20));
+        for (float& x : s) x *= gain;
+        if (loudness::true_peak_db(s, 1) <= kTruePeakCeiling - 0.2) return;
+        limit_peaks(s, ceiling);
+    }
+    const double over = loudness::true_peak_db(s, 1) - (kTruePeakCeiling - 0.05);
+    if (over > 0)
+        for (float& x : s) x *= float(std::pow(10.0, -over / 20));
+}
+
+}  // namespace
+
 const std::vector<Sound>& catalogue() {
     static const std::vector<Sound> all = {
         // blows and what they land on
-        {"PunchHit", 3, false, "hit", 0.9f, punch_hit},
-        {"KickHit", 3, false, "hit", 0.9f, kick_hit},
-        {"EnemyGroundPunchHit", 2, false, "hit", 0.9f, ground_punch_hit},
-        {"DefendHit", 2, false, "hit", 0.8f, defend_hit},
-        {"WeaponHit", 2, false, "hit", 0.9f, weapon_hit},
-        {"WeaponBreak", 1, false, "hit", 0.9f, weapon_break},
-        {"CrateHit", 2, false, "hit", 0.85f, crate_hit},
-        {"DummyHit", 2, false, "hit", 0.8f, dummy_hit},
+        {"PunchHit", 3, false, "hit", punch_hit},
+        {"KickHit", 3, false, "hit", kick_hit},
+        {"EnemyGroundPunchHit", 2, false, "hit", ground_punch_hit},
+        {"DefendHit", 2, false, "hit", defend_hit},
+        {"WeaponHit", 2, false, "hit", weapon_hit},
+        {"WeaponBreak", 1, false, "hit", weapon_break},
+        {"CrateHit", 2, false, "hit", crate_hit},
+        {"DummyHit", 2, false, "hit", dummy_hit},
         // movement
-        {"Whoosh", 3, false, "move", 0.6f, whoosh},
-        {"Drop", 2, false, "move", 0.9f, drop},
-        {"FootStep", 3, false, "move", 0.6f, footstep},
+        {"Whoosh", 3, false, "move", whoosh},
+        {"Drop", 2, false, "move", drop},
+        {"FootStep", 3, false, "move", footstep},
         // voices
-        {"PlayerHitVoice", 3, false, "voice", 0.8f, player_hit_voice},
-        {"PlayerKnockdownVoice", 2, false, "voice", 0.8f, player_knockdown_voice},
-        {"PlayerDeathVoice", 1, false, "voice", 0.85f, player_death_voice},
-        {"PlayerJumpVoice", 2, false, "voice", 0.7f, player_jump_voice},
-        {"PlayerLandVoice", 1, false, "voice", 0.6f, player_land_voice},
-        {"EnemyDeath", 2, false, "voice", 0.85f, enemy_death},
-        {"Cheer", 1, false, "voice", 0.8f, cheer},
+        {"PlayerHitVoice", 3, false, "voice", player_hit_voice},
+        {"PlayerKnockdownVoice", 2, false, "voice", player_knockdown_voice},
+        {"PlayerDeathVoice", 1, false, "voice", player_death_voice},
+        {"PlayerJumpVoice", 2, false, "voice", player_jump_voice},
+        {"PlayerLandVoice", 1, false, "voice", player_land_voice},
+        {"EnemyDeath", 2, false, "voice", enemy_death},
+        {"Cheer", 1, false, "voice", cheer},
         // the course
-        {"Shot", 2, false, "signal", 0.95f, shot},
-        {"RedLight", 1, false, "signal", 0.7f, red_light},
-        {"GreenLight", 1, false, "signal", 0.7f, green_light},
-        {"GreenLong", 1, true, "signal", 0.7f, green_long},
-        {"RedWarning", 1, false, "signal", 0.6f, red_warning},
-        {"HandPointer", 1, false, "ui", 0.5f, hand_pointer},
+        {"Shot", 2, false, "signal", shot},
+        {"RedLight", 1, false, "signal", red_light},
+        {"GreenLight", 1, false, "signal", green_light},
+        {"GreenLong", 1, true, "signal", green_long},
+        {"RedWarning", 1, false, "signal", red_warning},
+        {"HandPointer", 1, false, "ui", hand_pointer},
         // menus and rewards
-        {"ButtonPress", 1, false, "ui", 0.6f, button_press},
-        {"ButtonSelect", 1, false, "ui", 0.45f, button_select},
-        {"ButtonStart", 1, false, "ui", 0.7f, button_start},
-        {"Coin", 2, false, "ui", 0.6f, coin},
-        {"ItemPickup", 1, false, "ui", 0.6f, item_pickup},
-        {"HealthPickup", 1, false, "ui", 0.6f, health_pickup},
-        {"Gadget", 1, false, "ui", 0.6f, gadget},
+        {"ButtonPress", 1, false, "ui", button_press},
+        {"ButtonSelect", 1, false, "ui", button_select},
+        {"ButtonStart", 1, false, "ui", button_start},
+        {"Coin", 2, false, "ui", coin},
+        {"ItemPickup", 1, false, "ui", item_pickup},
+        {"HealthPickup", 1, false, "ui", health_pickup},
+        {"Gadget", 1, false, "ui", gadget},
         // level music
-        {"Music", 1, true, "music", 0.8f, street_music},
-        {"MusicCourse", 1, true, "music", 0.8f, course_music},
+        {"Music", 1, true, "music", street_music},
+        {"MusicCourse", 1, true, "music", course_music},
     };
     return all;
 }
@@ -541,7 +590,7 @@ Samples render(const Sound& s, int variant) {
     // Effects start at once and may end in a long quiet tail; only the tail is faded. A loop's
     // end meets its start, so it is left alone.
     if (!s.loop) fade_out(out, 0.006f);
-    normalize(out, s.peak);
+    level(out, target_loudness(s.kind));
     return out;
 }
 

@@ -14,16 +14,21 @@ struct Sound {
     int variants = 1;  // one is chosen at random per play
     bool loop = false;
     std::string kind;  // "hit", "move", "voice", "signal", "ui", "music"
-    float peak = 0.9f;
     synth::Samples (*make)(int variant, synth::Rng& rng) = nullptr;
 };
+
+// Every sound of a kind is made equally loud: its integrated loudness, heard looped, at the
+// kind's target (LUFS), and never past the true-peak ceiling.
+double target_loudness(const std::string& kind);
+inline constexpr double kTruePeakCeiling = -1.0;  // dB of full scale, between samples too
+inline constexpr double kLoopedSeconds = 3.0;     // a short sound is measured looped to this
 
 const std::vector<Sound>& catalogue();
 const Sound* find_sound(const std::string& name);
 
 // "PunchHit2.wav"; a sound with one variant is just "Drop.wav".
 std::string file_name(const Sound& sound, int variant);
-// The finished samples: seeded by name and variant, levelled to the sound's peak.
+// The finished samples: seeded by name and variant, levelled to its kind's loudness.
 synth::Samples render(const Sound& sound, int variant);
 // What index.json holds: every name with its files, loop flag and kind.
 nlohmann::json index();

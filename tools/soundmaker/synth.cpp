@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/loudness.h"
+
 namespace recess::synth {
 
 float midi_hz(float note) {
@@ -151,6 +153,30 @@ void normalize(Samples& s, float target) {
     float p = peak(s);
     if (p <= 0) return;
     for (float& v : s) v *= target / p;
+}
+
+void limit_peaks(Samples& s, float ceiling) {
+    const long n = long(s.size());
+    const long w = long(frames(0.0015f));
+    // Measured between the samples too: a bright sound peaks higher there than at them.
+    const std::vector<float> peaks = loudness::peak_envelope(s, 1);
+    std::vector<float> want(s.size()), low(s.size());
+    for (long i = 0; i < n; ++i) {
+        float a = peaks[size_t(i)];
+        want[size_t(i)] = a > ceiling ? ceiling / a : 1.f;
+    }
+    for (long i = 0; i < n; ++i) {
+        float m = 1;
+        for (long j = std::max(0l, i - w); j <= std::min(n - 1, i + w); ++j)
+            m = std::min(m, want[size_t(j)]);
+        low[size_t(i)] = m;
+    }
+    // The average of the lowest gains around a sample is at or under what that sample needs.
+    for (long i = 0; i < n; ++i) {
+        double sum = 0;
+        for (long j = i - w; j <= i + w; ++j) sum += j < 0 || j >= n ? 1.0 : low[size_t(j)];
+        s[size_t(i)] *= float(sum / double(2 * w + 1));
+    }
 }
 
 void fade_out(Samples& s, float seconds) {

@@ -82,6 +82,9 @@ float glide(float t, float from, float to, float rate);
 
 float soft_clip(float x);
 void normalize(Samples& s, float peak);
+// Brings every sample under `ceiling` with a gain that falls and rises smoothly over a couple
+// of milliseconds around each peak (the whole sound is known, so it looks both ways).
+void limit_peaks(Samples& s, float ceiling);
 void fade_out(Samples& s, float seconds);
 void fade_in(Samples& s, float seconds);
 // Adds src * gain at `offset`; with `wrap`, what runs past the end comes in at the start

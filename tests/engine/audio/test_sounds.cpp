@@ -4,8 +4,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "engine/audio/clip.h"
+#include "engine/audio/loudness.h"
 #include "tools/soundmaker/sounds.h"
 #include "tools/soundmaker/wav_file.h"
 
@@ -50,7 +52,9 @@ TEST(SoundMaker, EverySoundIsAudibleLevelledAndSmall) {
         for (int v = 0; v < sound.variants; ++v) {
             auto s = soundmaker::render(sound, v);
             SCOPED_TRACE(soundmaker::file_name(sound, v));
-            EXPECT_NEAR(synth::peak(s), sound.peak, 1e-4f);
+            EXPECT_NEAR(loudness::integrated(s, 1, synth::kRate, soundmaker::kLoopedSeconds),
+                        soundmaker::target_loudness(sound.kind), 1.0);
+            EXPECT_LE(loudness::true_peak_db(s, 1), soundmaker::kTruePeakCeiling);
             EXPECT_LE(s.size() * 2, 1024u * 1024u);
             if (!sound.loop) {
                 EXPECT_EQ(s.back(), 0.f);  // ends without a click
@@ -61,6 +65,63 @@ TEST(SoundMaker, EverySoundIsAudibleLevelledAndSmall) {
     const auto* punch = soundmaker::find_sound("PunchHit");
     ASSERT_TRUE(punch);
     EXPECT_NE(soundmaker::render(*punch, 0), soundmaker::render(*punch, 1));
+}
+
+// The highest normalised correlation of two sounds, shifted up to 10 ms against each other.
+double likeness(const std::vector<float>& a, const std::vector<float>& b) {
+    const long n = long(std::min(a.size(), b.size()));
+    double best = 0, ea = 0, eb = 0;
+    for (long i = 0; i < n; ++i) ea += double(a[size_t(i)]) * a[size_t(i)];
+    for (long i = 0; i < n; ++i) eb += double(b[size_t(i)]) * b[size_t(i)];
+    for (long lag = -220; lag <= 220; ++lag) {
+        double sum = 0;
+        for (long i = std::max(0l, -lag); i < n && i + lag < n; ++i)
+            sum += double(a[size_t(i)]) * b[size_t(i + lag)];
+        best = std::max(best, std::fabs(sum) / std::sqrt(ea * eb + 1e-30));
+    }
+    return best;
+}
+
+// The shipped files as the game reads them: every file within 2 LU of its kind's loudness
+// (looped) and under -1 dB true peak, the two light signals equally loud, variants that really
+// differ, and swings at their loudest within 20 ms of the start.
+TEST(SoundMaker, TheShippedSetHasOneLoudnessPerKind) {
+    auto idx = soundmaker::index();
+    std::map<std::string, double> level;
+    for (const auto& [name, entry] : idx["sounds"].items()) {
+        const std::string kind = entry["kind"];
+        std::vector<std::vector<float>> variants;
+        for (const auto& f : entry["files"]) {
+            const std::string file = f.get<std::string>();
+            std::string error;
+            auto clip = AudioClip::read_wav(kSounds + "/" + file, ClipDetail::samples, error);
+            ASSERT_TRUE(clip) << error;
+            const double lufs = loudness::integrated(clip->samples, clip->channels,
+                                                     clip->sample_rate, soundmaker::kLoopedSeconds);
+            const double tp = loudness::true_peak_db(clip->samples, clip->channels);
+            EXPECT_NEAR(lufs, soundmaker::target_loudness(kind), 2.0)
+                << file << " (" << kind << ")";
+            EXPECT_LE(tp, soundmaker::kTruePeakCeiling) << file;
+            level[name] = lufs;
+            variants.push_back(clip->samples);
+            if (name == "Whoosh") {
+                // Loudest 10 ms window of the swing.
+                const size_t w = size_t(clip->sample_rate) / 100;
+                size_t loudest = 0;
+                double most = 0;
+                for (size_t at = 0; at + w <= clip->samples.size(); at += w / 2) {
+                    double e = 0;
+                    for (size_t i = at; i < at + w; ++i) e += clip->samples[i] * clip->samples[i];
+                    if (e > most) most = e, loudest = at;
+                }
+                EXPECT_LE(double(loudest + w / 2) / clip->sample_rate, 0.020) << file;
+            }
+        }
+        for (size_t a = 0; a < variants.size(); ++a)
+            for (size_t b = a + 1; b < variants.size(); ++b)
+                EXPECT_LT(likeness(variants[a], variants[b]), 0.8) << name << " " << a << " " << b;
+    }
+    EXPECT_NEAR(level["RedLight"], level["RedWarning"], 1.0);
 }
 
 TEST(SoundMaker, TheNamesTheGameAsksForExist) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/audio/audio_service.h"
+#include "engine/audio/loudness.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
 #include "game/autoplay/autoplay.h"
@@ -27,7 +28,7 @@ struct Playthrough {
 
 // The bot plays LEVEL 1 from its first screen for `seconds`; with `audible` the sound is mixed
 // to memory as a device would hear it.
-Playthrough play(bool audible, double seconds) {
+Playthrough play(bool audible, double seconds, const char* silenced_group = nullptr) {
     auto world = make_game_world(WorldOptions{.seed = 5, .log_to_stderr = false});
     Playthrough r;
     LogCapture cap(world->log());
@@ -35,6 +36,7 @@ Playthrough play(bool audible, double seconds) {
     if (audible) {
         audio->start_offline_mix();
         audio->record(&r.mix);
+        if (silenced_group) audio->set_group_volume(silenced_group, 0);
     }
     EXPECT_TRUE(world->load_scene_now("LEVEL 1"));
     start_autoplay(*world);
@@ -68,6 +70,22 @@ TEST(GameSound, SilentAndHeardRunsPlayAlike) {
     EXPECT_LE(peak, 0.8913f);             // and the master never went past -1 dB
     EXPECT_GT(heard.pitches.size(), 3u);  // no two blows alike
     for (float p : heard.pitches) EXPECT_NEAR(p, 1.f, 0.0501f);
+}
+
+// The mix a player hears in a fight, rendered offline over a minute of the bot on LEVEL 1 and
+// measured by stem: the effects sit at least 3 LU over the music, and the whole mix lands at
+// -16 to -14 LUFS.
+TEST(GameSound, TheFightIsOnTopOfTheMusic) {
+    const double seconds = 60;
+    auto lufs = [](const Playthrough& p) { return loudness::integrated(p.mix, 2, 44100); };
+    const double whole = lufs(play(true, seconds));
+    const double effects = lufs(play(true, seconds, "Music"));
+    const double music = lufs(play(true, seconds, "SFX"));
+    std::printf("fight mix: whole %.1f LUFS, effects %.1f, music %.1f (effects %+.1f LU)\n", whole,
+                effects, music, effects - music);
+    EXPECT_GE(effects - music, 3.0);
+    EXPECT_GE(whole, -16.0);
+    EXPECT_LE(whole, -14.0);
 }
 
 }  // namespace

@@ -204,6 +204,26 @@ TEST_F(AudioPlayerTest, PlaysVaryWithinTheSpreadsAndVariantsNeverRepeat) {
     EXPECT_GT(volumes.size(), 30u);
 }
 
+// A heavy blow dips the music by its entry's decibels at once, and the music is back at its
+// level within half a second; a blow without a dip leaves it alone.
+TEST_F(AudioPlayerTest, HeavyBlowsDipTheMusicBriefly) {
+    AudioItem heavy = item("Knockdown", {"Short"});
+    heavy.duckMusic = 5;
+    AudioPlayer& p =
+        make_player({item("Music", {"Long"}, 0.8f), item("Tap", {"Short"}), std::move(heavy)});
+    p.playMusic("Music");
+    auto* music = named("Music").at(0)->get<AudioSource>();
+    const float level = 0.8f * 0.25f;
+    p.playSFX("Tap");
+    EXPECT_FLOAT_EQ(music->volume, level);
+    p.playSFXAtPosition("Knockdown", {});
+    EXPECT_NEAR(20 * std::log10(music->volume / level), -5.f, 0.01f);
+    for (int i = 0; i < 3; ++i) world->frame(0.05f);
+    EXPECT_LT(music->volume, level);  // still coming back
+    for (int i = 0; i < 7; ++i) world->frame(0.05f);
+    EXPECT_FLOAT_EQ(music->volume, level);
+}
+
 TEST_F(AudioPlayerTest, MissingNamesAreLoggedExceptForMusic) {
     AudioPlayer& p = make_player({item("Punch", {"Short"})});
     LogCapture cap(world->log());
