@@ -188,9 +188,19 @@ struct PhysicsService::Impl {
     explicit Impl(World& w);
     ~Impl();
 
+    // Bullet keeps 4096 contact manifolds and 4096 pair algorithms ready in pools (4.4 MB held
+    // for good); a street has a few dozen bodies, so a few hundred of each is plenty, and past
+    // that Bullet takes more from the heap as it needs.
+    static btDefaultCollisionConstructionInfo pools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+
     World& world;
     sim::PairFilter filter;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{pools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     sim::ContactSolver solver;
