@@ -35,10 +35,12 @@ bool prepare_world(World& world, const RunSetup& setup, bool with_sound) {
                               "' cannot be read: it is a folder");
             return false;
         }
-        if (!ScriptSource::load(o.input_script, world.log())) return false;
     }
     install_engine_services(world, o, with_sound, setup.replay.get());
     auto* input = world.service<InputService>();
+    // The script is read once, there; a file it could not read leaves no source.
+    if (!o.input_script.empty() && o.replay_file.empty() && !(input && input->source()))
+        return false;
     if (!o.record_file.empty() && !(input && input->recording())) return false;
     if (setup.game.install) setup.game.install(world, o);
     std::string scene = o.scene.empty() ? setup.game.boot_scene : o.scene;

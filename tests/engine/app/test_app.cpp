@@ -236,6 +236,19 @@ TEST(App, BalanceSeedsStartAtTheSeedGiven) {
     EXPECT_EQ(r.out.find("\"seed\": 1,"), std::string::npos) << r.out;
 }
 
+// An input script is read once: a line it skips is said once.
+TEST(App, AScriptLineSkippedIsSaidOnce) {
+    auto path = std::filesystem::temp_directory_path() / "recess_app_script_once.json";
+    write_text(path, "{\"frame\": 1, \"key\": \"Nope\", \"down\": true}\n");
+    RunResult r = run("--headless --scene empty --frames 3 --store :memory: --content '" +
+                      std::string(TEST_CONTENT_DIR) + "' --input '" + path.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.out;
+    const size_t first = r.out.find("line skipped");
+    EXPECT_NE(first, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("line skipped", first + 1), std::string::npos) << r.out;
+    std::filesystem::remove(path);
+}
+
 // No display: one line says so, the bot plays at the clock's pace printing only its progress,
 // and Ctrl-C ends the run with the store saved.
 TEST(App, WithoutADisplayTheBotPlaysUntilCtrlC) {
