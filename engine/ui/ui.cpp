@@ -15,6 +15,7 @@ void register_ui_types() {
     register_type<UiPushButton>();
     register_type<UiSlider>();
     register_type<UiScrollbar>();
+    register_type<UiModalPanel>();
 }
 
 UiEventService* ui_events(const World& world) {

@@ -5,6 +5,7 @@
 #include "engine/ui/ui_event_service.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_handlers.h"
+#include "engine/ui/ui_modal_panel.h"
 #include "engine/ui/ui_push_button.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_render.h"

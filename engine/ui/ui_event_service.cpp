@@ -116,6 +116,9 @@ void UiEventService::pointer_down(int pointer, Vec2 at) {
         pointer_up(pointer, at);  // the release was lost; end that press first
     Entity* hit = element_at(at);
     Entity* target = receiver_of(hit);
+    // Under a panel the screens behind take no press, and the selection stays in the panel.
+    if (target && !in_modal(*target)) return;
+    if (!target && modal()) return;
     if (target) {
         presses_.push_back({pointer, target->ref(), at});
         deliver(*target, Notice::Down, pointer, at, {}, true);
@@ -123,7 +126,7 @@ void UiEventService::pointer_down(int pointer, Vec2 at) {
     // Pressing selects what was pressed, or clears the selection when it cannot be selected.
     Entity* still = target ? world_.get(target->id()) : nullptr;
     auto* s = still ? ui_component<UiSelectable>(*still) : nullptr;
-    set_selected(s && s->usable() ? still : nullptr);
+    set_selected(s && s->usable() && s->navigable ? still : nullptr);
 }
 
 void UiEventService::pointer_move(int pointer, Vec2 at) {
@@ -173,28 +176,93 @@ void each_select_handler(World& world, Entity& e, F f) {
 
 }  // namespace
 
+namespace {
+
+bool inside(const Entity& e, const Entity& root) {
+    return &e == &root || e.is_descendant_of(root);
+}
+
+}  // namespace
+
+UiEventService::Modal* UiEventService::top_modal() {
+    for (auto it = modals_.rbegin(); it != modals_.rend(); ++it)
+        if (Entity* m = it->panel.get(); m && m->active_in_hierarchy()) return &*it;
+    return nullptr;
+}
+
 Entity* UiEventService::modal() const {
-    Entity* m = modal_.get();
-    return m && m->active_in_hierarchy() ? m : nullptr;
+    for (auto it = modals_.rbegin(); it != modals_.rend(); ++it)
+        if (Entity* m = it->panel.get(); m && m->active_in_hierarchy()) return m;
+    return nullptr;
+}
+
+bool UiEventService::in_modal(const Entity& e) const {
+    const Entity* m = modal();
+    return !m || inside(e, *m);
+}
+
+void UiEventService::push_modal(Entity* e) {
+    if (!e) return;
+    Modal entry{e->ref(), {}};
+    for (auto it = modals_.begin(); it != modals_.end(); ++it)
+        if (it->panel.get() == e) {
+            entry = *it;
+            modals_.erase(it);
+            break;
+        }
+    std::erase_if(modals_, [](const Modal& m) { return !m.panel.get(); });
+    Entity* cur = selected_.get();
+    const bool takes_over = e->active_in_hierarchy() && cur && !inside(*cur, *e);
+    if (takes_over && !entry.behind.get()) entry.behind = selected_;
+    modals_.push_back(entry);
+    if (takes_over) set_selected(nullptr);
+    last_top_ = modal();
+}
+
+void UiEventService::pop_modal(Entity* e) {
+    if (!e) return;
+    const Entity* top = modal();
+    for (auto it = modals_.begin(); it != modals_.end(); ++it)
+        if (it->panel.get() == e) {
+            Modal gone = *it;
+            modals_.erase(it);
+            if (top == e || !top) restore_after(gone);
+            break;
+        }
+    last_top_ = modal();
+}
+
+// The selection goes back to what the panel found, or to what was asked for meanwhile; one
+// left inside a panel that is gone is dropped, so the screen's own default takes over.
+void UiEventService::restore_after(Modal gone) {
+    Entity* back = gone.behind.get();
+    if (back && back->active_in_hierarchy() && in_modal(*back)) {
+        set_selected(back);
+        return;
+    }
+    if (Entity* cur = selected_.get(); cur && (!cur->active_in_hierarchy() || !in_modal(*cur)))
+        set_selected(nullptr);
 }
 
 void UiEventService::set_modal(Entity* e) {
-    if (e) {
-        if (!modal()) behind_modal_ = selected_;
-        modal_ = e->ref();
-        if (Entity* cur = selected_.get(); cur && cur != e && !cur->is_descendant_of(*e))
-            set_selected(nullptr);
-        return;
+    if (e == own_modal_.get()) return;
+    if (Entity* old = own_modal_.get()) pop_modal(old);
+    own_modal_ = e ? e->ref() : EntityRef();
+    push_modal(e);
+}
+
+Entity* UiEventService::first_selectable(const Entity* root) {
+    for (const UiNode& n : layout()) {
+        const UiSelectable* s = n.selectable;
+        if (!s || !s->usable() || !s->navigable || !in_modal(*n.entity)) continue;
+        if (!root || inside(*n.entity, *root)) return n.entity;
     }
-    modal_ = {};
-    Entity* back = behind_modal_.get();
-    behind_modal_ = {};
-    if (back && back->active_in_hierarchy()) set_selected(back);
+    return nullptr;
 }
 
 void UiEventService::set_selected(Entity* e) {
-    if (Entity* m = modal(); m && e && e != m && !e->is_descendant_of(*m)) {
-        behind_modal_ = e->ref();
+    if (Modal* top = top_modal(); top && e && !inside(*e, *top->panel.get())) {
+        top->behind = e->ref();
         return;
     }
     Entity* old = selected_.get();
@@ -215,10 +283,22 @@ bool UiEventService::move_selection(UiDirection d) {
     return true;
 }
 
+bool UiEventService::covered(Entity& e) {
+    UiPlacement place;
+    if (!ui_placement(e, screen_, place) || place.pixels.x == 0 || place.pixels.y == 0)
+        return false;
+    const Vec2 at = place.to_screen(place.local.center());
+    if (at.x < 0 || at.y < 0 || at.x > screen_.x || at.y > screen_.y) return false;
+    Entity* r = receiver_at(at);
+    return !r || !inside(*r, e);
+}
+
 bool UiEventService::submit() {
     Entity* cur = selected();
-    if (!cur) return false;
+    if (!cur || !in_modal(*cur)) return false;
     if (auto* s = ui_component<UiSelectable>(*cur); s && !s->usable()) return false;
+    // What a tap cannot reach a key cannot press: a lock drawn over an entry holds for all.
+    if (covered(*cur)) return false;
     bool taken = false;
     each_select_handler(world_, *cur, [&](UiSelectHandler& h) {
         taken = true;
@@ -229,6 +309,14 @@ bool UiEventService::submit() {
 
 void UiEventService::on_input(World& world) {
     if (selected_.get() && !selected()) selected_ = {};  // removed or switched off
+    // A panel that went with its screen, or came back with it.
+    if (Entity* top = modal(); top != last_top_.get()) {
+        last_top_ = top ? top->ref() : EntityRef();
+        if (Entity* cur = selected_.get(); top && cur && !inside(*cur, *top)) {
+            if (Modal* m = top_modal(); m && !m->behind.get()) m->behind = selected_;
+            set_selected(nullptr);
+        }
+    }
     const InputService* in = world.service<InputService>();
     if (!in || in->events_frame() == consumed_frame_) return;
     consumed_frame_ = in->events_frame();
@@ -280,7 +368,10 @@ void UiEventService::on_input(World& world) {
 void UiEventService::on_scene_unloaded(World&) {
     presses_.clear();
     selected_ = {};
-    behind_modal_ = {};
+    // Only a panel kept through the load (an ad) stays over the next scene.
+    std::erase_if(modals_, [&](const Modal& m) { return m.panel.get() != own_modal_.get(); });
+    for (Modal& m : modals_) m.behind = {};
+    last_top_ = {};
     layout_.clear();
     layout_fresh_ = false;
 }

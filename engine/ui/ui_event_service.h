@@ -46,12 +46,23 @@ class UiEventService : public Service {
     void set_selected(Entity* e);
     bool move_selection(UiDirection d);  // false when there is no neighbour that way
     bool submit();                       // false when nothing took it
+    // Something drawn over the element's middle takes a tap there (a lock over an entry).
+    bool covered(Entity& e);
 
-    // A modal element (an ad over the game): while it is up the selection stays inside it.
-    // Selecting anything outside is kept for later; clearing the modal selects what was asked
-    // for last, or what was selected when the modal came.
+    // Panels over the screens (an ad, a consent panel, an editor) stack up: the topmost one that
+    // is shown owns the keys, the pad, the pointer and the selection, and the screens behind
+    // take nothing. Selecting anything outside it is kept for later: when it goes, what was
+    // asked for last, or what was selected when it came, is selected again. A panel hidden
+    // with its screen stays in the stack and owns the input again once it shows.
+    void push_modal(Entity* e);            // on top; one already in the stack moves up
+    void pop_modal(Entity* e);             // wherever it is in the stack
+    Entity* modal() const;                 // the topmost shown, or null
+    bool in_modal(const Entity& e) const;  // e may take input: no modal, or inside the topmost
+    // One modal of its own for a caller that keeps no handle on the stack: null clears it.
     void set_modal(Entity* e);
-    Entity* modal() const;
+    // The first element inside `root` (or anywhere) that may take the selection, in drawing
+    // order; null when there is none.
+    Entity* first_selectable(const Entity* root);
 
     // The layout routing works on; rebuilt for each call from outside the frame's routing.
     const std::vector<UiNode>& layout();
@@ -76,9 +87,16 @@ class UiEventService : public Service {
     bool layout_fresh_ = false;
     bool in_batch_ = false;
     std::vector<Press> presses_;
+    struct Modal {
+        EntityRef panel;
+        EntityRef behind;  // the selection for when it goes
+    };
+    Modal* top_modal();
+    void restore_after(Modal gone);
     EntityRef selected_;
-    EntityRef modal_;
-    EntityRef behind_modal_;  // the selection for when the modal goes
+    std::vector<Modal> modals_;
+    EntityRef own_modal_;  // the one set_modal keeps
+    EntityRef last_top_;   // the topmost shown last frame
     Vec2 mouse_{};
     uint64_t consumed_frame_ = 0;
 };

@@ -21,6 +21,7 @@ void UiSelectable::describe(Schema<UiSelectable>& s) {
         .field("select_on_left", &UiSelectable::select_on_left)
         .field("select_on_right", &UiSelectable::select_on_right)
         .field("automatic_navigation", &UiSelectable::automatic_navigation)
+        .field("navigable", &UiSelectable::navigable)
         .field("target_graphic", &UiSelectable::target_graphic);
 }
 
@@ -89,10 +90,23 @@ UiBox screen_box(const UiPlacement& p) {
 }  // namespace
 
 UiSelectable* UiSelectable::neighbour(UiDirection d) const {
-    if (Entity* e = explicit_neighbour(*this, d).get())
-        if (auto* s = ui_component<UiSelectable>(*e); s && s->usable()) return s;
-    if (!automatic_navigation) return nullptr;
     UiEventService* ui = world().service<UiEventService>();
+    // Only what the topmost panel holds can take the selection while one is up.
+    const Entity* modal = ui ? ui->modal() : nullptr;
+    auto may_take = [&](const UiSelectable& s) {
+        return s.usable() && s.navigable &&
+               (!modal || &s.entity() == modal || s.entity().is_descendant_of(*modal));
+    };
+    // A hidden or switched-off neighbour passes the move on to its own neighbour that way.
+    const UiSelectable* at = this;
+    for (int hops = 0; hops < 32; ++hops) {
+        Entity* e = explicit_neighbour(*at, d).get();
+        auto* s = e ? ui_component<UiSelectable>(*e) : nullptr;
+        if (!s || s == this) break;
+        if (may_take(*s)) return s;
+        at = s;
+    }
+    if (!automatic_navigation) return nullptr;
     Vec2 screen = ui ? ui->screen_size()
                      : Vec2{world().project().reference_width, world().project().reference_height};
     UiPlacement own_place;
@@ -114,7 +128,7 @@ UiSelectable* UiSelectable::neighbour(UiDirection d) const {
     float best_score = 0;
     for (const UiNode& n : *nodes) {
         UiSelectable* s = n.selectable;
-        if (!s || s == this || !s->interactable) continue;
+        if (!s || s == this || !may_take(*s)) continue;
         Vec2 delta = screen_box(n.place).center() - from;
         float along = delta.x * dir.x + delta.y * dir.y;
         if (along <= 0) continue;

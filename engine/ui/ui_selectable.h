@@ -23,6 +23,9 @@ class UiSelectable : public Behaviour, public UiPointerHandler, public UiSelectH
     EntityRef select_on_left;
     EntityRef select_on_right;
     bool automatic_navigation = true;
+    // Off for what only a deliberate tap should take (a banner): keys, pads and the search
+    // for a neighbour pass it by, and a press does not leave the selection on it.
+    bool navigable = true;
     ComponentRef<UiGraphic> target_graphic;  // tinted by state; empty: this object's own
     static void describe(Schema<UiSelectable>& s);
 

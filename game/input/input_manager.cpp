@@ -114,6 +114,7 @@ void InputManager::RedLightCheck() {
 }
 
 void InputManager::drive(Vec2 dir, bool doubleTapActive) {
+    if (world().global<MenuOpen>().open) dir = {};
     driving_ = dir;
     DirectionEvent(world(), dir, doubleTapActive);
 }

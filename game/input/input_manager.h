@@ -73,6 +73,12 @@ inline constexpr const char* Down = "Down";
 struct CourseClock {
     bool running = false;
 };
+// Set while a menu or a panel is up over the game: the keys' and the pad's directions steer the
+// menu then, and the fighter behind it stands still.
+struct MenuOpen {
+    bool open = false;
+};
+
 // A course clock runs and its light is red with the doll watching.
 bool course_red_light(World& world);
 // How long a push on red is forgiven, for every device alike.

@@ -6,11 +6,40 @@
 #include "engine/ui/ui_push_button.h"
 #include "engine/ui/ui_rect.h"
 #include "game/input/input_manager.h"
+#include "game/screens/ui_button_events.h"
 
 namespace recess {
 
 RECESS_DEFINE_BEHAVIOUR(MenuBack)
 RECESS_DEFINE_BEHAVIOUR(SelectionFrame)
+RECESS_DEFINE_BEHAVIOUR(MenuNavigator)
+
+namespace {
+
+struct BackTaken {
+    uint64_t frame = ~uint64_t{0};
+};
+
+bool by_touch(const World& world) {
+    const InputManager* input = world.find_first<InputManager>();
+    return !input || input->inputType == INPUTTYPE::TOUCHSCREEN;
+}
+
+bool direction_of(const std::string& action, UiDirection& d) {
+    if (action == actions::Up)
+        d = UiDirection::Up;
+    else if (action == actions::Down)
+        d = UiDirection::Down;
+    else if (action == actions::Left)
+        d = UiDirection::Left;
+    else if (action == actions::Right)
+        d = UiDirection::Right;
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
 
 void MenuBack::describe(Schema<MenuBack>& s) {
     s.field("back", &MenuBack::back)
@@ -25,9 +54,15 @@ void MenuBack::update() {
     if (!asked) return;
     Entity* target = back.get();
     if (!target || !target->active_in_hierarchy()) return;
-    // Under an ad (or any modal) the screens behind take no keys.
-    if (Entity* modal = ui_modal(world()); modal && !target->is_descendant_of(*modal)) return;
-    if (auto* button = target->get<UiPushButton>()) button->Press();
+    // Under an ad (or any panel) the screens behind take no keys.
+    if (UiEventService* ui = ui_events(world()); ui && !ui->in_modal(*target)) return;
+    // One press closes one panel: the screen a closed panel uncovers waits for the next.
+    BackTaken& taken = world().global<BackTaken>();
+    if (taken.frame == world().frame_count()) return;
+    if (auto* button = target->get<UiPushButton>()) {
+        taken.frame = world().frame_count();
+        button->Press();
+    }
 }
 
 void SelectionFrame::describe(Schema<SelectionFrame>& s) {
@@ -56,6 +91,76 @@ void SelectionFrame::late_update() {
         }
     }
     for (Entity* bar : f->children()) bar->set_active(selected != nullptr);
+}
+
+// ---- MenuNavigator ----
+
+void MenuNavigator::describe(Schema<MenuNavigator>& s) {
+    s.field("stickStep", &MenuNavigator::stickStep);
+}
+
+void MenuNavigator::on_enable() {
+    actions_ = InputManager::onInputEvent(world()).subscribe(
+        [this](const std::string& action, BUTTONSTATE state) {
+            UiDirection d;
+            if (state != BUTTONSTATE::PRESS || !direction_of(action, d)) return;
+            // A menu button moves the selection itself.
+            if (Entity* cur = ui_selected(world()))
+                if (auto* own = cur->get<UIButtonEvents>(); own && own->is_active_and_enabled())
+                    return;
+            step(d);
+        });
+}
+
+void MenuNavigator::on_disable() {
+    actions_.reset();
+}
+
+void MenuNavigator::step(UiDirection d) {
+    Entity* cur = ui_selected(world());
+    const UiSelectable* self = cur ? cur->get<UiSelectable>() : nullptr;
+    UiSelectable* next = self ? self->neighbour(d) : nullptr;
+    if (next) start_routine(select_after_a_frame(&next->entity()));
+}
+
+Routine MenuNavigator::select_after_a_frame(EntityRef next) {
+    // The same press must not reach the new button's own handler as well.
+    co_await next_frame();
+    if (Entity* e = next.get()) ui_set_selected(world(), e);
+}
+
+void MenuNavigator::late_update() {
+    if (!world().global<MenuOpen>().open) {
+        stick_held_ = true;  // a stick still pushed from the fight moves nothing
+        return;
+    }
+    UiEventService* ui = ui_events(world());
+    if (!ui) return;
+    // The stick steps once each time it is pushed out from the middle.
+    const Input in(world());
+    const Vec2 stick{in.axis("Joypad Left-Right"), in.axis("Joypad Up-Down")};
+    const float push = std::max(std::abs(stick.x), std::abs(stick.y));
+    if (push < stickStep * 0.5f) {
+        stick_held_ = false;
+    } else if (push >= stickStep && !stick_held_) {
+        stick_held_ = true;
+        if (std::abs(stick.x) >= std::abs(stick.y))
+            step(stick.x < 0 ? UiDirection::Left : UiDirection::Right);
+        else
+            step(stick.y < 0 ? UiDirection::Down : UiDirection::Up);
+    }
+    // Every menu has a selected button for keys and pads, however it was opened: the one the
+    // screen asks for, else the first the topmost panel or screen shows.
+    if (by_touch(world()) || ui->selected()) return;
+    Entity* pick = nullptr;
+    for (UIButtonEvents* b : world().find_all<UIButtonEvents>())
+        if (b->selectOnStart && b->is_active_and_enabled() && ui->in_modal(b->entity()))
+            if (auto* s = b->entity().get<UiSelectable>(); s && s->usable() && s->navigable) {
+                pick = &b->entity();
+                break;
+            }
+    if (!pick) pick = ui->first_selectable(ui->modal());
+    if (pick) ui->set_selected(pick);
 }
 
 }  // namespace recess

@@ -2,6 +2,8 @@
 // Menus with keys and pads: Escape (or the pad's B or Start) presses a screen's back button,
 // and a frame marks the selected button while the player steers by keys or pad.
 #include "engine/core/behaviour.h"
+#include "engine/core/event.h"
+#include "engine/ui/ui_handlers.h"
 
 namespace recess {
 
@@ -18,6 +20,26 @@ class MenuBack : public Behaviour {
 
     static void describe(Schema<MenuBack>& s);
     void update() override;
+};
+
+// On the UI: the direction actions and the pad's stick move the selection from any selected
+// element that does not move it itself (plain buttons, sliders, panels' buttons), and while a
+// menu is up and input is by keys or pad there is always a selected element.
+class MenuNavigator : public Behaviour {
+    RECESS_BEHAVIOUR(MenuNavigator, Behaviour)
+  public:
+    float stickStep = 0.6f;  // how far the stick goes out for one step
+
+    static void describe(Schema<MenuNavigator>& s);
+    void on_enable() override;
+    void on_disable() override;
+    void late_update() override;
+
+  private:
+    void step(UiDirection d);
+    Routine select_after_a_frame(EntityRef next);
+    Subscription actions_;
+    bool stick_held_ = true;
 };
 
 // Draws `frame` round the selected element; hidden while input is by touch or nothing is

@@ -503,6 +503,7 @@ bool GameOverScrn::restarts() const {
 
 void GameOverScrn::press() {
     if (!ready_) return;
+    if (UiEventService* ui = ui_events(world()); ui && !ui->in_modal(entity())) return;
     if (restarts()) {
         if (restartInProgress) return;
         restartInProgress = true;

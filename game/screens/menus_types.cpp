@@ -25,6 +25,7 @@ void register_menus_types() {
     register_type<MenuBack>();
     register_type<SelectionFrame>();
     register_type<VersionLabel>();
+    register_type<MenuNavigator>();
 }
 
 }  // namespace recess

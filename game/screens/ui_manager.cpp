@@ -1,6 +1,7 @@
 #include "game/screens/ui_manager.h"
 
 #include "engine/core/schema_codecs.h"
+#include "engine/ui/ui.h"
 #include "game/frame/fight_hold.h"
 #include "game/input/input_manager.h"
 #include "game/screens/screen_names.h"
@@ -37,6 +38,13 @@ void UIManager::awake() {
 }
 
 void UIManager::late_update() {
+    // A menu is up while a shown screen is not one played under the touch controls, or a
+    // panel is over the game.
+    bool menu = ui_modal(world()) != nullptr;
+    for (const UI_Screen& s : UIMenus)
+        if (!s.showTouchControls && s.UI_Name != screens::TouchScreenControls)
+            if (Entity* e = s.UI_Gameobject.get(); e && e->active_self()) menu = true;
+    world().global<MenuOpen>().open = menu;
     const InputManager* input = world().find_first<InputManager>();
     if (!input) return;
     const int type = static_cast<int>(input->inputType);
