@@ -9,6 +9,8 @@
 #include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_graphics.h"
+#include "game/frame/health_bars.h"
+#include "game/frame/health_system.h"
 #include "game/frame/unit_model.h"
 #include "game/game.h"
 #include "game/input/input_manager.h"
@@ -64,6 +66,17 @@ struct Practice : ::testing::Test {
     Entity* fighter = nullptr;
     InputManager* input = nullptr;
 };
+
+// The yard fields the picked fighter as the street does, and the HUD names it.
+TEST_F(Practice, TheHudNamesTheFighterInPlay) {
+    auto* health = fighter->get<HealthSystem>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(health->PlayerName, "ROOKIE");
+    bool named = false;
+    for (UIHUDHealthBar* bar : world->find_all<UIHUDHealthBar>())
+        if (UiLabel* name = bar->nameField.get(); name && name->text == "ROOKIE") named = true;
+    EXPECT_TRUE(named);
+}
 
 TEST_F(Practice, TheFighterTakesThePipeAndStrikesTheDummyWithIt) {
     Entity* pipe = nullptr;
