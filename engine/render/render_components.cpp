@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
+#include "engine/render/face_portrait.h"
 #include "engine/render/render.h"
 #include "engine/render/render_codecs.h"
 
@@ -114,6 +115,7 @@ void register_render_types() {
     register_type<FigureRenderer>();
     register_type<ShadowRenderer>();
     register_type<ClearView>();
+    register_type<FacePortrait>();
     register_type<SunLight>();
     register_type<ParticleBurst>();
     register_type<Sky>();

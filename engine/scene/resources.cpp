@@ -482,6 +482,10 @@ std::optional<std::string> Resources::text(const std::string& name) {
     return t;
 }
 
+void Resources::put_picture(const std::string& name, Picture picture) {
+    pictures_[name] = std::make_unique<Picture>(std::move(picture));
+}
+
 const Picture* Resources::picture(const std::string& name) {
     auto it = pictures_.find(name);
     if (it != pictures_.end()) return it->second.get();

@@ -42,6 +42,8 @@ class Resources {
     std::shared_ptr<const T> asset(const std::string& name);
     std::optional<std::string> text(const std::string& name);  // content/resources/<name>.txt
     const Picture* picture(const std::string& name);           // content/resources/<name>.png
+    // A picture made while the game runs (a fighter's face), found by picture() from now on.
+    void put_picture(const std::string& name, Picture picture);
     // A parsed JSON file relative to content/, or null (with one error line) when missing/bad.
     const nlohmann::json* json(const std::string& relative_path);
     std::string path(const std::string& relative) const { return dir_ + "/" + relative; }

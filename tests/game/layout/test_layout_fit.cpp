@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cctype>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/render/face_portrait.h"
 #include "engine/render/text.h"
+#include "engine/scene/resources.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
 #include "game/screens/ui_fader.h"
@@ -112,6 +115,31 @@ TEST(ShippedPanels, OpenFromTheMenusWithoutABlackFrame) {
         EXPECT_LT(darkest, 0.5f) << panel;
         EXPECT_GT(darkest, 0.0f) << panel << " fades in";
     }
+}
+
+// The fight's HUD and the fighters panel show each fighter's face, drawn from its figure.
+TEST(ShippedPortraits, ShowTheFightersFaces) {
+    auto w = make_game_world(WorldOptions{.log_to_stderr = false});
+    ASSERT_TRUE(w->load_scene_now("LEVEL 1"));
+    tour_run(*w, 0.5);
+    screen_tour()[2].open(*w);  // the fighters panel
+    tour_run(*w, 0.5);
+    std::set<std::string> faces;
+    for (const FacePortrait* f : w->find_all<FacePortrait>()) {
+        const UiPicture* pic = f->entity().get<UiPicture>();
+        ASSERT_NE(pic, nullptr);
+        EXPECT_EQ(pic->picture.name.rfind("face/", 0), 0u) << f->entity().name();
+        EXPECT_NE(w->resources().picture(pic->picture.name), nullptr) << pic->picture.name;
+        faces.insert(pic->picture.name);
+    }
+    EXPECT_GE(faces.size(), 8u) << "the eight fighters of the panel, each its own";
+    w->find_first<UIManager>()->ShowMenu("HUD");
+    tour_run(*w, 0.5);
+    Entity* hud = w->find("Player Health");
+    ASSERT_NE(hud, nullptr);
+    const Entity* portrait = w->get(hud->child_ids().front());
+    ASSERT_TRUE(portrait && portrait->get<FacePortrait>());
+    EXPECT_EQ(portrait->get<UiPicture>()->picture.name.rfind("face/", 0), 0u);
 }
 
 }  // namespace
