@@ -157,9 +157,15 @@ void FacePortrait::late_update() {
     if (figureObject.empty()) {
         owner = world().find_with_tag("Player");
     } else {
-        world().each_entity([&](const Entity& e) {
-            if (!owner && e.name() == figureObject) owner = &e;
-        });
+        // Looked up by name once (the fighters wait inactive in the scene), then kept.
+        owner = found_.get();
+        if (!owner)
+            world().each_entity([&](Entity& e) {
+                if (!owner && e.name() == figureObject) {
+                    owner = &e;
+                    found_ = e.ref();
+                }
+            });
     }
     const FigureRenderer* figure = owner ? figure_of(*owner) : nullptr;
     if (!figure) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace recess {
@@ -42,6 +43,7 @@ class FacePortrait : public Behaviour {
     FaceLook shown_{};
     bool drawn_ = false;
     int faces_ = 0;
+    EntityRef found_;
     std::string name_;
 };
 
