@@ -45,6 +45,36 @@ Samples kick_hit(int v, Rng& r) {
         {0.36f, 130.f + 15 * v, 42.f + 3 * v, 10.f, 1200.f + 300 * v, 0.8f, 280.f, 2.2f, 2.0f}, r);
 }
 
+// A finisher or a blow that knocks down: more weight, a longer body, a crunch on top.
+Samples heavy_hit(int v, Rng& r) {
+    Samples s = blow({0.5f, 120.f * (1 + 0.25f * v), 36.f + 5 * v, 7.f + 2 * v,
+                      1500.f * (1 + 0.45f * v), 1.3f, 320.f + 90 * v, 2.8f, 2.4f},
+                     r);
+    Filter crunch;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = time_of(i);
+        s[i] += crunch.band(r.noise(), 2600.f + 700.f * float(v), 2.f) *
+                perc(t - 0.006f, 0.001f, 45.f) * 0.6f;
+    }
+    return s;
+}
+
+// A metal pipe on a body: a dull blow under a short inharmonic ring.
+Samples pipe_hit(int v, Rng& r) {
+    Samples s =
+        blow({0.3f, 140.f + 40.f * float(v), 50.f, 16.f, 2400.f, 0.6f, 500.f, 1.2f, 1.6f}, r);
+    const float base = v ? 610.f : 455.f;
+    const float ratios[] = {1.f, 2.76f, 5.40f, 8.93f};
+    for (int k = 0; k < 4; ++k) {
+        Osc o;
+        const float decay = 9.f + 6.f * float(k) + 4.f * float(v);
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] += o.sine(base * ratios[k]) * perc(time_of(i), 0.0005f, decay) *
+                    (0.35f / float(k + 1));
+    }
+    return s;
+}
+
 Samples ground_punch_hit(int v, Rng& r) {
     Samples s = blow({0.45f, 100.f * (1 + 0.35f * v), 38.f + 6 * v, 8.f + 3 * v,
                       900.f * (1 + 0.7f * v), 0.7f, 300.f + 150 * v, 2.6f, 2.2f},
@@ -524,9 +554,11 @@ const std::vector<Sound>& catalogue() {
         // blows and what they land on
         {"PunchHit", 3, false, "hit", punch_hit},
         {"KickHit", 3, false, "hit", kick_hit},
+        {"HeavyHit", 3, false, "hit", heavy_hit},
         {"EnemyGroundPunchHit", 2, false, "hit", ground_punch_hit},
         {"DefendHit", 2, false, "hit", defend_hit},
         {"WeaponHit", 2, false, "hit", weapon_hit},
+        {"PipeHit", 2, false, "hit", pipe_hit},
         {"WeaponBreak", 1, false, "hit", weapon_break},
         {"CrateHit", 2, false, "hit", crate_hit},
         {"DummyHit", 2, false, "hit", dummy_hit},

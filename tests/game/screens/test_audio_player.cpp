@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/audio/audio.h"
@@ -410,6 +413,40 @@ TEST(AudioPlayerContent, TemplateHoldsTheFixedNamesAndReadableClips) {
                               "ButtonStart", "Music"})
         EXPECT_TRUE(names.count(fixed)) << fixed;
     EXPECT_TRUE(cap.errors.empty()) << cap.errors.front();
+}
+
+// Blows sound by what they are: every blow that knocks down sounds unlike the plain blows of
+// the same fighter, and each weapon lands with a sound of its own, not a fist's.
+TEST(AudioPlayerContent, BlowsAndWeaponsHaveTheirOwnHitSounds) {
+    auto read = [](const char* file) {
+        std::ifstream in(std::string(RECESS_CONTENT_DIR) + "/resources/" + file);
+        return nlohmann::json::parse(in);
+    };
+    std::set<std::string> plain, knocking;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object() && j.contains("hitSFX") && j.contains("animTrigger"))
+            (j.value("knockDown", false) ? knocking : plain).insert(j["hitSFX"].get<std::string>());
+        if (j.is_structured())
+            for (const auto& v : j) walk(v);
+    };
+    walk(read("Player.json"));
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(knocking.empty());
+    for (const auto& k : knocking) EXPECT_FALSE(plain.count(k)) << k;
+    std::set<std::string> weapons;
+    for (const char* w : {"Pipe.json", "Plank.json", "Bottle.json"}) {
+        std::set<std::string> found;
+        std::function<void(const nlohmann::json&)> hits = [&](const nlohmann::json& j) {
+            if (j.is_object() && j.contains("hitSFX")) found.insert(j["hitSFX"].get<std::string>());
+            if (j.is_structured())
+                for (const auto& v : j) hits(v);
+        };
+        hits(read(w));
+        ASSERT_EQ(found.size(), 1u) << w;
+        EXPECT_FALSE(plain.count(*found.begin()) || knocking.count(*found.begin())) << w;
+        weapons.insert(*found.begin());
+    }
+    EXPECT_EQ(weapons.size(), 3u);
 }
 
 }  // namespace
