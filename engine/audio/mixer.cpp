@@ -268,7 +268,8 @@ constexpr int kDetectHalf = 8;  // taps each side of the points the detector rec
 constexpr int kDetectTaps = 2 * kDetectHalf;
 
 // Windowed-sinc weights for the points a quarter, a half and three quarters of the way from
-// sample n-8 to n-7, over samples n-15 .. n: the detector sees the peaks between samples.
+// the sample kDetectHalf frames back to the next one, over the last kDetectTaps samples: the
+// detector sees the peaks between samples.
 const float (&detector_weights())[3][kDetectTaps] {
     static const auto table = [] {
         struct Table {
@@ -316,8 +317,7 @@ void Mixer::limit(float* out, int frames) {
     double envelope_sum = 0;
     for (float e : envelope_) envelope_sum += double(e);
     for (int i = 0; i < frames; ++i) {
-        // The last 16 input frames per side, oldest first, in a ring of twice that length so
-        // the taps read straight through.
+        // The last kDetectTaps input frames per side, in a ring, read oldest first.
         const size_t h = ring_at_ % kDetectTaps;
         float peak = 0;
         for (int c = 0; c < 2; ++c) {
@@ -332,7 +332,7 @@ void Mixer::limit(float* out, int frames) {
                 peak = std::max(peak, std::fabs(y));
             }
         }
-        // What the frame `kDetectHalf` back asks for; the window of the lowest such gains,
+        // What the frame kDetectHalf back asks for; the window of the lowest such gains,
         // held and let go slowly, then averaged over the same window, is at or under every
         // wanted gain of the frame leaving the delay now.
         const float want = peak > aim ? aim / peak : 1.f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/loudness.h"
@@ -288,12 +289,14 @@ TEST(Mixer, TheLimiterHoldsTheCeilingAndLeavesQuieterMixesAlone) {
         s.pan = float(i % 3) - 1;
         worst.play(s);
     }
-    auto out = run(worst, 8192);
+    auto out = run(worst, 8192 + 64);
     float peak = 0;
     for (float v : out) peak = std::max(peak, std::fabs(v));
     EXPECT_LE(peak, 0.8913f);
     EXPECT_GT(peak, 0.85f);  // limited, not silenced
-    EXPECT_LE(loudness::true_peak_db(out, 2), -1.0);
+    // The peaks between samples, away from the end (where the cut itself would ring).
+    auto between = loudness::peak_envelope(out, 2);
+    EXPECT_LE(*std::max_element(between.begin(), between.end() - 64), 0.8913f);
 
     // A smooth tone (its peaks between samples are its samples' peaks) on each side of the
     // ceiling: under it, the tone comes out as it went in, one look-ahead later.
