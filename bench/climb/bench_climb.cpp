@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "engine/app/app.h"
@@ -94,10 +95,11 @@ void BM_Level1FrameMidWave(benchmark::State& state) {
 }
 BENCHMARK(BM_Level1FrameMidWave)->Unit(benchmark::kMicrosecond);
 
-// The whole report for ten levels and three seeds: one run after the other, and side by side on
+// The whole report for ten levels and five seeds: one run after the other, and side by side on
 // as many threads as the machine has as `recess --balance 10` plays it ("x_serial" is how many
-// times faster that is). Cleared runs are counted.
-void balance_report(benchmark::State& state, unsigned threads) {
+// times faster that is); then all three skills side by side, as `--skill all` plays it. Cleared
+// runs are counted.
+void balance_report(benchmark::State& state, unsigned threads, const char* skill = "expert") {
     static bool registered = false;
     if (!registered) {
         register_engine_types();
@@ -106,32 +108,44 @@ void balance_report(benchmark::State& state, unsigned threads) {
     }
     const GameHooks hooks = game_hooks();
     AppOptions options;
-    int cleared = 0;
+    options.skill = skill;
+    int cleared = 0, runs = 0;
     static double serial_seconds = 0;
     double seconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        cleared = 0;
-        for (const BalanceRun& run : play_balance_runs(options, hooks, 10, threads))
+        cleared = runs = 0;
+        for (const BalanceRun& run : play_balance_runs(options, hooks, 10, threads)) {
             cleared += run.cleared ? 1 : 0;
+            ++runs;
+        }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     if (threads == 1) serial_seconds = seconds;
-    state.counters["cleared_of_30"] = cleared;
+    state.counters["cleared"] = cleared;
+    state.counters["runs"] = runs;
     state.counters["threads"] = threads;
-    if (threads > 1 && serial_seconds > 0 && seconds > 0)
+    if (threads > 1 && serial_seconds > 0 && seconds > 0 && std::string(skill) == "expert")
         state.counters["x_serial"] = serial_seconds / seconds;
 }
 
-void BM_BalanceReportTenLevelsThreeSeeds(benchmark::State& state) {
+void BM_BalanceReportTenLevelsFiveSeeds(benchmark::State& state) {
     balance_report(state, 1);
 }
-BENCHMARK(BM_BalanceReportTenLevelsThreeSeeds)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_BalanceReportTenLevelsFiveSeeds)->Unit(benchmark::kSecond)->Iterations(1);
 
-void BM_BalanceReportTenLevelsThreeSeedsSideBySide(benchmark::State& state) {
+void BM_BalanceReportTenLevelsFiveSeedsSideBySide(benchmark::State& state) {
     balance_report(state, std::max(1u, std::thread::hardware_concurrency()));
 }
-BENCHMARK(BM_BalanceReportTenLevelsThreeSeedsSideBySide)
+BENCHMARK(BM_BalanceReportTenLevelsFiveSeedsSideBySide)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+void BM_BalanceReportTenLevelsThreeSkillsFiveSeedsSideBySide(benchmark::State& state) {
+    balance_report(state, std::max(1u, std::thread::hardware_concurrency()), "all");
+}
+BENCHMARK(BM_BalanceReportTenLevelsThreeSkillsFiveSeedsSideBySide)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
