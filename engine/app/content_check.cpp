@@ -350,8 +350,18 @@ std::vector<std::string> content_problems(const std::string& dir, const GameHook
     wo.log_to_stderr = false;
     World world(wo);
     std::set<std::string, std::less<>> printed;  // a template's fault repeats in every copy
+    // A fault of a template's own file comes again from every scene that places the template
+    // (templates are read first): the template's line says it once.
+    std::set<std::string, std::less<>> template_faults;
     world.log().add_sink([&](LogLevel level, std::string_view line) {
         if (level != LogLevel::Error || !printed.insert(std::string(line)).second) return;
+        if (size_t at = line.find(": object '"); at != std::string_view::npos) {
+            const std::string_view file = line.substr(0, at), fault = line.substr(at);
+            if (file.find("/resources/") != std::string_view::npos)
+                template_faults.insert(std::string(fault));
+            else if (template_faults.contains(fault))
+                return;
+        }
         lines.push_back(one_line(line));
     });
     AppOptions none;
