@@ -1,5 +1,6 @@
 #pragma once
 // A typed event with subscriptions that unsubscribe themselves when they go out of scope.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -40,10 +41,19 @@ class Event {
         state_->handlers.emplace_back(id, std::move(h));
         std::weak_ptr<State> weak = state_;
         return Subscription([weak, id] {
-            if (auto s = weak.lock()) {
-                for (auto& entry : s->handlers)
-                    if (entry.first == id) entry.second = nullptr;
+            auto s = weak.lock();
+            if (!s) return;
+            // Ids grow with each subscription and the list keeps their order. Outside a raise
+            // the entry goes at once: an event that is seldom raised (a key press) would
+            // otherwise gather every subscription its menus ever made.
+            auto it = std::lower_bound(s->handlers.begin(), s->handlers.end(), id,
+                                       [](const auto& e, int v) { return e.first < v; });
+            if (it == s->handlers.end() || it->first != id) return;
+            if (s->raising > 0) {
+                it->second = nullptr;
                 s->dirty = true;
+            } else {
+                s->handlers.erase(it);
             }
         });
     }
