@@ -108,7 +108,10 @@ int Animator::param_or_warn(std::string_view name, bool want_log) const {
 
 void Animator::set_value(int index, float value) {
     if (index < 0 || static_cast<size_t>(index) >= values_.size()) return;
-    values_[index] = normalise(controller_->params[index].kind, value);
+    const float v = normalise(controller_->params[index].kind, value);
+    // Conditions compare by value, so only a different value can change their outcome.
+    if (!(values_[index] == v)) ++values_version_;
+    values_[index] = v;
 }
 
 void Animator::set_trigger(std::string_view name) {
@@ -240,17 +243,22 @@ bool Animator::try_transitions(int& taken) {
     if (taken >= kMaxTransitionsPerFrame) return false;
     const Controller& c = *controller_;
     const AnimState& st = c.states[state_];
+    // Nothing held at the last look, in this same state entry with the same values: the
+    // conditions still fail, and only a transition waiting on its exit time can have come due.
+    const bool quiet = quiet_epoch_ == epoch_ && quiet_version_ == values_version_;
     const Transition* pick = nullptr;
-    for (const Transition& t : c.any_state) {
-        if (t.to == state_ && !t.to_self) continue;
-        if (conditions_hold(t)) {
-            pick = &t;
-            break;
+    if (!quiet)
+        for (const Transition& t : c.any_state) {
+            if (t.to == state_ && !t.to_self) continue;
+            if (conditions_hold(t)) {
+                pick = &t;
+                break;
+            }
         }
-    }
     if (!pick) {
         for (int ti : st.transitions) {
             const Transition& t = c.transitions[ti];
+            if (quiet && !t.has_exit_time) continue;
             if (t.has_exit_time && time_ < static_cast<double>(t.exit_time) * st.length()) continue;
             if (conditions_hold(t)) {
                 pick = &t;
@@ -258,9 +266,14 @@ bool Animator::try_transitions(int& taken) {
             }
         }
     }
-    if (!pick) return false;
+    if (!pick) {
+        quiet_epoch_ = epoch_;
+        quiet_version_ = values_version_;
+        return false;
+    }
     for (const Condition& k : pick->conditions)
         if (c.params[k.param].kind == ParamKind::Trigger) values_[k.param] = 0;
+    ++values_version_;
     if (++taken == kMaxTransitionsPerFrame) {
         auto& reported = world().global<AnimatorRegistry>().reported;
         if (reported.insert(c.name + "\nchase").second)

@@ -3,6 +3,7 @@
 // clip events sent to the object's components, root motion into the object's local position,
 // and the figure's pose for drawing. Advanced by the AnimationService after the frame's
 // updates and routines.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +82,10 @@ class Animator : public Behaviour {
     std::string loaded_name_;
     bool load_tried_ = false;
     std::vector<float> values_;
+    uint64_t values_version_ = 0;  // changes whenever a value does
+    // The state entry and values of the last look at the transitions that found none to take.
+    uint64_t quiet_epoch_ = 0;
+    uint64_t quiet_version_ = UINT64_MAX;
     int state_ = -1;
     double time_ = 0;        // seconds into the state (scaled by its speed), counting loops
     double loop_start_ = 0;  // where the current pass of a looping clip began

@@ -39,22 +39,45 @@ ShapeItem ball(Vec3 at, Quat rotation, Vec3 size, Color color) {
 
 }  // namespace
 
+namespace {
+
+// One bone placed from its parent's frame (the hips from the figure's own).
+BoneFrame place_bone(const FigureItem& f, size_t i, const BoneFrame* parent) {
+    const BoneRest& rest = kFigureRest[i];
+    Quat local = f.pose.rotation[i].normalized();
+    BoneFrame out;
+    if (!parent) {
+        out.joint = f.position + f.rotation * ((rest.offset + f.pose.hips_offset) * f.scale);
+        out.rotation = (f.rotation * local).normalized();
+    } else {
+        out.joint = parent->joint + parent->rotation * (rest.offset * f.scale);
+        out.rotation = (parent->rotation * local).normalized();
+    }
+    return out;
+}
+
+}  // namespace
+
 std::array<BoneFrame, kBoneCount> pose_bones(const FigureItem& f) {
     std::array<BoneFrame, kBoneCount> out{};
     // kFigureRest lists every parent before its children.
-    for (size_t i = 0; i < kBoneCount; ++i) {
-        const BoneRest& rest = kFigureRest[i];
-        Quat local = f.pose.rotation[i].normalized();
-        if (i == idx(Bone::Hips)) {
-            out[i].joint = f.position + f.rotation * ((rest.offset + f.pose.hips_offset) * f.scale);
-            out[i].rotation = (f.rotation * local).normalized();
-        } else {
-            const BoneFrame& parent = out[idx(rest.parent)];
-            out[i].joint = parent.joint + parent.rotation * (rest.offset * f.scale);
-            out[i].rotation = (parent.rotation * local).normalized();
-        }
-    }
+    for (size_t i = 0; i < kBoneCount; ++i)
+        out[i] =
+            place_bone(f, i, i == idx(Bone::Hips) ? nullptr : &out[idx(kFigureRest[i].parent)]);
     return out;
+}
+
+BoneFrame pose_bone(const FigureItem& f, Bone bone) {
+    // The chain from the hips down to the bone, root first; no figure is four deep.
+    size_t chain[kBoneCount];
+    size_t n = 0;
+    for (size_t i = idx(bone);; i = idx(kFigureRest[i].parent)) {
+        chain[n++] = i;
+        if (i == idx(Bone::Hips)) break;
+    }
+    BoneFrame frame = place_bone(f, chain[n - 1], nullptr);
+    for (size_t k = n - 1; k-- > 0;) frame = place_bone(f, chain[k], &frame);
+    return frame;
 }
 
 // Hair on a head of radius hr centred at `c`: a cap, spikes, long hair down the back, none,

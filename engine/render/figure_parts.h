@@ -15,6 +15,8 @@ struct BoneFrame {
 
 // World joints and rotations of every bone of the figure.
 std::array<BoneFrame, kBoneCount> pose_bones(const FigureItem& figure);
+// The same for one bone, placing only the bones between it and the hips.
+BoneFrame pose_bone(const FigureItem& figure, Bone bone);
 
 // Appends the figure's shapes to `out`.
 void figure_parts(const FigureItem& figure, std::vector<ShapeItem>& out);

@@ -20,9 +20,8 @@ void FigureHand::late_update() {
     item.rotation = model.rotation();
     item.scale = model.world_scale().y;
     if (const FigurePose* p = figure->pose()) item.pose = *p;
-    const auto bones = pose_bones(item);
     const auto arm = static_cast<size_t>(Bone::LowerArmR);
-    const BoneFrame& forearm = bones[arm];
+    const BoneFrame forearm = pose_bone(item, Bone::LowerArmR);
     // The forearm hangs along its local -y; the fist is at its end.
     const float length = kFigureRest[arm].length * item.scale;
     entity().set_position(forearm.joint + forearm.rotation * Vec3{0, -length, 0});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/render/figure_parts.h"
 #include "engine/render/meshes.h"
@@ -109,6 +110,29 @@ TEST(FigureParts, ABoneRotationSwingsItsChildrenToo) {
     // Raised forward: the elbow is level with the shoulder, in front of it (+z).
     EXPECT_NEAR(elbow.y, shoulder.y, 1e-3f);
     EXPECT_NEAR(elbow.z - shoulder.z, 0.30f, 1e-3f);
+}
+
+// One bone placed on its own lands exactly where the whole figure puts it, bit for bit, for
+// every bone of figures bent, moved, turned and scaled.
+TEST(FigureParts, OneBoneAloneMatchesTheWholeFigure) {
+    Random rng(11);
+    for (int n = 0; n < 20; ++n) {
+        FigureItem f;
+        f.position = {rng.range(-5.0f, 5.0f), rng.range(0.0f, 2.0f), rng.range(-5.0f, 5.0f)};
+        f.rotation = Quat::euler({0, rng.range(-180.0f, 180.0f), 0});
+        f.scale = rng.range(0.5f, 2.0f);
+        f.pose.hips_offset = {0, rng.range(-0.3f, 0.1f), rng.range(-0.1f, 0.1f)};
+        for (Quat& q : f.pose.rotation)
+            q = Quat::euler(
+                {rng.range(-90.0f, 90.0f), rng.range(-45.0f, 45.0f), rng.range(-45.0f, 45.0f)});
+        const auto all = pose_bones(f);
+        for (size_t i = 0; i < kBoneCount; ++i) {
+            const BoneFrame one = pose_bone(f, static_cast<Bone>(i));
+            EXPECT_EQ(std::memcmp(&one.joint, &all[i].joint, sizeof(Vec3)), 0) << n << " " << i;
+            EXPECT_EQ(std::memcmp(&one.rotation, &all[i].rotation, sizeof(Quat)), 0)
+                << n << " " << i;
+        }
+    }
 }
 
 TEST(BurstParticles, FliesFallsFadesAndEnds) {
