@@ -1,6 +1,7 @@
 #pragma once
 // The `recess` program: command line, the headless and window drivers, the content check.
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ struct GameHooks {
     std::function<int(const AppOptions&, const GameHooks&)> balance;  // --balance; exit code
     // The log lines that tell a watcher how the bot fares (--or-bot prints only these).
     std::function<bool(std::string_view)> is_progress_line;
+    // Header fields a recording adds, so its replay runs as it was recorded (an object).
+    std::function<nlohmann::json(World&)> recording_header;
 };
 
 int run_app(int argc, char** argv, const GameHooks& game);
@@ -33,7 +36,8 @@ void register_engine_types();
 // Adds the runtime's services (physics, animation, sound, input, UI) to a World. `replay`, when
 // given, is --replay's recording already read; otherwise the file is read here.
 void install_engine_services(World& world, const AppOptions& options, bool with_sound,
-                             const InputRecording* replay = nullptr);
+                             const InputRecording* replay = nullptr,
+                             const GameHooks* game = nullptr);
 
 // Reads every scene, template and asset under `dir`; one line per problem. Returns the count.
 int check_content(const std::string& dir, const GameHooks& game);

@@ -36,7 +36,7 @@ bool prepare_world(World& world, const RunSetup& setup, bool with_sound) {
             return false;
         }
     }
-    install_engine_services(world, o, with_sound, setup.replay.get());
+    install_engine_services(world, o, with_sound, setup.replay.get(), &setup.game);
     auto* input = world.service<InputService>();
     // The script is read once, there; a file it could not read leaves no source.
     if (!o.input_script.empty() && o.replay_file.empty() && !(input && input->source()))

@@ -23,7 +23,7 @@ void register_engine_types() {
 }
 
 void install_engine_services(World& world, const AppOptions& options, bool with_sound,
-                             const InputRecording* replay) {
+                             const InputRecording* replay, const GameHooks* game) {
     auto& input = world.add_service<InputService>();
     if (replay) {
         input.set_source(std::make_unique<ReplaySource>(*replay, &world.log()));
@@ -45,6 +45,12 @@ void install_engine_services(World& world, const AppOptions& options, bool with_
             {"dt", options.dt},
             {"autoplay", options.autoplay},
             {"screen", screen_to_json({options.width, options.height, options.density})}};
+        if (game && game->recording_header) {
+            const nlohmann::json more = game->recording_header(world);
+            if (more.is_object())
+                for (const auto& [k, v] : more.items())
+                    if (!extra.contains(k)) extra[k] = v;
+        }
         input.start_recording(world, options.record_file, extra);
     }
     world.add_service<PhysicsService>(world);

@@ -7,6 +7,7 @@
 #include "engine/input/input_service.h"
 #include "engine/store/progress_store.h"
 #include "game/frame/progress_keys.h"
+#include "game/input/bindings.h"
 #include "game/input/touch_joystick.h"
 #include "game/player/player_combat.h"
 
@@ -72,12 +73,24 @@ bool& InputManager::defendKeyDown(World& world) {
 
 void InputManager::start() {
     inputType = INPUTTYPE::TOUCHSCREEN;
+    content_keys_ = keyBoardControls;
+    content_pads_ = joypadControls;
+    follow_bindings();
+}
+
+void InputManager::follow_bindings() {
+    const LiveBindings& live = live_bindings(world());
+    if (live.version == bindings_seen_) return;
+    bindings_seen_ = live.version;
+    keyBoardControls = live.bindings ? live.bindings->keyboard_rows() : content_keys_;
+    joypadControls = live.bindings ? live.bindings->pad_rows() : content_pads_;
 }
 
 void InputManager::update() {
     auto* input = world().service<InputService>();
     if (!input) return;
     const InputState& in = input->state();
+    follow_bindings();
     follow_last_device(in);
     // The on-screen stick carries the same rule on its knob.
     if (inputType == INPUTTYPE::TOUCHSCREEN) driving_ = {};

@@ -121,8 +121,12 @@ class InputManager : public Behaviour {
     void keyboard_poll(const InputState& in);
     void joypad_poll(const InputState& in);
     void drive(Vec2 dir, bool doubleTapActive);
+    void follow_bindings();
 
-    Vec2 driving_{};  // the last direction raised from the keys or the pad
+    Vec2 driving_{};
+    // The scene's rows, which stand while the player has bound nothing.
+    std::vector<InputControl> content_keys_, content_pads_;
+    int bindings_seen_ = -1;  // the last direction raised from the keys or the pad
 };
 
 }  // namespace recess

@@ -1,5 +1,7 @@
 #include "game/game.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/platform/ads/ad_platform.h"
 #include "game/ads/ads.h"
@@ -10,6 +12,7 @@
 #include "game/economy/economy.h"
 #include "game/enemies/enemies.h"
 #include "game/frame/frame.h"
+#include "game/input/bindings.h"
 #include "game/input/input.h"
 #include "game/player/player.h"
 #include "game/props/props.h"
@@ -52,6 +55,11 @@ GameHooks game_hooks() {
                                             line.find(" lost;") != std::string_view::npos)) ||
                line.starts_with(bought);
     };
+    hooks.recording_header = [](World& world) {
+        nlohmann::json h = nlohmann::json::object();
+        if (nlohmann::json b = recording_bindings(world); !b.is_null()) h["bindings"] = b;
+        return h;
+    };
     hooks.install = [](World& world, const AppOptions&) {
         AdPlatform::get(world);
         install_house_ad_links(world);
@@ -63,8 +71,8 @@ std::unique_ptr<World> make_game_world(const WorldOptions& options, const AppOpt
     register_engine_types();
     register_game_types();
     auto world = std::make_unique<World>(options);
-    install_engine_services(*world, app, false);
     const GameHooks hooks = game_hooks();
+    install_engine_services(*world, app, false, nullptr, &hooks);
     if (hooks.install) hooks.install(*world, app);
     return world;
 }

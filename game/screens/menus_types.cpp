@@ -1,6 +1,7 @@
 #include "game/screens/menus_types.h"
 
 #include "engine/core/schema.h"
+#include "game/screens/controls_screen.h"
 #include "game/screens/menu_keys.h"
 #include "game/screens/menus.h"
 #include "game/screens/selection_lists.h"
@@ -26,6 +27,7 @@ void register_menus_types() {
     register_type<SelectionFrame>();
     register_type<VersionLabel>();
     register_type<MenuNavigator>();
+    register_controls_screen_types();
 }
 
 }  // namespace recess

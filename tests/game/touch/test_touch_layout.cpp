@@ -142,6 +142,7 @@ TEST_F(TouchLayoutEditing, SettingsOpenTheEditorAndTheHudUsesWhatThePlayerArrang
 
         g.show("SETTINGS");
         g.tap_button("Touch Layout Button");
+        g.tap_button("Touch Tab");
         ASSERT_NE(g.w->find("TouchLayoutEditor"), nullptr) << "the settings button opens it";
         auto* editor = g.w->find_first<UITouchLayoutEditor>();
         ASSERT_NE(editor, nullptr);
@@ -159,6 +160,8 @@ TEST_F(TouchLayoutEditing, SettingsOpenTheEditorAndTheHudUsesWhatThePlayerArrang
         EXPECT_EQ(editor->layout().controls[1].size, 120);
         EXPECT_EQ(editor->layout().controls[1].alpha, 90);
         g.tap_button("Done");
+        g.run(2);
+        g.tap_button("Controls Done");
         g.run(2);
         EXPECT_EQ(g.w->find("TouchLayoutEditor"), nullptr) << "DONE closes it";
 
@@ -181,8 +184,11 @@ TEST_F(TouchLayoutEditing, SettingsOpenTheEditorAndTheHudUsesWhatThePlayerArrang
         EXPECT_NEAR(centre(g.place("TouchScreenControls", "Punch")).x - punch_before.x, -100, 2);
         g.show("SETTINGS");
         g.tap_button("Touch Layout Button");
+        g.tap_button("Touch Tab");
         g.tap_button("Mirror");
         g.tap_button("Done");
+        g.run(2);
+        g.tap_button("Controls Done");
         g.run(2);
         g.show("HUD");
         const float screen_w = ui_events(*g.w)->screen_size().x;
@@ -196,8 +202,11 @@ TEST_F(TouchLayoutEditing, SettingsOpenTheEditorAndTheHudUsesWhatThePlayerArrang
         // RESET puts everything back where the content has it.
         g.show("SETTINGS");
         g.tap_button("Touch Layout Button");
+        g.tap_button("Touch Tab");
         g.tap_button("Reset");
         g.tap_button("Done");
+        g.run(2);
+        g.tap_button("Controls Done");
         g.run(2);
         g.show("HUD");
         EXPECT_NEAR(centre(g.place("TouchScreenControls", "Punch")).x, punch_before.x, 1);

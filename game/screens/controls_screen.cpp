@@ -1,0 +1,192 @@
+#include "game/screens/controls_screen.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/schema.h"
+#include "engine/core/schema_codecs.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_push_button.h"
+#include "game/input/bindings.h"
+
+namespace recess {
+
+namespace {
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+Bindings current(World& world) {
+    const LiveBindings& live = live_bindings(world);
+    return live.bindings ? *live.bindings : Bindings::defaults();
+}
+
+// The first key of the page's kind that went down this frame.
+Key pressed(const Input& in, bool pad) {
+    for (int i = 1; i < kKeyCount; ++i) {
+        const Key k = static_cast<Key>(i);
+        if (!in.key_down(k)) continue;
+        if (pad ? Bindings::bindable_pad(k) && k != Key::PadStart : Bindings::bindable_key(k))
+            return k;
+    }
+    return Key::None;
+}
+
+}  // namespace
+
+RECESS_DEFINE_BEHAVIOUR(UIControlsScreen)
+RECESS_DEFINE_BEHAVIOUR(UIBindingRow)
+RECESS_DEFINE_BEHAVIOUR(UIPauseKey)
+
+void UIControlsScreen::describe(Schema<UIControlsScreen>& s) {
+    s.field("title", &UIControlsScreen::title)
+        .field("hint", &UIControlsScreen::hint)
+        .op("Keys", &UIControlsScreen::Keys)
+        .op("Pad", &UIControlsScreen::Pad)
+        .op("Reset", &UIControlsScreen::Reset)
+        .op("Done", &UIControlsScreen::Done);
+}
+
+void UIControlsScreen::start() {
+    ui_set_modal(world(), &entity());
+    show();
+}
+
+void UIControlsScreen::on_disable() {
+    if (ui_modal(world()) == &entity()) ui_set_modal(world(), nullptr);
+}
+
+void UIControlsScreen::hold_the_menus() {
+    Entity* canvas = entity().parent();
+    const bool open = canvas && canvas->find_child("TouchLayoutEditor");
+    if (open == editor_open_) return;
+    editor_open_ = open;
+    if (open && ui_modal(world()) == &entity())
+        ui_set_modal(world(), nullptr);
+    else if (!open && !ui_modal(world()))
+        ui_set_modal(world(), &entity());
+}
+
+bool UIControlsScreen::busy_this_frame() const {
+    const uint64_t now = world().frame_count();
+    return now == listen_frame_ || now == bound_frame_;
+}
+
+void UIControlsScreen::update() {
+    hold_the_menus();
+    if (listening_ < 0 || busy_this_frame()) return;
+    const Key k = pressed(Input(world()), pad_);
+    if (k == Key::None) return;
+    Bindings b = current(world());
+    if (pad_ ? b.bind_pad(listening_, k) : b.bind_key(listening_, k)) set_live_bindings(world(), b);
+    listening_ = -1;
+    bound_frame_ = world().frame_count();
+    show();
+}
+
+void UIControlsScreen::listen(int action) {
+    if (action < 0 || busy_this_frame() || listening_ == action) return;
+    listening_ = action;
+    listen_frame_ = world().frame_count();
+    show();
+}
+
+void UIControlsScreen::Keys() {
+    pad_ = false;
+    listening_ = -1;
+    show();
+}
+
+void UIControlsScreen::Pad() {
+    pad_ = true;
+    listening_ = -1;
+    show();
+}
+
+void UIControlsScreen::Reset() {
+    listening_ = -1;
+    set_live_bindings(world(), std::nullopt);
+    show();
+}
+
+void UIControlsScreen::Done() {
+    if (busy_this_frame()) return;
+    if (listening_ >= 0) {
+        listening_ = -1;
+        show();
+        return;
+    }
+    if (ui_modal(world()) == &entity()) ui_set_modal(world(), nullptr);
+    world().remove(entity());
+}
+
+std::string UIControlsScreen::binding_text(int action) const {
+    if (action < 0) return "";
+    if (action == listening_) return pad_ ? "PRESS A BUTTON" : "PRESS A KEY";
+    const Bindings b = current(const_cast<World&>(world()));
+    const auto i = static_cast<size_t>(action);
+    if (pad_) return upper(key_name(b.pad[i]));
+    std::string text = upper(key_name(b.keys[i]));
+    if (b.alt[i] != Key::None) text += "  /  " + upper(key_name(b.alt[i]));
+    return text;
+}
+
+void UIControlsScreen::show() {
+    if (UiLabel* t = title.get()) t->text = pad_ ? "CONTROLS - PAD" : "CONTROLS - KEYS";
+    if (UiLabel* h = hint.get()) {
+        if (listening_ >= 0)
+            h->text = pad_ ? "PRESS A PAD BUTTON FOR " : "PRESS A KEY FOR ";
+        else
+            h->text = "PICK AN ACTION, THEN PRESS ITS NEW ";
+        h->text += listening_ >= 0 ? upper(Bindings::kActions[static_cast<size_t>(listening_)])
+                                   : (pad_ ? "BUTTON" : "KEY");
+        if (listening_ >= 0) h->text += pad_ ? "   (START: CANCEL)" : "   (ESCAPE: CANCEL)";
+    }
+}
+
+void UIBindingRow::describe(Schema<UIBindingRow>& s) {
+    s.field("action", &UIBindingRow::action)
+        .field("label", &UIBindingRow::label)
+        .op("Listen", &UIBindingRow::Listen);
+}
+
+void UIBindingRow::Listen() {
+    if (auto* screen = entity().get_in_parent<UIControlsScreen>())
+        screen->listen(Bindings::index_of(action));
+}
+
+void UIBindingRow::late_update() {
+    UiLabel* l = label.get();
+    auto* screen = entity().get_in_parent<UIControlsScreen>();
+    if (l && screen) l->text = screen->binding_text(Bindings::index_of(action));
+}
+
+void UIPauseKey::describe(Schema<UIPauseKey>& s) {
+    s.field("pause", &UIPauseKey::pause);
+}
+
+void UIPauseKey::update() {
+    const LiveBindings& live = live_bindings(world());
+    if (!live.bindings) return;  // Escape and Start, which the screen's back already hears
+    const auto i = static_cast<size_t>(Bindings::kPause);
+    const Input in(world());
+    const Key key = live.bindings->keys[i], button = live.bindings->pad[i];
+    const bool asked = (key != Key::Escape && key != Key::None && in.key_down(key)) ||
+                       (button != Key::PadStart && button != Key::None && in.key_down(button));
+    Entity* target = pause.get();
+    if (!asked || !target || !target->active_in_hierarchy()) return;
+    if (Entity* modal = ui_modal(world()); modal && !target->is_descendant_of(*modal)) return;
+    if (auto* b = target->get<UiPushButton>()) b->Press();
+}
+
+void register_controls_screen_types() {
+    register_type<UIControlsScreen>();
+    register_type<UIBindingRow>();
+    register_type<UIPauseKey>();
+}
+
+}  // namespace recess

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/store/progress_store.h"
+#include "engine/ui/ui.h"
+#include "game/game.h"
+#include "game/input/bindings.h"
+#include "game/input/input_manager.h"
+#include "game/screens/ui_manager.h"
+
+namespace recess::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first level with its shipped UI on a store file; keys, pad buttons and taps scripted.
+struct Game {
+    explicit Game(const std::string& store_path, const AppOptions& app = {}, bool script = true) {
+        w = make_game_world(WorldOptions{.store_path = store_path, .log_to_stderr = false}, app);
+        if (script)
+            queue = &w->service<InputService>()->set_source(std::make_unique<QueueSource>());
+        subs.push_back(
+            InputManager::onInputEvent(*w).subscribe([this](const std::string& a, BUTTONSTATE s) {
+                if (s == BUTTONSTATE::PRESS) actions.push_back(a);
+            }));
+        EXPECT_TRUE(w->load_scene_now("LEVEL 1"));
+        run(6);
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) w->frame(1.0f / 60);
+    }
+    void show(const char* screen) {
+        w->find_first<UIManager>()->ShowMenu(screen);
+        run(40);
+    }
+    void press(Key k) {
+        queue->push(InputEvent::key_change(k, true));
+        run(1);
+        queue->push(InputEvent::key_change(k, false));
+        run(1);
+    }
+    void tap_button(const char* name) {
+        Entity* e = w->find(name);
+        UiPlacement p;
+        if (!e || !ui_placement(*e, ui_events(*w)->screen_size(), p)) {
+            ADD_FAILURE() << name;
+            return;
+        }
+        const Vec2 at = p.to_screen(p.local.center());
+        queue->push(InputEvent::touch_change(1, TouchPhase::Began, at));
+        run(1);
+        queue->push(InputEvent::touch_change(1, TouchPhase::Ended, at));
+        run(1);
+    }
+    std::string shown(const char* row) {
+        Entity* r = w->find(row);
+        Entity* b = r ? r->find_child("Binding") : nullptr;
+        return b && b->get<UiLabel>() ? b->get<UiLabel>()->text : "(no row)";
+    }
+    // The actions one press of `k` raises in the fight.
+    std::vector<std::string> heard(Key k) {
+        actions.clear();
+        press(k);
+        return actions;
+    }
+    bool punches(Key k) {
+        auto a = heard(k);
+        return std::find(a.begin(), a.end(), "Punch") != a.end();
+    }
+
+    std::unique_ptr<World> w;
+    QueueSource* queue = nullptr;
+    std::vector<Subscription> subs;
+    std::vector<std::string> actions;
+};
+
+class ControlsScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "recess-controls-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string store() const { return (dir / "progress.db").string(); }
+    fs::path dir;
+};
+
+TEST_F(ControlsScreen, RebindsKeysAndButtonsForTheFightAndKeepsThemForTheNextLaunch) {
+    {
+        Game g(store());
+        g.show("SETTINGS");
+        g.tap_button("Touch Layout Button");
+        ASSERT_NE(g.w->find("ControlsScreen"), nullptr) << "CONTROLS opens the controls screen";
+        ASSERT_NE(ui_selected(*g.w), nullptr) << "a button is selected when it opens";
+        EXPECT_EQ(ui_selected(*g.w)->name(), "Up Row");
+        EXPECT_EQ(g.shown("Punch Row"), "J");
+        EXPECT_EQ(g.shown("Left Row"), "LEFT  /  A");
+
+        // PUNCH takes K: KICK gets J, so no key does two things.
+        g.tap_button("Punch Row");
+        EXPECT_EQ(g.shown("Punch Row"), "PRESS A KEY");
+        g.press(Key::Return);  // the menus' own: binds nothing
+        g.press(Key::K);
+        EXPECT_EQ(g.shown("Punch Row"), "K");
+        EXPECT_EQ(g.shown("Kick Row"), "J");
+
+        // Escape stops waiting first, and only then leaves.
+        g.tap_button("Jump Row");
+        g.press(Key::Escape);
+        EXPECT_EQ(g.shown("Jump Row"), "SPACE");
+        ASSERT_NE(g.w->find("ControlsScreen"), nullptr);
+
+        // The pad page: PUNCH takes B from DEFEND, which gets X.
+        g.tap_button("Pad Tab");
+        EXPECT_EQ(g.shown("Punch Row"), "PAD X");
+        g.tap_button("Punch Row");
+        g.press(Key::PadB);
+        EXPECT_EQ(g.shown("Punch Row"), "PAD B");
+        EXPECT_EQ(g.shown("Defend Row"), "PAD X");
+        ASSERT_NE(g.w->find("ControlsScreen"), nullptr) << "B binds here; it does not leave";
+
+        g.press(Key::Escape);
+        g.run(2);
+        EXPECT_EQ(g.w->find("ControlsScreen"), nullptr) << "Escape leaves, whatever is bound";
+        Entity* settings = g.w->find("SETTINGS");
+        EXPECT_TRUE(settings && settings->active_in_hierarchy()) << "one layer at a time";
+
+        g.show("HUD");
+        EXPECT_TRUE(g.punches(Key::K));
+        EXPECT_FALSE(g.punches(Key::J));
+        EXPECT_TRUE(g.punches(Key::PadB));
+    }
+    {
+        Game g(store());  // the next launch
+        g.show("HUD");
+        EXPECT_TRUE(g.punches(Key::K));
+        EXPECT_TRUE(g.punches(Key::PadB));
+
+        // RESET gives back the shipped controls, also for the next launch.
+        g.show("SETTINGS");
+        g.tap_button("Touch Layout Button");
+        g.tap_button("Controls Reset");
+        EXPECT_EQ(g.shown("Punch Row"), "J");
+        g.tap_button("Controls Done");
+        g.run(2);
+        EXPECT_EQ(g.w->find("ControlsScreen"), nullptr);
+        g.show("HUD");
+        EXPECT_TRUE(g.punches(Key::J));
+    }
+    Game g(store());
+    g.show("HUD");
+    EXPECT_TRUE(g.punches(Key::J));
+    EXPECT_FALSE(g.punches(Key::K));
+}
+
+TEST_F(ControlsScreen, MenusAnswerReturnAndEscapeWhateverTheBindings) {
+    {
+        auto s = ProgressStore::open(store());
+        Bindings b = Bindings::defaults();
+        // Every action on other keys, the pause too.
+        const Key others[] = {Key::I, Key::K, Key::J, Key::L, Key::U,
+                              Key::O, Key::P, Key::H, Key::N, Key::M};
+        for (size_t i = 0; i < Bindings::kActions.size(); ++i)
+            ASSERT_TRUE(b.bind_key(static_cast<int>(i), others[i]));
+        b.save(*s);
+    }
+    Game g(store());
+    g.show("SETTINGS");
+    g.press(Key::Down);  // by keys now
+    ASSERT_NE(ui_selected(*g.w), nullptr) << "the settings screen selects a button";
+    g.press(Key::Escape);
+    g.run(2);
+    Entity* settings = g.w->find("SETTINGS");
+    EXPECT_TRUE(!settings || !settings->active_in_hierarchy()) << "Escape still goes back";
+    Entity* first = g.w->find("FarstScren");
+    EXPECT_TRUE(first && first->active_in_hierarchy());
+    g.show("SETTINGS");
+    g.tap_button("Touch Layout Button");
+    g.press(Key::Return);  // presses the selected row: it waits for a key
+    EXPECT_EQ(g.shown("Up Row"), "PRESS A KEY");
+    g.press(Key::Escape);
+    EXPECT_EQ(g.shown("Up Row"), "I  /  W");
+}
+
+TEST_F(ControlsScreen, AReplayPressesWhatTheRecordedRunPressedWhateverTheStoreBinds) {
+    const std::string recording = (dir / "run.jsonl").string();
+    {
+        auto s = ProgressStore::open(store());
+        Bindings b = Bindings::defaults();
+        ASSERT_TRUE(b.bind_key(Bindings::index_of("Punch"), Key::U));
+        ASSERT_TRUE(b.bind_key(Bindings::index_of("Kick"), Key::J));
+        b.save(*s);
+    }
+    std::vector<std::string> recorded;
+    {
+        AppOptions app;
+        app.record_file = recording;
+        Game g(store(), app);
+        g.show("HUD");
+        for (Key k : {Key::U, Key::J, Key::K, Key::U}) {
+            g.press(k);
+            g.run(20);
+        }
+        recorded = g.actions;
+    }
+    ASSERT_NE(std::find(recorded.begin(), recorded.end(), "Punch"), recorded.end());
+    ASSERT_NE(std::find(recorded.begin(), recorded.end(), "Kick"), recorded.end());
+    // Replayed on a store with the shipped bindings, where J punches and U does nothing.
+    AppOptions app;
+    app.replay_file = recording;
+    Game g(":memory:", app, false);
+    g.show("HUD");
+    for (int i = 0; i < 4; ++i) g.run(22);
+    EXPECT_EQ(g.actions, recorded);
+}
+
+}  // namespace
+}  // namespace recess::test
