@@ -52,23 +52,7 @@ void UIControlsScreen::describe(Schema<UIControlsScreen>& s) {
 }
 
 void UIControlsScreen::start() {
-    ui_set_modal(world(), &entity());
     show();
-}
-
-void UIControlsScreen::on_disable() {
-    if (ui_modal(world()) == &entity()) ui_set_modal(world(), nullptr);
-}
-
-void UIControlsScreen::hold_the_menus() {
-    Entity* canvas = entity().parent();
-    const bool open = canvas && canvas->find_child("TouchLayoutEditor");
-    if (open == editor_open_) return;
-    editor_open_ = open;
-    if (open && ui_modal(world()) == &entity())
-        ui_set_modal(world(), nullptr);
-    else if (!open && !ui_modal(world()))
-        ui_set_modal(world(), &entity());
 }
 
 bool UIControlsScreen::busy_this_frame() const {
@@ -77,15 +61,19 @@ bool UIControlsScreen::busy_this_frame() const {
 }
 
 void UIControlsScreen::update() {
-    hold_the_menus();
-    if (listening_ < 0 || busy_this_frame()) return;
+    capture();
+}
+
+bool UIControlsScreen::capture() {
+    if (listening_ < 0 || busy_this_frame()) return false;
     const Key k = pressed(Input(world()), pad_);
-    if (k == Key::None) return;
+    if (k == Key::None) return false;
     Bindings b = current(world());
     if (pad_ ? b.bind_pad(listening_, k) : b.bind_key(listening_, k)) set_live_bindings(world(), b);
     listening_ = -1;
     bound_frame_ = world().frame_count();
     show();
+    return true;
 }
 
 void UIControlsScreen::listen(int action) {
@@ -114,13 +102,13 @@ void UIControlsScreen::Reset() {
 }
 
 void UIControlsScreen::Done() {
-    if (busy_this_frame()) return;
+    // The pad's B leaves this screen, but while the pad page waits it is a button to bind.
+    if (capture() || busy_this_frame()) return;
     if (listening_ >= 0) {
         listening_ = -1;
         show();
         return;
     }
-    if (ui_modal(world()) == &entity()) ui_set_modal(world(), nullptr);
     world().remove(entity());
 }
 

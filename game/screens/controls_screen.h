@@ -23,7 +23,6 @@ class UIControlsScreen : public Behaviour {
     static void describe(Schema<UIControlsScreen>& s);
     void start() override;
     void update() override;
-    void on_disable() override;
 
     // Button operations.
     void Keys();
@@ -40,11 +39,8 @@ class UIControlsScreen : public Behaviour {
   private:
     void show();
     bool busy_this_frame() const;
-    // The screen holds the keys and the pad while it is up, so Escape leaves this screen and
-    // not the settings behind too; the touch layout editor takes them while it is open.
-    void hold_the_menus();
+    bool capture();  // binds the key pressed this frame to the row waiting for one
 
-    bool editor_open_ = false;
     bool pad_ = false;
     int listening_ = -1;
     uint64_t listen_frame_ = 0;  // the press that started listening binds nothing
