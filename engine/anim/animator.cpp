@@ -1,6 +1,7 @@
 #include "engine/anim/animator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/anim/animation_service.h"
@@ -20,6 +21,8 @@ constexpr int kMaxStepsPerFrame = 512;
 constexpr int kMaxNestedEntries = 4;
 
 const std::string kNoState;
+
+std::atomic<uint64_t> load_serial{0};
 
 float normalise(ParamKind kind, float v) {
     switch (kind) {
@@ -60,6 +63,7 @@ void Animator::on_disable() {
 bool Animator::ensure_loaded() {
     if (load_tried_ && controller.name == loaded_name_) return controller_ && state_ >= 0;
     load_tried_ = true;
+    load_ = ++load_serial;
     loaded_name_ = controller.name;
     controller_.reset();
     state_ = -1;
@@ -112,6 +116,15 @@ void Animator::set_value(int index, float value) {
     // Conditions compare by value, so only a different value can change their outcome.
     if (!(values_[index] == v)) ++values_version_;
     values_[index] = v;
+}
+
+void Animator::set_value(AnimParamRef& param, float value) {
+    ensure_loaded();
+    if (param.load != load_) {
+        param.index = param_or_warn(param.name, true);
+        param.load = load_;
+    }
+    set_value(param.index, value);
 }
 
 void Animator::set_trigger(std::string_view name) {

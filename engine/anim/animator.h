@@ -19,6 +19,16 @@ namespace recess {
 template <class T>
 class Schema;
 
+// A parameter named once, by code that sets it every frame: the first use looks the name up,
+// later ones go by index until the animator loads another controller. The name must outlive
+// the handle (a literal).
+struct AnimParamRef {
+    explicit constexpr AnimParamRef(std::string_view n) : name(n) {}
+    std::string_view name;
+    uint64_t load = 0;  // the animator's load it was looked up in; 0: not yet
+    int index = -1;
+};
+
 class Animator : public Behaviour {
     RECESS_BEHAVIOUR(Animator, Behaviour)
   public:
@@ -41,6 +51,9 @@ class Animator : public Behaviour {
     // Index of a parameter for the fast setters below; -1 when unknown (no log line).
     int parameter_index(std::string_view name) const;
     void set_value(int index, float value);  // bools and triggers take 0 or 1
+    // As the setters by name (a bool or trigger takes 0 or 1), looking the name up only when
+    // the handle was last used with another load.
+    void set_value(AnimParamRef& param, float value);
 
     // Jumps to a state at its start, cross-fading for `fade` seconds; the state left hears
     // of it as after a transition.
@@ -81,6 +94,7 @@ class Animator : public Behaviour {
     std::shared_ptr<const Controller> controller_;
     std::string loaded_name_;
     bool load_tried_ = false;
+    uint64_t load_ = 0;  // unique to each load tried, across animators
     std::vector<float> values_;
     uint64_t values_version_ = 0;  // changes whenever a value does
     // The state entry and values of the last look at the transitions that found none to take.

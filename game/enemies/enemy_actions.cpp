@@ -453,7 +453,7 @@ void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
     enemyState = UNITSTATE::WALK;
     if (!t) {
         Move(Vec3{}, 0);
-        set_animator_float("MovementSpeed", 0);
+        set_movement_speed(0);
         return;
     }
 
@@ -473,7 +473,7 @@ void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
         if (IsGrounded() && !WallSpotted() && !PitfallSpotted() &&
             !CrowdAhead(moveDirection.normalized())) {
             Move(moveDirection.normalized(), walkSpeed);
-            set_animator_float("MovementSpeed", body_velocity().length_squared());
+            set_movement_speed(body_velocity().length_squared());
             return;
         }
     }
@@ -482,12 +482,12 @@ void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
         moveDirection = {-dx, 0, 0};
         if (IsGrounded() && !WallSpotted() && !PitfallSpotted()) {
             Move(moveDirection.normalized(), walkBackwardSpeed);
-            set_animator_float("MovementSpeed", -body_velocity().length_squared());
+            set_movement_speed(-body_velocity().length_squared());
             return;
         }
     }
     Move(Vec3{}, 0);
-    set_animator_float("MovementSpeed", 0);
+    set_movement_speed(0);
 }
 
 // ------------------------------------------------------------------ environment tests
@@ -615,6 +615,10 @@ void EnemyActions::set_animator_trigger(const std::string& name) {
 
 void EnemyActions::set_animator_float(const std::string& name, float value) {
     if (UnitAnimator* ua = animator.get()) ua->SetAnimatorFloat(name, value);
+}
+
+void EnemyActions::set_movement_speed(float value) {
+    if (UnitAnimator* ua = animator.get()) ua->SetAnimatorValue(speed_param_, value);
 }
 
 void EnemyActions::set_animator_bool(const std::string& name, bool value) {

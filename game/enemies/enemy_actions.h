@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
@@ -151,6 +152,7 @@ class EnemyActions : public Behaviour, public IDamagable, public IAttackSource {
     void set_animator_trigger(const std::string& name);
     void set_animator_float(const std::string& name, float value);
     void set_animator_bool(const std::string& name, bool value);
+    void set_movement_speed(float value);  // every frame of a walk: by index
     Vec3 body_velocity() const;
     float gravity_step() const;
     KnockdownBody knockdown_body();
@@ -162,6 +164,7 @@ class EnemyActions : public Behaviour, public IDamagable, public IAttackSource {
     bool warned_no_attacks_ = false;
     int poise_blows_ = 0;
     float last_blow_time_ = -1e9f;
+    AnimParamRef speed_param_{"MovementSpeed"};
 };
 
 // The capsule's radius in world units (scaled with its object).

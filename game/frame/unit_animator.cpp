@@ -165,6 +165,10 @@ void UnitAnimator::SetAnimatorFloat(const std::string& name, float value) {
     if (Animator* a = animator.get()) a->set_float(name, value);
 }
 
+void UnitAnimator::SetAnimatorValue(AnimParamRef& param, float value) {
+    if (Animator* a = animator.get()) a->set_value(param, value);
+}
+
 bool UnitAnimator::GetAnimatorBool(const std::string& name) const {
     Animator* a = animator.get();
     return a && a->get_bool(name);

@@ -17,6 +17,7 @@ namespace recess {
 template <class T>
 class Schema;
 class Animator;
+struct AnimParamRef;
 
 class UnitAnimator : public Behaviour {
     RECESS_BEHAVIOUR(UnitAnimator, Behaviour)
@@ -48,6 +49,8 @@ class UnitAnimator : public Behaviour {
     void SetAnimatorBool(const std::string& name, bool state);
     void SetAnimatorFloat(const std::string& name, float value);
     bool GetAnimatorBool(const std::string& name) const;
+    // The same for a parameter set every frame: looked up once, then by index.
+    void SetAnimatorValue(AnimParamRef& param, float value);
     bool applies_root_motion() const;
     void SetDirection(DIRECTION dir) { currentDirection = dir; }
 

@@ -140,9 +140,9 @@ void PlayerMovement::fixed_update() {
     if (state() == UNITSTATE::LAND && world().time() - landTime > landRecoveryTime)
         set_state(UNITSTATE::IDLE);
     bool g = IsGrounded();
-    if (animator) animator->SetAnimatorBool("isGrounded", g);
+    if (animator) animator->SetAnimatorValue(grounded_param_, g ? 1.0f : 0.0f);
     if (g) {
-        if (animator) animator->SetAnimatorBool("Falling", false);
+        if (animator) animator->SetAnimatorValue(falling_param_, 0);
         move_grounded();
     } else {
         move_airborne();
@@ -189,13 +189,13 @@ void PlayerMovement::move_grounded() {
     if (rb && (in.x * in.x + in.y * in.y) > 0 && !WallInFront()) {
         float speed = state() == UNITSTATE::RUN ? runSpeed : walkSpeed;
         rb->set_velocity({-in.x * speed, vy + gravity * step, -in.y * ZSpeed});
-        if (animator) animator->SetAnimatorFloat("MovementSpeed", rb->velocity().length());
+        if (animator) animator->SetAnimatorValue(speed_param_, rb->velocity().length());
     } else {
         if (rb) rb->set_velocity({0, vy + gravity * step, 0});
-        if (animator) animator->SetAnimatorFloat("MovementSpeed", 0);
+        if (animator) animator->SetAnimatorValue(speed_param_, 0);
         set_state(UNITSTATE::IDLE);
     }
-    if (animator) animator->SetAnimatorBool("Run", state() == UNITSTATE::RUN);
+    if (animator) animator->SetAnimatorValue(run_param_, state() == UNITSTATE::RUN ? 1.0f : 0.0f);
 }
 
 void PlayerMovement::move_airborne() {

@@ -3,6 +3,7 @@
 // the side-on street. Moves the body only while the shared state is a movement state.
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
@@ -91,6 +92,11 @@ class PlayerMovement : public Behaviour {
 
     Subscription direction_sub_;
     Subscription action_sub_;
+    // Set at every physics step.
+    AnimParamRef grounded_param_{"isGrounded"};
+    AnimParamRef falling_param_{"Falling"};
+    AnimParamRef speed_param_{"MovementSpeed"};
+    AnimParamRef run_param_{"Run"};
 };
 
 }  // namespace recess

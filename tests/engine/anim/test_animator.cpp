@@ -156,6 +156,35 @@ TEST_F(AnimTest, UnknownParameterNamesAreIgnoredWithOneLineEach) {
     EXPECT_EQ(first.current_state(), "Idle");
 }
 
+// A handle named once sets its parameter as the setter by name does, on every animator it is
+// used with; it is looked up again after a controller change, and an unknown name is said once.
+TEST_F(AnimTest, AParameterHandleGoesByIndexAndFollowsTheLoad) {
+    LogCapture cap(world->log());
+    AnimParamRef speed{"Speed"}, count{"Count"}, nope{"Nope"};
+    make("basic");
+    Animator& first = *anim;
+    make("basic");
+    for (Animator* a : {&first, anim}) {
+        a->set_value(count, 3.4f);  // an int parameter rounds
+        a->set_value(speed, 1);     // "Counted" needs Speed > 1 and Count 3: not yet
+        a->set_value(nope, 1);
+    }
+    run(2, 0.04f);
+    EXPECT_EQ(first.current_state(), "Idle");
+    EXPECT_EQ(first.get_int("Count"), 3);
+    for (Animator* a : {&first, anim}) a->set_value(speed, 2);
+    run(1, 0.04f);
+    EXPECT_EQ(first.current_state(), "Counted");
+    EXPECT_EQ(anim->current_state(), "Counted");
+    EXPECT_EQ(cap.count("'Nope'"), 1);
+
+    // Another controller: the handle looks its name up there and finds nothing to set.
+    anim->controller.name = "empty";
+    anim->set_value(speed, 5);
+    EXPECT_EQ(anim->get_float("Speed"), 0.0f);
+    EXPECT_FLOAT_EQ(first.get_float("Speed"), 2.0f);
+}
+
 // ---------------------------------------------------------------- leaving a state
 
 TEST_F(AnimTest, LeavingAStateTellsItsBehaviours) {
