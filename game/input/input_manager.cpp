@@ -71,8 +71,16 @@ bool& InputManager::defendKeyDown(World& world) {
     return world.global<InputEvents>().defendKeyDown;
 }
 
+// A new scene's input starts from the touch screen, unless the player has already used keys or
+// a pad in this run: a level restarted with Return must not bring the touch controls up over
+// the fight until the next key press.
 void InputManager::start() {
     inputType = INPUTTYPE::TOUCHSCREEN;
+    if (auto* input = world().service<InputService>()) {
+        const InputDevice last = input->state().last_device;
+        if (last == InputDevice::Keyboard) inputType = INPUTTYPE::KEYBOARD;
+        if (last == InputDevice::Controller) inputType = INPUTTYPE::JOYPAD;
+    }
     content_keys_ = keyBoardControls;
     content_pads_ = joypadControls;
     follow_bindings();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,36 @@ TEST(InputManager, SourceFollowsTheDeviceLastUsed) {
     rig.queue->push(InputEvent::touch_change(1, TouchPhase::Began, {100, 600}));
     rig.step();
     EXPECT_EQ(rig.manager->inputType, INPUTTYPE::TOUCHSCREEN);
+}
+
+// A new scene's input manager (a restarted level) starts on the device the player last used
+// in the run; before any use it starts on the touch screen.
+TEST(InputManager, ANewManagerStartsOnTheDeviceLastUsed) {
+    const struct {
+        const char* what;
+        std::function<void(Rig&)> use;
+        INPUTTYPE starts;
+    } cases[] = {
+        {"nothing used yet", [](Rig&) {}, INPUTTYPE::TOUCHSCREEN},
+        {"a key", [](Rig& r) { r.tap(Key::J); }, INPUTTYPE::KEYBOARD},
+        {"the pad", [](Rig& r) { r.tap(Key::PadA); }, INPUTTYPE::JOYPAD},
+        {"a touch",
+         [](Rig& r) {
+             r.queue->push(InputEvent::touch_change(1, TouchPhase::Began, {100, 600}));
+             r.step();
+         },
+         INPUTTYPE::TOUCHSCREEN},
+    };
+    for (const auto& c : cases) {
+        Rig rig(fighter_keys());
+        rig.step();
+        c.use(rig);
+        Entity& e = rig.w.create("InputManager 2");
+        auto& next = e.add<InputManager>();
+        rig.w.activate_new(e);
+        rig.step();
+        EXPECT_EQ(next.inputType, c.starts) << c.what;
+    }
 }
 
 TEST(InputManager, TheShippedTemplateBindsArrowsWasdAndTheFighterKeys) {
