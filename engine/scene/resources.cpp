@@ -134,10 +134,22 @@ bool Resources::has_template(const std::string& name) const {
     return safe_name(name) && std::filesystem::exists(dir_ + "/resources/" + name + ".json");
 }
 
+// One file's objects while they are made: what later steps still have to do once every object
+// of the file exists (links by id, fields, template overrides).
+struct Resources::Build {
+    LoadContext ctx;
+    std::unordered_map<long long, EntityId> ids;
+    std::vector<PendingFields> fields;
+    std::vector<PendingOverride> overrides;
+    std::vector<std::pair<EntityId, long long>> parent_links;
+    std::vector<EntityId> created_roots;
+};
+
 std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::string& file,
                                       int& errors) {
     std::vector<Entity*> roots;
-    LoadContext ctx;
+    Build b;
+    LoadContext& ctx = b.ctx;
     ctx.world = &world_;
     ctx.log = &world_.log();
     ctx.file = file;
@@ -152,215 +164,241 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
         errors += ctx.errors;
         return roots;
     }
+    ctx.ids = &b.ids;
 
-    std::unordered_map<long long, EntityId> ids;
-    ctx.ids = &ids;
-    std::vector<PendingFields> fields;
-    std::vector<PendingOverride> overrides;
-    std::vector<std::pair<EntityId, long long>> parent_links;
-    std::vector<EntityId> created_roots;
-    const LayerTable& layers = world_.project().layers;
+    for (const auto& o : doc["objects"]) make_object(b, o, nullptr);
+    link_parents(b);
+    fill_fields(b);
+    apply_overrides(b);
 
-    std::function<void(const nlohmann::json&, Entity*)> make = [&](const nlohmann::json& o,
-                                                                   Entity* parent) {
-        if (!o.is_object()) {
-            ctx.object.clear();
-            ctx.component.clear();
-            ctx.error("", "each entry of \"objects\" must be an object, got " + json_kind(o));
-            return;
-        }
-        std::string name;
-        if (o.contains("name")) {
-            if (o["name"].is_string())
-                name = o["name"].get<std::string>();
-            else
-                ctx.error("name", "expected a string, got " + json_kind(o["name"]));
-        }
-        ctx.object = name;
-        ctx.object_id = o.contains("id") ? json_excerpt(o["id"]) : "";
+    for (EntityId id : b.created_roots)
+        if (Entity* e = world_.get(id); e && !e->parent()) roots.push_back(e);
+    errors += ctx.errors;
+    return roots;
+}
+
+void Resources::make_object(Build& b, const nlohmann::json& o, Entity* parent) {
+    LoadContext& ctx = b.ctx;
+    if (!o.is_object()) {
+        ctx.object.clear();
         ctx.component.clear();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (!kObjectKeys.count(it.key())) ctx.error(it.key(), "unknown key on an object");
+        ctx.error("", "each entry of \"objects\" must be an object, got " + json_kind(o));
+        return;
+    }
+    std::string name;
+    if (o.contains("name")) {
+        if (o["name"].is_string())
+            name = o["name"].get<std::string>();
+        else
+            ctx.error("name", "expected a string, got " + json_kind(o["name"]));
+    }
+    ctx.object = name;
+    ctx.object_id = o.contains("id") ? json_excerpt(o["id"]) : "";
+    ctx.component.clear();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!kObjectKeys.count(it.key())) ctx.error(it.key(), "unknown key on an object");
 
-        Entity* e = nullptr;
-        if (o.contains("template")) {
-            if (!o["template"].is_string() || !safe_name(o["template"].get<std::string>())) {
-                ctx.error("template", "expected a template name");
-                return;
-            }
-            std::string tname = o["template"].get<std::string>();
-            const nlohmann::json* tdoc =
-                has_template(tname) ? json("resources/" + tname + ".json") : nullptr;
-            if (!tdoc) {
-                ctx.error("template", "no template named \"" + tname + "\"");
-                return;
-            }
-            if (std::find(chain_.begin(), chain_.end(), tname) != chain_.end()) {
-                // Once per place: the same refusal in every copy would flood the log.
-                std::string chain;
-                for (auto& c : chain_) chain += (c.empty() ? std::string("(file)") : c) + " > ";
-                if (refused_.insert(file + "\n" + tname).second)
-                    ctx.error("template", "\"" + tname + "\" is already being built (" + chain +
-                                              tname + "); not included again");
-                else
-                    ++ctx.errors;
-                return;
-            }
-            int terr = 0;
-            chain_.push_back(tname);
-            auto troots = build(*tdoc, path("resources/" + tname + ".json"), terr);
-            chain_.pop_back();
-            ctx.errors += terr;
-            if (troots.empty()) return;
-            e = troots.front();
-            for (size_t i = 1; i < troots.size(); ++i) troots[i]->set_parent(e, false);
-            if (parent) e->set_parent(parent, false);
-            if (!name.empty()) e->set_name(name);
-            if (o.contains("overrides")) overrides.push_back({e, &o["overrides"], e->name()});
+    Entity* e = o.contains("template") ? place_template(b, o, name, parent)
+                                       : create_object(b, name, parent);
+    if (!e) return;
+    ctx.object = e->name();
+    read_object_keys(b, o, *e);
+    if (o.contains("components")) add_components(b, o["components"], *e);
+    if (o.contains("parent") && !parent) {
+        if (o["parent"].is_number_integer())
+            b.parent_links.push_back({e->id(), o["parent"].get<long long>()});
+        else if (!o["parent"].is_null())
+            ctx.error("parent", "expected an object id");
+    }
+    if (!parent) b.created_roots.push_back(e->id());
+    if (o.contains("children")) {
+        const auto& kids = o["children"];
+        if (!kids.is_array()) ctx.error("children", "expected a list of objects");
+        EntityId self = e->id();
+        for (size_t i = 0; kids.is_array() && i < kids.size(); ++i)
+            make_object(b, kids[i], world_.get(self));
+    }
+}
+
+Entity* Resources::place_template(Build& b, const nlohmann::json& o, const std::string& name,
+                                  Entity* parent) {
+    LoadContext& ctx = b.ctx;
+    if (!o["template"].is_string() || !safe_name(o["template"].get<std::string>())) {
+        ctx.error("template", "expected a template name");
+        return nullptr;
+    }
+    std::string tname = o["template"].get<std::string>();
+    const nlohmann::json* tdoc =
+        has_template(tname) ? json("resources/" + tname + ".json") : nullptr;
+    if (!tdoc) {
+        ctx.error("template", "no template named \"" + tname + "\"");
+        return nullptr;
+    }
+    if (std::find(chain_.begin(), chain_.end(), tname) != chain_.end()) {
+        // Once per place: the same refusal in every copy would flood the log.
+        std::string chain;
+        for (auto& c : chain_) chain += (c.empty() ? std::string("(file)") : c) + " > ";
+        if (refused_.insert(ctx.file + "\n" + tname).second)
+            ctx.error("template", "\"" + tname + "\" is already being built (" + chain + tname +
+                                      "); not included again");
+        else
+            ++ctx.errors;
+        return nullptr;
+    }
+    int terr = 0;
+    chain_.push_back(tname);
+    auto troots = build(*tdoc, path("resources/" + tname + ".json"), terr);
+    chain_.pop_back();
+    ctx.errors += terr;
+    if (troots.empty()) return nullptr;
+    Entity* e = troots.front();
+    for (size_t i = 1; i < troots.size(); ++i) troots[i]->set_parent(e, false);
+    if (parent) e->set_parent(parent, false);
+    if (!name.empty()) e->set_name(name);
+    if (o.contains("overrides")) b.overrides.push_back({e, &o["overrides"], e->name()});
+    return e;
+}
+
+Entity* Resources::create_object(Build& b, const std::string& name, Entity* parent) {
+    if (++built_objects_ <= kMaxObjectsPerBuild) return &world_.create(name, parent);
+    if (built_objects_ == kMaxObjectsPerBuild + 1) {
+        // Said of the file that was asked for, through the templates that led here.
+        std::string through;
+        for (size_t i = 1; i < chain_.size(); ++i) through += (i > 1 ? " > " : "") + chain_[i];
+        LoadContext top = b.ctx;
+        top.file = top_file_;
+        top.object.clear();
+        top.object_id.clear();
+        top.component.clear();
+        top.error("", "more than " + std::to_string(kMaxObjectsPerBuild) + " objects" +
+                          (through.empty() ? "" : " through templates " + through) +
+                          "; the rest are not made");
+        ++b.ctx.errors;
+    }
+    return nullptr;
+}
+
+void Resources::read_object_keys(Build& b, const nlohmann::json& o, Entity& e) {
+    LoadContext& ctx = b.ctx;
+    if (o.contains("id")) {
+        if (!o["id"].is_number_integer()) {
+            ctx.error("id", "expected a whole number");
         } else {
-            if (++built_objects_ > kMaxObjectsPerBuild) {
-                if (built_objects_ == kMaxObjectsPerBuild + 1) {
-                    // Said of the file that was asked for, through the templates that led here.
-                    std::string through;
-                    for (size_t i = 1; i < chain_.size(); ++i)
-                        through += (i > 1 ? " > " : "") + chain_[i];
-                    LoadContext top = ctx;
-                    top.file = top_file_;
-                    top.object.clear();
-                    top.object_id.clear();
-                    top.component.clear();
-                    top.error("", "more than " + std::to_string(kMaxObjectsPerBuild) + " objects" +
-                                      (through.empty() ? "" : " through templates " + through) +
-                                      "; the rest are not made");
-                    ++ctx.errors;
-                }
-                return;
-            }
-            e = &world_.create(name, parent);
-        }
-        ctx.object = e->name();
-        if (o.contains("id")) {
-            if (!o["id"].is_number_integer()) {
-                ctx.error("id", "expected a whole number");
-            } else {
-                long long id = o["id"].get<long long>();
-                if (ids.count(id))
-                    ctx.error("id", "the id " + std::to_string(id) + " is used twice");
-                else
-                    ids[id] = e->id();
-            }
-        }
-        if (o.contains("tag")) {
-            if (o["tag"].is_string())
-                e->set_tag(o["tag"].get<std::string>());
+            long long id = o["id"].get<long long>();
+            if (b.ids.count(id))
+                ctx.error("id", "the id " + std::to_string(id) + " is used twice");
             else
-                ctx.error("tag", "expected a string");
+                b.ids[id] = e.id();
         }
-        if (o.contains("layer")) {
-            const auto& l = o["layer"];
-            int idx = -1;
-            if (l.is_string())
-                idx = layers.index_of(l.get<std::string>());
-            else if (!l.is_number_integer() || !json_to_int(l, idx))
-                idx = -1;
-            if (idx < 0 || idx > 31)
-                ctx.error("layer", "unknown layer " + json_excerpt(l));
-            else
-                e->set_layer(idx);
-        }
-        if (o.contains("active")) {
-            if (o["active"].is_boolean())
-                e->active_self_ = o["active"].get<bool>();
-            else
-                ctx.error("active", "expected true or false");
-        }
-        if (o.contains("keep_alive") && o["keep_alive"].is_boolean() && o["keep_alive"].get<bool>())
-            e->keep_alive_ = true;
-        if (o.contains("position")) {
-            Vec3 p = e->local_position();
-            Codec<Vec3>::read(p, o["position"], ctx, "position");
-            e->set_local_position(p);
-        }
-        if (o.contains("rotation")) {
-            Quat q = e->local_rotation();
-            Codec<Quat>::read(q, o["rotation"], ctx, "rotation");
-            e->set_local_rotation(q);
-        }
-        if (o.contains("scale")) {
-            Vec3 s = e->local_scale();
-            Codec<Vec3>::read(s, o["scale"], ctx, "scale");
-            e->set_local_scale(s);
-        }
-        if (o.contains("components")) {
-            const auto& comps = o["components"];
-            if (!comps.is_array()) ctx.error("components", "expected a list");
-            for (size_t i = 0; comps.is_array() && i < comps.size(); ++i) {
-                const auto& c = comps[i];
-                ctx.component.clear();
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                    ctx.error("components[" + std::to_string(i) + "]",
-                              "expected {\"type\": \"Name\", \"fields\": {...}}");
-                    continue;
-                }
-                std::string type = c["type"].get<std::string>();
-                const TypeInfo* info = TypeRegistry::global().find(type);
-                if (!info || !info->create) {
-                    ctx.error("components[" + std::to_string(i) + "]",
-                              "unknown component '" + type + "'");
-                    continue;
-                }
-                for (auto it = c.begin(); it != c.end(); ++it)
-                    if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled") {
-                        ctx.component = type;
-                        ctx.error(it.key(), "unknown key on a component (fields go in \"fields\")");
-                    }
-                auto comp = info->create();
-                if (c.contains("enabled") && c["enabled"].is_boolean())
-                    comp->enabled_ = c["enabled"].get<bool>();
-                Behaviour& b = e->add(std::move(comp));
-                if (c.contains("fields"))
-                    fields.push_back({&b, &c["fields"], e->name(), ctx.object_id});
-            }
-        }
-        if (o.contains("parent") && !parent) {
-            if (o["parent"].is_number_integer())
-                parent_links.push_back({e->id(), o["parent"].get<long long>()});
-            else if (!o["parent"].is_null())
-                ctx.error("parent", "expected an object id");
-        }
-        if (!parent) created_roots.push_back(e->id());
-        if (o.contains("children")) {
-            const auto& kids = o["children"];
-            if (!kids.is_array()) ctx.error("children", "expected a list of objects");
-            EntityId self = e->id();
-            for (size_t i = 0; kids.is_array() && i < kids.size(); ++i)
-                make(kids[i], world_.get(self));
-        }
-    };
+    }
+    if (o.contains("tag")) {
+        if (o["tag"].is_string())
+            e.set_tag(o["tag"].get<std::string>());
+        else
+            ctx.error("tag", "expected a string");
+    }
+    if (o.contains("layer")) {
+        const auto& l = o["layer"];
+        int idx = -1;
+        if (l.is_string())
+            idx = world_.project().layers.index_of(l.get<std::string>());
+        else if (!l.is_number_integer() || !json_to_int(l, idx))
+            idx = -1;
+        if (idx < 0 || idx > 31)
+            ctx.error("layer", "unknown layer " + json_excerpt(l));
+        else
+            e.set_layer(idx);
+    }
+    if (o.contains("active")) {
+        if (o["active"].is_boolean())
+            e.active_self_ = o["active"].get<bool>();
+        else
+            ctx.error("active", "expected true or false");
+    }
+    if (o.contains("keep_alive") && o["keep_alive"].is_boolean() && o["keep_alive"].get<bool>())
+        e.keep_alive_ = true;
+    if (o.contains("position")) {
+        Vec3 p = e.local_position();
+        Codec<Vec3>::read(p, o["position"], ctx, "position");
+        e.set_local_position(p);
+    }
+    if (o.contains("rotation")) {
+        Quat q = e.local_rotation();
+        Codec<Quat>::read(q, o["rotation"], ctx, "rotation");
+        e.set_local_rotation(q);
+    }
+    if (o.contains("scale")) {
+        Vec3 s = e.local_scale();
+        Codec<Vec3>::read(s, o["scale"], ctx, "scale");
+        e.set_local_scale(s);
+    }
+}
 
-    for (const auto& o : doc["objects"]) make(o, nullptr);
+void Resources::add_components(Build& b, const nlohmann::json& comps, Entity& e) {
+    LoadContext& ctx = b.ctx;
+    if (!comps.is_array()) ctx.error("components", "expected a list");
+    for (size_t i = 0; comps.is_array() && i < comps.size(); ++i) {
+        const auto& c = comps[i];
+        ctx.component.clear();
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            ctx.error("components[" + std::to_string(i) + "]",
+                      "expected {\"type\": \"Name\", \"fields\": {...}}");
+            continue;
+        }
+        std::string type = c["type"].get<std::string>();
+        const TypeInfo* info = TypeRegistry::global().find(type);
+        if (!info || !info->create) {
+            ctx.error("components[" + std::to_string(i) + "]", "unknown component '" + type + "'");
+            continue;
+        }
+        for (auto it = c.begin(); it != c.end(); ++it)
+            if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled") {
+                ctx.component = type;
+                ctx.error(it.key(), "unknown key on a component (fields go in \"fields\")");
+            }
+        auto comp = info->create();
+        if (c.contains("enabled") && c["enabled"].is_boolean())
+            comp->enabled_ = c["enabled"].get<bool>();
+        Behaviour& added = e.add(std::move(comp));
+        if (c.contains("fields"))
+            b.fields.push_back({&added, &c["fields"], e.name(), ctx.object_id});
+    }
+}
 
+// "parent": an id of another object of the same file, known once the whole file is made.
+void Resources::link_parents(Build& b) {
+    LoadContext& ctx = b.ctx;
     ctx.object_id.clear();
-    for (auto [child, pid] : parent_links) {
+    for (auto [child, pid] : b.parent_links) {
         Entity* c = world_.get(child);
-        auto it = ids.find(pid);
+        auto it = b.ids.find(pid);
         ctx.object = c ? c->name() : "";
         ctx.component.clear();
-        if (it == ids.end()) {
+        if (it == b.ids.end()) {
             ctx.error("parent",
                       "refers to object id " + std::to_string(pid) + ", which is not in the file");
             continue;
         }
         if (c) c->set_parent(world_.get(it->second), false);
     }
-    for (auto& p : fields) {
+}
+
+// Fields are read once every object exists, so a field may name any object of the file by id.
+void Resources::fill_fields(Build& b) {
+    LoadContext& ctx = b.ctx;
+    for (auto& p : b.fields) {
         ctx.object = p.object;
         ctx.object_id = p.object_id;
         ctx.component = p.component->type_name();
         read_fields(p.component->type(), p.component, *p.fields, ctx);
     }
+}
+
+// A placed template's "overrides": {"Component": {fields}, "Child/Path:Component": {...}}.
+void Resources::apply_overrides(Build& b) {
+    LoadContext& ctx = b.ctx;
     ctx.object_id.clear();
-    for (auto& ov : overrides) {
+    for (auto& ov : b.overrides) {
         ctx.object = ov.object;
         ctx.component.clear();
         if (!ov.overrides->is_object()) {
@@ -376,20 +414,16 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
                 target = ov.root->find_child(key.substr(0, colon));
                 type = key.substr(colon + 1);
             }
-            Behaviour* b = target ? target->get(type) : nullptr;
-            if (!b) {
+            Behaviour* comp = target ? target->get(type) : nullptr;
+            if (!comp) {
                 ctx.error("overrides", "'" + key + "' matches no component of the template");
                 continue;
             }
             ctx.component = type;
-            read_fields(b->type(), b, it.value(), ctx);
+            read_fields(comp->type(), comp, it.value(), ctx);
             ctx.component.clear();
         }
     }
-    for (EntityId id : created_roots)
-        if (Entity* e = world_.get(id); e && !e->parent()) roots.push_back(e);
-    errors += ctx.errors;
-    return roots;
 }
 
 std::vector<Entity*> Resources::build_top(const nlohmann::json& doc, const std::string& file,

@@ -61,6 +61,19 @@ class Resources {
                                    const std::string& template_name, int& errors);
 
   private:
+    // The steps of build(), in order: each object is made (a placed template or a new object,
+    // its keys, its components, then its children); then links by id, fields and overrides.
+    struct Build;
+    void make_object(Build& b, const nlohmann::json& o, Entity* parent);
+    Entity* place_template(Build& b, const nlohmann::json& o, const std::string& name,
+                           Entity* parent);
+    Entity* create_object(Build& b, const std::string& name, Entity* parent);  // null past budget
+    void read_object_keys(Build& b, const nlohmann::json& o, Entity& e);
+    void add_components(Build& b, const nlohmann::json& components, Entity& e);
+    void link_parents(Build& b);
+    void fill_fields(Build& b);
+    void apply_overrides(Build& b);
+
     std::shared_ptr<void> load_asset(const std::string& name, const TypeInfo& type,
                                      std::function<std::shared_ptr<void>()> make);
 
