@@ -105,20 +105,35 @@ void AutoplayBot::update() {
 
 void AutoplayBot::fight(InputManager& input, Entity& fighter) {
     const double now = world().time();
-    const int enemy_layer = world().project().layers.index_of(layers::Enemy);
     const Vec3 me = fighter.position();
+    const Sighting seen = look_around(me, now);
+    if (answer_threat(input, fighter, seen.threat, now)) return;
 
-    // The nearest enemy in sight, standing or lying (the fallen leave the enemy layer), and the
-    // nearest one close by that is winding up a blow.
-    Entity* target = nullptr;
-    Entity* threat = nullptr;
+    // Weapons, healing and props in the way come first when no enemy is at hand.
+    if (auto* props = entity().get<PropBot>(); props && props->steer(input, fighter, seen.target))
+        return;
+
+    if (!seen.target) {
+        walk_on(input, me, now);
+        return;
+    }
+    last_x_ = me.x;
+    last_moved_ = now;
+    close_in_and_strike(input, me, *seen.target, seen.threat != nullptr, now);
+}
+
+// The nearest enemy in sight, standing or lying (the fallen leave the enemy layer), and the
+// nearest one close by that is winding up a blow.
+AutoplayBot::Sighting AutoplayBot::look_around(Vec3 me, double now) {
+    const int enemy_layer = world().project().layers.index_of(layers::Enemy);
+    Sighting seen;
     float best = 1e9f, closest_threat = 1e9f;
     for (Entity* e : world().find_all_with_tag(tags::Enemy)) {
         if (e->layer() != enemy_layer || std::fabs(e->position().x - me.x) > sight) continue;
         const float d = distance(e->position(), me);
         if (d < best) {
             best = d;
-            target = e;
+            seen.target = e;
         }
         const auto* ai = e->get<EnemyAI>();
         if (!ai || ai->enemyState != UNITSTATE::ATTACK) continue;
@@ -138,10 +153,16 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
             std::fabs(e->position().x - me.x) < reach_x &&
             std::fabs(e->position().z - me.z) < 1.0f) {
             closest_threat = d;
-            threat = e;
+            seen.threat = e;
         }
     }
+    return seen;
+}
 
+// Steps out of a blow no guard stops, guards one that a guard stops, or keeps a guard up while
+// it lasts. True when that is all the thumb does this frame.
+bool AutoplayBot::answer_threat(InputManager& input, Entity& fighter, Entity* threat, double now) {
+    const Vec3 me = fighter.position();
     const auto* state = fighter.get<UnitState>();
     const bool free = state && (state->currentState == UNITSTATE::IDLE ||
                                 state->currentState == UNITSTATE::DEFEND);
@@ -151,7 +172,7 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
         if (blow && blow->DefenceOverride) {
             const float tx = threat->position().x - me.x;
             stick(input, {sign_of(tx), 0});
-            return;
+            return true;
         }
     }
     if (threat && free && random_.value() < guard_chance) {
@@ -162,38 +183,37 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
         if (!guarding_) input.OnTouchScreenInputEvent(actions::Defend, BUTTONSTATE::PRESS);
         guarding_ = true;
         guard_until_ = now + 0.25;
-        return;
+        return true;
     }
     if (guarding_) {
-        if (now < guard_until_) return;
+        if (now < guard_until_) return true;
         guarding_ = false;
         input.OnTouchScreenInputEvent(actions::Defend, BUTTONSTATE::RELEASE);
     }
+    return false;
+}
 
-    // Weapons, healing and props in the way come first when no enemy is at hand.
-    if (auto* props = entity().get<PropBot>(); props && props->steer(input, fighter, target))
-        return;
-
-    if (!target) {
-        // Nobody in sight: on along the street. It runs from screen left (world +x, where a
-        // fighter facing Left looks) to screen right, so the thumb pushes the stick right.
-        // Held up by a fence with the wave not done, a player goes back to find who is left.
-        if (now >= search_until_ && std::fabs(me.x - last_x_) < 0.05f && now - last_moved_ > 1.5) {
-            search_until_ = now + 4.0;
-            last_moved_ = now;
-        }
-        if (std::fabs(me.x - last_x_) >= 0.05f) {
-            last_x_ = me.x;
-            last_moved_ = now;
-        }
-        stick(input, {now < search_until_ ? -1.0f : 1.0f, 0});
-        if (random_.value() < 0.003f) tap(input, actions::Jump);
-        return;
+// Nobody in sight: on along the street. It runs from screen left (world +x, where a fighter
+// facing Left looks) to screen right, so the thumb pushes the stick right. Held up by a fence
+// with the wave not done, a player goes back to find who is left.
+void AutoplayBot::walk_on(InputManager& input, Vec3 me, double now) {
+    if (now >= search_until_ && std::fabs(me.x - last_x_) < 0.05f && now - last_moved_ > 1.5) {
+        search_until_ = now + 4.0;
+        last_moved_ = now;
     }
-    last_x_ = me.x;
-    last_moved_ = now;
+    if (std::fabs(me.x - last_x_) >= 0.05f) {
+        last_x_ = me.x;
+        last_moved_ = now;
+    }
+    stick(input, {now < search_until_ ? -1.0f : 1.0f, 0});
+    if (random_.value() < 0.003f) tap(input, actions::Jump);
+}
 
-    const Vec3 t = target->position();
+// Gets in line with the target at striking distance, waiting out a swing no guard stops, then
+// turns to it and presses; `held_back` (a wind-up read this frame) keeps the press for later.
+void AutoplayBot::close_in_and_strike(InputManager& input, Vec3 me, Entity& target, bool held_back,
+                                      double now) {
+    const Vec3 t = target.position();
     const float dx = t.x - me.x, dz = t.z - me.z;
     const float ax = std::fabs(dx);
     const bool in_line = std::fabs(dz) <= depth_slack;
@@ -211,7 +231,7 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
     // An enemy with a swing no guard stops is fought by its rhythm, as a player learns it: wait
     // just outside that swing, let it come and miss, then step in and strike until the next one
     // may come. One that hangs back and does not come to swing is gone for after a while.
-    if (const auto* ai = target->get<EnemyAI>(); ai && !pinned) {
+    if (const auto* ai = target.get<EnemyAI>(); ai && !pinned) {
         const float edge = widest_unblockable(*ai);
         const bool swinging = ai->enemyState == UNITSTATE::ATTACK;
         const double since_swing = now - ai->lastAttackTime;
@@ -243,7 +263,7 @@ void AutoplayBot::fight(InputManager& input, Entity& fighter) {
     if (now < next_press_) return;
     next_press_ = now + press_interval;
     // A greedy thumb goes on pressing into it now and then; a held-back press waits its turn.
-    if (threat && !(greed > 0 && random_.value() < greed)) return;
+    if (held_back && !(greed > 0 && random_.value() < greed)) return;
     tap(input, (++presses_ % 7 < 4) ? actions::Punch : actions::Kick);
 }
 

@@ -46,7 +46,18 @@ class AutoplayBot : public Behaviour {
     ComponentRef<InputManager> input_;
     UIManager* ui();  // the scene's UI manager, looked up again only when gone
     bool screen_shown(const char* name);
+    // One frame of a fight, in its steps: look around, answer a blow being wound up, pick up
+    // what lies about, then walk on when nobody is in sight or close in on the nearest and strike.
     void fight(InputManager& input, Entity& fighter);
+    struct Sighting {
+        Entity* target = nullptr;  // the nearest enemy in sight
+        Entity* threat = nullptr;  // the nearest one close by winding up a blow it has read
+    };
+    Sighting look_around(Vec3 me, double now);
+    bool answer_threat(InputManager& input, Entity& fighter, Entity* threat, double now);
+    void walk_on(InputManager& input, Vec3 me, double now);
+    void close_in_and_strike(InputManager& input, Vec3 me, Entity& target, bool held_back,
+                             double now);
     void stick(InputManager& input, Vec2 dir);
     void tap(InputManager& input, const char* action);
     // Whether this wind-up of `enemy` (begun at `began`) is read; decided once per wind-up.
