@@ -9,6 +9,15 @@
 
 namespace recess {
 
+bool is_renderer(const Behaviour& b) {
+    constexpr std::string_view suffix = "Renderer";
+    for (const TypeInfo* t = &b.type(); t; t = t->base)
+        if (t->name.size() >= suffix.size() &&
+            t->name.compare(t->name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return true;
+    return false;
+}
+
 RECESS_DEFINE_BEHAVIOUR(Camera)
 RECESS_DEFINE_BEHAVIOUR(ShapeRenderer)
 RECESS_DEFINE_BEHAVIOUR(FigureRenderer)

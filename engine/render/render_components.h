@@ -10,6 +10,10 @@
 
 namespace recess {
 
+// Whether a component draws: the runtime names those "...Renderer" (ShapeRenderer,
+// FigureRenderer, ...), by their own type or a base's.
+bool is_renderer(const Behaviour& b);
+
 template <class T>
 class Schema;
 

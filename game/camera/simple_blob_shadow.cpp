@@ -5,20 +5,11 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/queries.h"
+#include "engine/render/render_components.h"
 
 namespace recess {
 
 namespace {
-
-// Components that draw are named "...Renderer" by the runtime.
-bool is_renderer(const Behaviour& b) {
-    constexpr std::string_view suffix = "Renderer";
-    for (const TypeInfo* t = &b.type(); t; t = t->base)
-        if (t->name.size() >= suffix.size() &&
-            t->name.compare(t->name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return true;
-    return false;
-}
 
 // The shortest turn that takes world up onto `normal`.
 Quat up_to(Vec3 normal) {

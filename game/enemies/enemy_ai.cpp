@@ -86,30 +86,21 @@ void EnemyAI::AI() {
             return;
         }
         // The last walk stopped at a drop.
-        switch (enemyTactic) {
-            case ENEMYTACTIC::KEEPCLOSEDISTANCE:
-                WalkTo(closeRangeDistance, 0);
-                break;
-            case ENEMYTACTIC::KEEPMEDIUMDISTANCE:
-                WalkTo(midRangeDistance, RangeMarging);
-                break;
-            case ENEMYTACTIC::KEEPFARDISTANCE:
-                WalkTo(farRangeDistance, RangeMarging);
-                break;
-            case ENEMYTACTIC::STANDSTILL:
-                Ready();
-                break;
-            case ENEMYTACTIC::ENGAGE:
-                break;
-        }
+        keep_tactic_distance(true);
         return;
     }
+    keep_tactic_distance(false);
+}
+
+// Walks to the distance the tactic keeps from the target. Stopped at a drop, an engaging enemy
+// stays where it stands and one keeping close comes right up to its distance.
+void EnemyAI::keep_tactic_distance(bool at_drop) {
     switch (enemyTactic) {
         case ENEMYTACTIC::ENGAGE:
-            WalkTo(attackRangeDistance, 0);
+            if (!at_drop) WalkTo(attackRangeDistance, 0);
             break;
         case ENEMYTACTIC::KEEPCLOSEDISTANCE:
-            WalkTo(closeRangeDistance, RangeMarging);
+            WalkTo(closeRangeDistance, at_drop ? 0 : RangeMarging);
             break;
         case ENEMYTACTIC::KEEPMEDIUMDISTANCE:
             WalkTo(midRangeDistance, RangeMarging);

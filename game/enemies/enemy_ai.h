@@ -32,6 +32,7 @@ class EnemyAI : public EnemyActions {
     void Death();
 
   private:
+    void keep_tactic_distance(bool at_drop);  // the walk the tactic asks for
     bool opening_over();  // the level's opening grace has passed (always, without waves)
 };
 

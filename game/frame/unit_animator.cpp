@@ -15,16 +15,6 @@ namespace recess {
 
 namespace {
 
-// Components that draw, by the runtime's naming: ShapeRenderer, FigureRenderer, ...
-bool is_renderer(const Behaviour& b) {
-    constexpr std::string_view suffix = "Renderer";
-    for (const TypeInfo* t = &b.type(); t; t = t->base)
-        if (t->name.size() >= suffix.size() &&
-            t->name.compare(t->name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return true;
-    return false;
-}
-
 std::vector<ComponentRef<Behaviour>> renderers_below(Entity& root) {
     std::vector<ComponentRef<Behaviour>> out;
     for (Behaviour* b : root.get_all_in_children<Behaviour>(true))
