@@ -4,7 +4,7 @@
 #include "engine/platform/ads/ad_platform.h"
 #include "game/ads/ads_rotation.h"
 #include "game/ads/first_screen_banner.h"
-#include "game/ads/net1.h"
+#include "game/ads/net1_ads.h"
 #include "game/ads/net2_ads.h"
 #include "game/ads/net3_ads.h"
 #include "game/ads/net4_ads.h"

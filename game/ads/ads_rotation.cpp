@@ -3,7 +3,7 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/store/progress_store.h"
 #include "game/ads/ad_instances.h"
-#include "game/ads/net1.h"
+#include "game/ads/net1_ads.h"
 #include "game/ads/net2_ads.h"
 #include "game/ads/net3_ads.h"
 #include "game/ads/net4_ads.h"

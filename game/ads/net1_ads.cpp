@@ -1,4 +1,4 @@
-#include "game/ads/net1.h"
+#include "game/ads/net1_ads.h"
 
 #include "engine/core/schema_codecs.h"
 #include "engine/platform/ads/ad_platform.h"

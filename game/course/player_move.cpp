@@ -7,7 +7,7 @@
 #include "game/course/course_flags.h"
 #include "game/frame/progress_keys.h"
 #include "game/frame/unit_model.h"
-#include "game/scenery/trainmoving.h"
+#include "game/scenery/train_moving.h"
 
 namespace recess {
 

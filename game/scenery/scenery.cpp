@@ -3,7 +3,7 @@
 #include "engine/core/schema.h"
 #include "game/scenery/scroll.h"
 #include "game/scenery/sky_box_manage.h"
-#include "game/scenery/trainmoving.h"
+#include "game/scenery/train_moving.h"
 
 namespace recess {
 

@@ -1,4 +1,4 @@
-#include "game/scenery/trainmoving.h"
+#include "game/scenery/train_moving.h"
 
 #include "engine/core/schema_codecs.h"
 #include "engine/render/sky.h"

@@ -7,7 +7,7 @@
 #include "engine/platform/ads/net4_sdk.h"
 #include "game/ads/ad_settings.h"
 #include "game/ads/ads_rotation.h"
-#include "game/ads/net1.h"
+#include "game/ads/net1_ads.h"
 #include "game/ads/net2_ads.h"
 #include "game/ads/net3_ads.h"
 #include "game/ads/net4_ads.h"

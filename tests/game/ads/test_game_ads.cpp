@@ -12,7 +12,7 @@
 #include "engine/store/progress_store.h"
 #include "game/ads/ad_dispatch.h"
 #include "game/ads/ad_settings.h"
-#include "game/ads/net1.h"
+#include "game/ads/net1_ads.h"
 #include "game/ads/net4_ads.h"
 #include "game/autoplay/ad_bot.h"
 #include "game/autoplay/autoplay.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/ads_rotation.h"
-#include "game/ads/net1.h"
+#include "game/ads/net1_ads.h"
 #include "game/ads/net2_ads.h"
 #include "tests/game/ads/ads_rig.h"
 

@@ -12,7 +12,7 @@
 #include "game/game.h"
 #include "game/scenery/scroll.h"
 #include "game/scenery/sky_box_manage.h"
-#include "game/scenery/trainmoving.h"
+#include "game/scenery/train_moving.h"
 
 namespace recess::test {
 namespace {
