@@ -69,6 +69,7 @@ void CourseHud::describe(Schema<CourseHud>& s) {
         .field("started", &CourseHud::started)
         .field("controlsHint", &CourseHud::controlsHint)
         .field("unusedControls", &CourseHud::unusedControls)
+        .field("unusedHud", &CourseHud::unusedHud)
         .op("TogglePalette", &CourseHud::TogglePalette)
         .op("ToggleGhost", &CourseHud::ToggleGhost);
 }
@@ -139,6 +140,9 @@ void CourseHud::fit_controls() {
         if (s.UI_Name == screens::TouchScreenControls)
             for (const std::string& control : unusedControls)
                 if (Entity* button = screen->find_child(control)) button->set_active(false);
+        if (s.UI_Name == screens::HUD)
+            for (const std::string& part : unusedHud)
+                if (Entity* e = screen->find_child(part)) e->set_active(false);
     }
 }
 

@@ -44,6 +44,9 @@ class CourseHud : public Behaviour {
         "   Esc: pause";
     // The on-screen controls the course has no use for: only the stick and pause stay.
     std::vector<std::string> unusedControls = {"Punch", "Kick", "Jump", "Defend"};
+    // The HUD's coin box and its lines: nothing is earned in a race, and near the finish they
+    // would hide the doll's head.
+    std::vector<std::string> unusedHud = {"Coins", "Earned Label", "Coin Gains"};
 
     // The progress key of the lamp colours: 0 (or absent) red and green, 1 blue and orange,
     // which players who cannot tell red from green still tell apart.

@@ -98,6 +98,30 @@ TEST(CourseCards, NoCardCoversAControlOnAnyScreen) {
     }
 }
 
+// A race earns nothing: its HUD leaves the coin box out (it would hide the doll near the
+// finish); the street's HUD keeps it.
+TEST(CourseCards, TheRaceHudLeavesTheCoinBoxOut) {
+    for (const auto& [scene, shown] : {std::pair{"COURSE 1", false}, std::pair{"LEVEL 1", true}}) {
+        SCOPED_TRACE(scene);
+        auto w = make_game_world(WorldOptions{.log_to_stderr = false});
+        w->store().set("GDPR", 1);
+        ASSERT_TRUE(w->load_scene_now(scene));
+        for (int i = 0; i < 60; ++i) w->frame(1.0f / 60);
+        w->find_first<UIManager>()->ShowMenu(screens::HUD);
+        for (int i = 0; i < 30; ++i) w->frame(1.0f / 60);
+        const Entity* hud = nullptr;
+        for (const UI_Screen& s : w->find_first<UIManager>()->UIMenus)
+            if (s.UI_Name == screens::HUD) hud = s.UI_Gameobject.get();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_TRUE(hud->active_in_hierarchy());
+        for (const char* part : {"Coins", "Earned Label"}) {
+            const Entity* e = hud->find_child(part);
+            ASSERT_NE(e, nullptr) << part;
+            EXPECT_EQ(e->active_in_hierarchy(), shown) << part;
+        }
+    }
+}
+
 class LampPicture : public testing::Test {
   protected:
     static void SetUpTestSuite() {
