@@ -169,6 +169,7 @@ LiveBindings& live_bindings(World& world) {
     if (auto* replay = input ? dynamic_cast<const ReplaySource*>(input->source()) : nullptr) {
         const nlohmann::json& h = replay->recording().header;
         live.bindings = h.contains("bindings") ? Bindings::from_json(h["bindings"]) : std::nullopt;
+        live.replayed_hold = h.contains("holdToRepeat") && h["holdToRepeat"] == true;
     } else {
         live.bindings = Bindings::load(world.store());
     }
@@ -185,10 +186,24 @@ void set_live_bindings(World& world, const std::optional<Bindings>& bindings) {
         Bindings::clear(world.store());
 }
 
-nlohmann::json recording_bindings(World& world) {
+bool hold_to_repeat(World& world) {
+    const LiveBindings& live = live_bindings(world);
+    if (live.replayed_hold) return *live.replayed_hold;
+    return world.store().get(kHoldToRepeatKey) == 1;
+}
+
+void set_hold_to_repeat(World& world, bool on) {
+    LiveBindings& live = live_bindings(world);
+    if (live.replayed_hold) live.replayed_hold = on;
+    world.store().set(kHoldToRepeatKey, on ? 1 : 0);
+}
+
+nlohmann::json recording_controls(World& world) {
     // Read before the input service exists, so straight from the store.
-    const auto b = Bindings::load(world.store());
-    return b ? b->to_json() : nlohmann::json();
+    nlohmann::json h = nlohmann::json::object();
+    if (const auto b = Bindings::load(world.store())) h["bindings"] = b->to_json();
+    if (world.store().get(kHoldToRepeatKey) == 1) h["holdToRepeat"] = true;
+    return h;
 }
 
 }  // namespace recess

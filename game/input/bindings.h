@@ -54,16 +54,25 @@ struct Bindings {
     static std::optional<Bindings> from_json(const nlohmann::json& j);
 };
 
+// The assist that repeats a held punch or kick: 1 in the store when chosen (off unless chosen).
+inline constexpr const char* kHoldToRepeatKey = "HoldToRepeat";
+
 // The bindings a World plays with: those of the recording it replays, else the store's.
 struct LiveBindings {
     std::optional<Bindings> bindings;  // nullopt: the content's rows
     int version = 0;                   // bumped on every change
     bool loaded = false;
+    std::optional<bool>
+        replayed_hold;  // a replay's hold-to-repeat, which the store's cannot change
 };
+// Whether a held punch or kick repeats: the store's choice, or the replayed run's.
+bool hold_to_repeat(World& world);
+void set_hold_to_repeat(World& world, bool on);
 LiveBindings& live_bindings(World& world);
 // A change from the controls screen: kept in the store and heard by every input manager.
 void set_live_bindings(World& world, const std::optional<Bindings>& bindings);
-// What a recording's header carries (null when the content's rows stand).
-nlohmann::json recording_bindings(World& world);
+// What a recording's header carries: {"bindings": ..., "holdToRepeat": true}, each only when
+// it differs from the shipped game.
+nlohmann::json recording_controls(World& world);
 
 }  // namespace recess

@@ -52,6 +52,7 @@ void InputManager::describe(Schema<InputManager>& s) {
         .field("lastInputTime", &InputManager::lastInputTime)
         .field("lastInputAction", &InputManager::lastInputAction)
         .field("Shot", &InputManager::Shot)
+        .field("holdRepeatInterval", &InputManager::holdRepeatInterval)
         .op("RedLightCheck", &InputManager::RedLightCheck);
 }
 
@@ -96,7 +97,10 @@ void InputManager::follow_bindings() {
 
 void InputManager::update() {
     auto* input = world().service<InputService>();
-    if (!input) return;
+    if (!input) {
+        repeat_held(nullptr);  // the touch buttons need no devices
+        return;
+    }
     const InputState& in = input->state();
     follow_bindings();
     follow_last_device(in);
@@ -104,6 +108,7 @@ void InputManager::update() {
     if (inputType == INPUTTYPE::TOUCHSCREEN) driving_ = {};
     if (inputType == INPUTTYPE::KEYBOARD) keyboard_poll(in);
     if (inputType == INPUTTYPE::JOYPAD) joypad_poll(in);
+    repeat_held(&in);
     if (course_red_light(world())) schedule("RedLightCheck", kRedLightGrace);
 }
 
@@ -197,7 +202,42 @@ void InputManager::joypad_poll(const InputState& in) {
     drive(unit_length(dir), false);
 }
 
+void InputManager::repeat_held(const InputState* in) {
+    static constexpr const char* kRepeated[2] = {actions::Punch, actions::Kick};
+    const bool on = hold_to_repeat(world()) && holdRepeatInterval > 0;
+    ActionInputEvent& action = onInputEvent(world());
+    const double now = world().time();
+    for (int i = 0; i < 2; ++i) {
+        // A key or button pressed this frame was raised by the poll: the repeats count from it.
+        bool pressed = false, held = inputType == INPUTTYPE::TOUCHSCREEN && touch_held_[i];
+        const auto& rows = inputType == INPUTTYPE::JOYPAD ? joypadControls : keyBoardControls;
+        if (in && inputType != INPUTTYPE::TOUCHSCREEN)
+            for (const InputControl& row : rows)
+                if (row.Action == kRepeated[i]) {
+                    pressed |= in->key_down(row.key);
+                    held |= in->key(row.key);
+                }
+        if (!on || !held) {
+            next_repeat_[i] = -1;
+            continue;
+        }
+        if (pressed || next_repeat_[i] < 0) {
+            next_repeat_[i] = now + holdRepeatInterval;
+            continue;
+        }
+        if (now + 1e-6 >= next_repeat_[i] && action.subscriber_count() > 0) {
+            action.raise(kRepeated[i], BUTTONSTATE::PRESS);
+            next_repeat_[i] += holdRepeatInterval;
+        }
+    }
+}
+
 void InputManager::OnTouchScreenInputEvent(const std::string& action, BUTTONSTATE buttonState) {
+    for (int i = 0; i < 2; ++i)
+        if (action == (i == 0 ? actions::Punch : actions::Kick)) {
+            touch_held_[i] = buttonState == BUTTONSTATE::PRESS;
+            next_repeat_[i] = touch_held_[i] ? world().time() + holdRepeatInterval : -1;
+        }
     onInputEvent(world()).raise(action, buttonState);
     if (action == actions::Defend) defendKeyDown(world()) = buttonState == BUTTONSTATE::PRESS;
 }

@@ -94,6 +94,9 @@ class InputManager : public Behaviour {
     float lastInputTime = 0;      // game time of the last key press seen by the double-tap test
     std::string lastInputAction;
     ResourceRef Shot;  // played when a key or the pad moved the fighter on red
+    // With the hold-to-repeat assist, a held punch or kick presses again this often: the pace
+    // of a good player's mashing, which queues each next step of a combo in time.
+    float holdRepeatInterval = 0.15f;
 
     static void describe(Schema<InputManager>& s);
 
@@ -122,11 +125,16 @@ class InputManager : public Behaviour {
     void joypad_poll(const InputState& in);
     void drive(Vec2 dir, bool doubleTapActive);
     void follow_bindings();
+    void repeat_held(const InputState* in);  // null: no devices, the touch buttons only
 
     Vec2 driving_{};
     // The scene's rows, which stand while the player has bound nothing.
     std::vector<InputControl> content_keys_, content_pads_;
-    int bindings_seen_ = -1;  // the last direction raised from the keys or the pad
+    int bindings_seen_ = -1;
+    // Punch and kick: held on the touch buttons, and when the held one presses again (< 0: not
+    // held).
+    bool touch_held_[2] = {false, false};
+    double next_repeat_[2] = {-1, -1};  // the last direction raised from the keys or the pad
 };
 
 }  // namespace recess

@@ -55,11 +55,7 @@ GameHooks game_hooks() {
                                             line.find(" lost;") != std::string_view::npos)) ||
                line.starts_with(bought);
     };
-    hooks.recording_header = [](World& world) {
-        nlohmann::json h = nlohmann::json::object();
-        if (nlohmann::json b = recording_bindings(world); !b.is_null()) h["bindings"] = b;
-        return h;
-    };
+    hooks.recording_header = [](World& world) { return recording_controls(world); };
     hooks.install = [](World& world, const AppOptions&) {
         AdPlatform::get(world);
         install_house_ad_links(world);

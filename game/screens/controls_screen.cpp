@@ -45,6 +45,8 @@ RECESS_DEFINE_BEHAVIOUR(UIPauseKey)
 void UIControlsScreen::describe(Schema<UIControlsScreen>& s) {
     s.field("title", &UIControlsScreen::title)
         .field("hint", &UIControlsScreen::hint)
+        .field("hold", &UIControlsScreen::hold)
+        .op("ToggleHold", &UIControlsScreen::ToggleHold)
         .op("Keys", &UIControlsScreen::Keys)
         .op("Pad", &UIControlsScreen::Pad)
         .op("Reset", &UIControlsScreen::Reset)
@@ -101,6 +103,12 @@ void UIControlsScreen::Reset() {
     show();
 }
 
+void UIControlsScreen::ToggleHold() {
+    listening_ = -1;
+    set_hold_to_repeat(world(), !hold_to_repeat(world()));
+    show();
+}
+
 void UIControlsScreen::Done() {
     // The pad's B leaves this screen, but while the pad page waits it is a button to bind.
     if (capture() || busy_this_frame()) return;
@@ -124,6 +132,8 @@ std::string UIControlsScreen::binding_text(int action) const {
 }
 
 void UIControlsScreen::show() {
+    if (UiLabel* h = hold.get())
+        h->text = hold_to_repeat(world()) ? "HOLD TO REPEAT: ON" : "HOLD TO REPEAT: OFF";
     if (UiLabel* t = title.get()) t->text = pad_ ? "CONTROLS - PAD" : "CONTROLS - KEYS";
     if (UiLabel* h = hint.get()) {
         if (listening_ >= 0)

@@ -19,6 +19,7 @@ class UIControlsScreen : public Behaviour {
   public:
     ComponentRef<UiLabel> title;  // "KEYS" or "PAD"
     ComponentRef<UiLabel> hint;   // what to do now
+    ComponentRef<UiLabel> hold;   // "HOLD TO REPEAT: ON" or "OFF"
 
     static void describe(Schema<UIControlsScreen>& s);
     void start() override;
@@ -28,7 +29,8 @@ class UIControlsScreen : public Behaviour {
     void Keys();
     void Pad();
     void Reset();
-    void Done();  // also Escape's: while a row waits for a key, it stops waiting instead
+    void ToggleHold();  // the assist that repeats a held punch or kick
+    void Done();        // also Escape's: while a row waits for a key, it stops waiting instead
 
     void listen(int action);  // a row was pressed
     bool pad_page() const { return pad_; }

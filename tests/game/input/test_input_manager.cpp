@@ -7,6 +7,8 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input_service.h"
+#include "engine/store/progress_store.h"
+#include "game/input/bindings.h"
 #include "game/input/input.h"
 #include "game/input/input_manager.h"
 
@@ -272,6 +274,56 @@ TEST(InputManager, TheShippedTemplateBindsArrowsWasdAndTheFighterKeys) {
         bool any = false;
         for (auto& r : m->joypadControls) any |= r.Action == a && is_pad_key(r.key);
         EXPECT_TRUE(any) << a;
+    }
+}
+
+}  // namespace
+}  // namespace recess::test
+
+namespace recess::test {
+namespace {
+
+// Holding punch with the hold-to-repeat assist presses it again every holdRepeatInterval, from
+// the keys, the pad and the touch button alike; with the assist off, a hold is one press.
+TEST(InputManager, AHeldPunchRepeatsAtThePaceOnlyWithTheAssist) {
+    struct Case {
+        const char* device;
+        bool assist;
+        std::vector<double> presses;  // seconds after the first
+    };
+    const Case cases[] = {
+        {"keys", true, {0, 0.15, 0.3, 0.45}},
+        {"pad", true, {0, 0.15, 0.3, 0.45}},
+        {"touch", true, {0, 0.15, 0.3, 0.45}},
+        {"keys", false, {0}},
+        {"pad", false, {0}},
+        {"touch", false, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + (c.assist ? " with the assist" : " without"));
+        Rig r(fighter_keys(), {{"Punch", INPUTTYPE::JOYPAD, Key::PadX}});
+        r.w.store().set(kHoldToRepeatKey, c.assist ? 1 : 0);
+        const std::string device = c.device;
+        std::vector<double> at;
+        double t0 = -1;
+        for (int frame = 0; frame < 32; ++frame) {  // 0.5 s at 1/60 s
+            if (frame == 1) {
+                if (device == "keys") r.key(Key::J, true);
+                if (device == "pad") r.key(Key::PadX, true);
+                if (device == "touch") {  // between frames, as a finger comes
+                    r.manager->OnTouchScreenInputEvent("Punch", BUTTONSTATE::PRESS);
+                    t0 = r.w.time();
+                    at.push_back(0);
+                }
+            }
+            r.step(1.0f / 60);
+            for (auto& [a, s] : r.heard.actions)
+                if (a == "Punch" && s == BUTTONSTATE::PRESS) {
+                    if (t0 < 0) t0 = r.w.time();
+                    at.push_back(std::round((r.w.time() - t0) * 100) / 100);
+                }
+        }
+        EXPECT_EQ(at, c.presses);
     }
 }
 

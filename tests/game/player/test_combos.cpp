@@ -1,13 +1,19 @@
 // The fighter's attacks: which record each press starts, and when.
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/input/input.h"
 #include "engine/physics/body.h"
+#include "engine/store/progress_store.h"
 #include "fixture.h"
 #include "game/enemies/enemy_ai.h"
+#include "game/input/bindings.h"
+#include "game/input/input_manager.h"
 #include "game/player/player_combat.h"
 
 namespace recess::test {
@@ -204,6 +210,72 @@ INSTANTIATE_TEST_SUITE_P(Reach, GroundAttacks,
                                            GroundCase{"LyingOutOfReach", 2.0f, true, "P0"},
                                            GroundCase{"LyingBehind", -1.0f, true, "P0"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Holding punch or kick with the hold-to-repeat assist: the same steps at the same moments as
+// pressing its key at the assist's pace; without the assist a hold is one press.
+class HoldToRepeat : public PlayerWorld {
+  protected:
+    void SetUp() override {
+        PlayerWorld::SetUp();
+        queue = &world->add_service<InputService>().set_source(std::make_unique<QueueSource>());
+        input->keyBoardControls = {{"Punch", INPUTTYPE::KEYBOARD, Key::J},
+                                   {"Kick", INPUTTYPE::KEYBOARD, Key::K}};
+    }
+    void key(Key k, bool down) { queue->push(InputEvent::key_change(k, down)); }
+    // Notes every attack start while `each_frame(frame number)` plays.
+    template <class F>
+    std::vector<Start> starts(int length, F each_frame) {
+        std::vector<Start> out;
+        const double t0 = now();
+        float seen = combat->lastAttackTime;
+        for (int f = 0; f < length; ++f) {
+            each_frame(f);
+            frames(1);
+            if (combat->lastAttackTime > 0 && combat->lastAttackTime != seen)
+                out.push_back({std::round((combat->lastAttackTime - t0) * 100) / 100,
+                               label(*combat, combat->lastAttack)});
+            seen = combat->lastAttackTime;
+        }
+        run(1.5);  // back to readiness, the chain's window closed
+        return out;
+    }
+    QueueSource* queue = nullptr;
+};
+
+TEST_F(HoldToRepeat, HoldingGivesTheChainThatMashingAtThePaceGives) {
+    target(fighter->position() + Vec3{0.8f, 0, 0});
+    face_left();
+    frames(1);
+    const int pace = static_cast<int>(std::lround(input->holdRepeatInterval / kDt));
+    ASSERT_GT(pace, 1);
+    constexpr int kHeld = 100, kLength = 150;  // frames
+    for (Key k : {Key::J, Key::K}) {
+        const std::string step = k == Key::J ? "P" : "K";
+        SCOPED_TRACE(step);
+        world->store().set(kHoldToRepeatKey, 0);
+        const auto mashed = starts(kLength, [&](int f) {
+            if (f < kHeld && f % pace == 0) key(k, true);
+            if (f % pace == 1) key(k, false);
+        });
+        const size_t chain = k == Key::J ? combat->PunchCombo.size() : combat->KickCombo.size();
+        ASSERT_GE(chain, 2u);
+        for (size_t n = 0; n < chain; ++n)
+            EXPECT_TRUE(
+                std::any_of(mashed.begin(), mashed.end(),
+                            [&](const Start& st) { return st.label == step + std::to_string(n); }))
+                << "mashing reaches every step, " << n << " too";
+        const auto one_hold = [&](int f) {
+            if (f == 0) key(k, true);
+            if (f == kHeld) key(k, false);
+        };
+        world->store().set(kHoldToRepeatKey, 1);
+        EXPECT_EQ(starts(kLength, one_hold), mashed);
+        world->store().set(kHoldToRepeatKey, 0);
+        ASSERT_FALSE(mashed.empty());
+        EXPECT_EQ(starts(kLength, one_hold), std::vector<Start>{mashed.front()})
+            << "without the assist a hold is one press";
+    }
+}
 
 }  // namespace
 }  // namespace recess::test

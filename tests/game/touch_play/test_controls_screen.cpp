@@ -149,6 +149,12 @@ TEST_F(ControlsScreen, RebindsKeysAndButtonsForTheFightAndKeepsThemForTheNextLau
         // RESET gives back the shipped controls, also for the next launch.
         g.show("SETTINGS");
         g.tap_button("Touch Layout Button");
+        // The hold-to-repeat assist is off until chosen, and kept.
+        UiLabel* hold = g.w->find("Hold Toggle Label")->get<UiLabel>();
+        EXPECT_EQ(hold->text, "HOLD TO REPEAT: OFF");
+        g.tap_button("Hold Toggle");
+        EXPECT_EQ(hold->text, "HOLD TO REPEAT: ON");
+        EXPECT_EQ(g.w->store().get(kHoldToRepeatKey), 1);
         g.tap_button("Controls Reset");
         EXPECT_EQ(g.shown("Punch Row"), "J");
         g.tap_button("Controls Done");
