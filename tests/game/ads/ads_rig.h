@@ -12,7 +12,7 @@
 #include "game/ads/ads.h"
 #include "game/frame/progress_keys.h"
 #include "game/input/input.h"
-#include "tests/engine/platform/ad_rig.h"
+#include "tests/engine/platform/ads/ad_rig.h"
 
 namespace recess::test {
 

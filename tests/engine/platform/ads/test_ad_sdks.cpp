@@ -6,7 +6,7 @@
 #include "engine/platform/ads/net2_sdk.h"
 #include "engine/platform/ads/net3_sdk.h"
 #include "engine/platform/ads/net4_sdk.h"
-#include "tests/engine/platform/ad_rig.h"
+#include "tests/engine/platform/ads/ad_rig.h"
 
 namespace recess::test {
 

@@ -2,7 +2,7 @@
 
 #include "engine/platform/ads/ad_views.h"
 #include "engine/ui/ui.h"
-#include "tests/engine/platform/ad_rig.h"
+#include "tests/engine/platform/ads/ad_rig.h"
 
 namespace recess::test {
 
