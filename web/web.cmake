@@ -1,7 +1,7 @@
 # The browser build (configured with emcmake by `make web`): the libraries come from
 # scripts/web-deps, built once from Debian's source packages into RECESS_WEB_DEPS; the program
-# links to recess.js + recess.wasm + recess.data (the packed content), and the page of our own
-# in web/ loads them.
+# links to recess.js + recess.wasm + recess.data (the packed content) in BUILD/out, and
+# scripts/web-site makes the served site of them and the page of our own in web/page.
 if(NOT RECESS_WEB_DEPS)
   message(FATAL_ERROR "RECESS_WEB_DEPS is not set: configure the browser build through `make web`")
 endif()
@@ -36,22 +36,45 @@ set(RECESS_WEB_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 set(RECESS_WEB_LINK_FLAGS
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_recess_page_hidden,_recess_page_shown,_recess_probe,_recess_probe_store_set
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,ccall,UTF8ToString
   # JavaScript helpers that SDL's browser audio calls without asking the linker for them.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json
   -sMODULARIZE=0 "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
+# The fonts cut to the characters the game shows (scripts/web-fonts), packed under the paths the
+# game reads.
+set(RECESS_WEB_CUT_FONTS)
 foreach(font ${RECESS_WEB_FONTS})
-  list(APPEND RECESS_WEB_LINK_FLAGS "SHELL:--preload-file ${font}@${font}")
+  get_filename_component(font_name ${font} NAME)
+  list(APPEND RECESS_WEB_CUT_FONTS ${CMAKE_BINARY_DIR}/fonts/${font_name})
+  list(APPEND RECESS_WEB_LINK_FLAGS "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts/${font_name}@${font}")
 endforeach()
+file(GLOB_RECURSE RECESS_WEB_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.json
+  ${CMAKE_SOURCE_DIR}/content/*.txt ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/game/*.h)
+add_custom_command(OUTPUT ${RECESS_WEB_CUT_FONTS}
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/web-fonts ${CMAKE_BINARY_DIR}/fonts ${RECESS_WEB_FONTS}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/web-fonts ${RECESS_WEB_TEXT_SOURCES} VERBATIM)
+add_custom_target(recess_web_fonts DEPENDS ${RECESS_WEB_CUT_FONTS})
 
-# Called from game/main once the `recess` target exists.
+set(RECESS_WEB_EXPORTS _main,_recess_page_hidden,_recess_page_shown,_recess_probe)
+
+# Called from game/main once the `recess` target exists. Beside it, `recess-test`: the same
+# program with the hooks a test drives it through (a store setter), for the test page only.
 function(recess_web_program target)
-  target_link_options(${target} PRIVATE ${RECESS_WEB_LINK_FLAGS})
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
+  get_target_property(sources ${target} SOURCES)
+  add_executable(${target}-test ${sources})
+  target_link_libraries(${target}-test PRIVATE recess_game recess_app_test_hooks)
+  target_link_options(${target}-test PRIVATE ${RECESS_WEB_LINK_FLAGS}
+    -sEXPORTED_FUNCTIONS=${RECESS_WEB_EXPORTS},_recess_probe_store_set)
+  set_target_properties(${target}-test PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/out)
+  target_link_options(${target} PRIVATE ${RECESS_WEB_LINK_FLAGS}
+    -sEXPORTED_FUNCTIONS=${RECESS_WEB_EXPORTS})
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/out)
   # Relink when content changes: the packed file is made at link time.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${content})
+  set_property(TARGET ${target} ${target}-test APPEND PROPERTY LINK_DEPENDS ${content}
+    ${RECESS_WEB_CUT_FONTS})
+  add_dependencies(${target} recess_web_fonts)
+  add_dependencies(${target}-test recess_web_fonts)
   # The page, manifest and icon beside the program.
   file(GLOB page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/*)
   add_custom_command(TARGET ${target} POST_BUILD

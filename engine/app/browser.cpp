@@ -12,10 +12,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "engine/app/browser_store.h"
 #include "engine/app/drivers.h"
 #include "engine/core/app_events.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input_source.h"
 #include "engine/render/gl_context.h"
@@ -49,19 +54,46 @@ struct BrowserRun {
 // the page is reachable from here; nothing else in the runtime is global.
 BrowserRun* g_run = nullptr;
 
-// Copies the store's file into IndexedDB when the store wrote since the last copy. The page's
-// script keeps one copy in flight at a time and queues the next.
-void sync_store(BrowserRun& run) {
+// Keeps every change in the frame it was made: the store writes its file, the journal of all
+// values goes to the page's local storage at once (it outlives a reload or a closed tab that
+// comes a moment later), and the page copies the file into IndexedDB, one copy in flight at a
+// time.
+void keep_progress(BrowserRun& run) {
     ProgressStore& store = run.world->store();
+    if (store.dirty_count() > 0) store.flush();
     if (store.saves() == run.saves_synced) return;
     run.saves_synced = store.saves();
-    EM_ASM({
-        if (Module.recessSyncStore) Module.recessSyncStore();
-    });
+    const std::string journal = progress_journal(store);
+    EM_ASM(
+        {
+            if (Module.recessKeepJournal) Module.recessKeepJournal(UTF8ToString($0));
+            if (Module.recessSyncStore) Module.recessSyncStore();
+        },
+        journal.c_str());
+}
+
+// The journal the page read from local storage before the program started, laid over the
+// store's file (whose last copy may have been cut short).
+void restore_journal(World& world) {
+    FILE* f = std::fopen(kBrowserJournalPath, "rb");
+    if (!f) return;
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+    std::string error;
+    int changed = apply_progress_journal(world.store(), text, &error);
+    if (!error.empty()) world.log().error("browser: " + error);
+    if (changed > 0) {
+        world.log().info("browser: " + std::to_string(changed) +
+                         " saved values restored from the journal");
+        world.store().flush();
+    }
 }
 
 // The canvas's backing store follows its size on the page (CSS pixels × the screen's density,
-// capped so a dense phone screen does not cost four times the pixels).
+// capped so a dense phone screen does not cost four times the pixels). The picture, the UI
+// layout and the touches all use the backing store's pixels, whatever SDL thinks the density is.
 void fit_canvas(BrowserRun& run) {
     double css_w = 0, css_h = 0;
     if (emscripten_get_element_css_size(kCanvas, &css_w, &css_h) != EMSCRIPTEN_RESULT_SUCCESS)
@@ -75,9 +107,10 @@ void fit_canvas(BrowserRun& run) {
     int cw = 0, ch = 0;
     emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
     if (cw != pw || ch != ph) {
+        // SDL sizes the canvas at the full density; the page's size is set after it. The CSS
+        // size stays the style sheet's, so the canvas follows a turned phone.
         SDL_SetWindowSize(window, w, h);
         emscripten_set_canvas_element_size(kCanvas, pw, ph);
-        emscripten_set_element_css_size(kCanvas, css_w, css_h);
     }
     run.pixel_ratio = static_cast<double>(pw) / w;
     if (run.devices) run.devices->set_window_size(w, h, pw, ph);
@@ -90,10 +123,7 @@ void set_focus(BrowserRun& run, bool has_focus) {
     if (run.focused == has_focus) return;
     run.focused = has_focus;
     World& world = *run.world;
-    if (!has_focus) {
-        world.store().flush();
-        sync_store(run);
-    }
+    if (!has_focus) keep_progress(run);
     report_focus(world, has_focus);
 }
 
@@ -132,11 +162,11 @@ void frame(void*) {
             if (Module.recessFirstFrame) Module.recessFirstFrame();
         });
     }
-    sync_store(run);
+    keep_progress(run);
     bool done = world.quit_requested() || (run.seconds_left >= 0 && (run.seconds_left -= dt) <= 0);
     if (done) {
         finish_world(world, run.setup);
-        sync_store(run);
+        keep_progress(run);
         emscripten_cancel_main_loop();
         EM_ASM({
             if (Module.recessFinished) Module.recessFinished();
@@ -164,7 +194,9 @@ int run_browser(const RunSetup& setup) {
     auto run = std::make_unique<BrowserRun>();
     run->setup = setup;
     if (setup.options.store.empty()) run->setup.world.store_path = kBrowserStorePath;
-    const AppOptions& o = run->setup.options;
+    AppOptions& o = run->setup.options;
+    // Every run is recorded, so a player can hand it over from the settings (SAVE REPLAY).
+    if (o.record_file.empty() && o.replay_file.empty()) o.record_file = kBrowserRecordingPath;
 
     GraphicsOptions go;
     go.width = o.width;
@@ -178,12 +210,39 @@ int run_browser(const RunSetup& setup) {
         std::fprintf(stderr, "recess: no WebGL 2 picture (%s)\n", reason.c_str());
         return 1;
     }
+    // The run lays out on the canvas's pixels from its first frame, and a recording says so.
+    fit_canvas(*run);
+    o.width = run->context->width();
+    o.height = run->context->height();
+    o.density = run->pixel_ratio;
     run->world = std::make_unique<World>(run->setup.world);
     World& world = *run->world;
+    // Each line at its level in the browser's console (the page also keeps them for a test).
+    world.log().set_stderr(false);
+    world.log().add_sink([](LogLevel level, std::string_view line) {
+        const std::string text(line);
+        EM_ASM({ Module.recessLog($0, UTF8ToString($1)); }, level == LogLevel::Error ? 1 : 0,
+               text.c_str());
+    });
+    restore_journal(world);
     if (!prepare_world(world, run->setup, true)) {
         finish_world(world, run->setup);
         return 1;
     }
+    // The run's recording downloaded by the page.
+    if (o.record_file == kBrowserRecordingPath)
+        app_events(world).save_replay = [] {
+            return EM_ASM_INT(
+                       { return Module.recessSaveReplay ? Module.recessSaveReplay() : 0; }) != 0;
+        };
+    // A short buzz where the browser can (phones), nothing elsewhere.
+    app_events(world).vibrate = [](int milliseconds) {
+        EM_ASM(
+            {
+                if (navigator.vibrate) navigator.vibrate($0);
+            },
+            milliseconds);
+    };
     // A new tab that cannot reach back into the game's page.
     app_events(world).opener = [](const std::string& url) {
         EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, url.c_str());
@@ -204,6 +263,9 @@ int run_browser(const RunSetup& setup) {
     fit_canvas(*g_run);
     // 0 frames per second: the browser's animation frame paces the loop.
     emscripten_set_main_loop_arg(frame, nullptr, 0, false);
+    EM_ASM({
+        if (Module.recessStarted) Module.recessStarted();
+    });
     return 0;
 }
 

@@ -16,6 +16,11 @@ struct AppEvents {
     Event<bool> focus;
     // Set by the driver that has a browser to hand; without one a page is only logged.
     std::function<bool(const std::string& url)> opener;
+    // Set by a driver on a device that can buzz (a phone's browser); unset, nothing buzzes.
+    std::function<void(int milliseconds)> vibrate;
+    // Hands the run's recording to the player (the page downloads it); unset where the run has
+    // none to hand. False when it could not be handed over.
+    std::function<bool()> save_replay;
 };
 
 AppEvents& app_events(World& world);

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include <cstdlib>
 #include <vector>
 
@@ -123,15 +127,30 @@ bool GraphicsContext::is_es() const {
     return gl_ && gl_->es;
 }
 
+namespace {
+
+// In the page the canvas's backing store is what WebGL draws into; the page's driver sizes it
+// (SDL's own figure follows the screen's full density, which the page may cap).
+void drawable_size(SDL_Window* window, int* w, int* h) {
+#ifdef __EMSCRIPTEN__
+    (void)window;
+    emscripten_get_canvas_element_size("#canvas", w, h);
+#else
+    SDL_GL_GetDrawableSize(window, w, h);
+#endif
+}
+
+}  // namespace
+
 int GraphicsContext::width() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    drawable_size(window_, &w, &h);
     return w;
 }
 
 int GraphicsContext::height() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    drawable_size(window_, &w, &h);
     return h;
 }
 

@@ -224,7 +224,9 @@ struct Renderer::Impl {
     bool build(std::string* error);
     bool compile(Program& p, const char* vs, const char* fs, std::string* error);
     GLint uniform(Program& p, const char* name);
-    Mesh upload_mesh(const MeshData& data, GLuint instance_buffer_for_vao);
+    // `instance_vec4s` instance attributes from location 3 on (the lit program reads five).
+    Mesh upload_mesh(const MeshData& data, GLuint instance_buffer_for_vao,
+                     GLuint instance_vec4s = 5);
     void report(const std::string& key, const std::string& line);
 
     void add_shape(const ShapeItem& s, const View& view, float default_rim, float default_gloss);
@@ -322,7 +324,7 @@ GLint Renderer::Impl::uniform(Program& p, const char* name) {
     return loc;
 }
 
-Mesh Renderer::Impl::upload_mesh(const MeshData& data, GLuint inst) {
+Mesh Renderer::Impl::upload_mesh(const MeshData& data, GLuint inst, GLuint instance_vec4s) {
     Mesh m;
     gl->GenVertexArrays(1, &m.vao);
     gl->GenBuffers(1, &m.vbo);
@@ -346,9 +348,11 @@ Mesh Renderer::Impl::upload_mesh(const MeshData& data, GLuint inst) {
     gl->EnableVertexAttribArray(2);
     gl->VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<void*>(offsetof(MeshVertex, end)));
-    // Instance attributes: pointed at the instance buffer's current range before each draw.
+    // Instance attributes: pointed at the instance buffer's current range before each draw. Only
+    // those the program reads are enabled: WebGL refuses to draw with an enabled attribute that
+    // has no buffer behind it.
     gl->BindBuffer(GL_ARRAY_BUFFER, inst);
-    for (GLuint loc = 3; loc <= 7; ++loc) {
+    for (GLuint loc = 3; loc < 3 + instance_vec4s; ++loc) {
         gl->EnableVertexAttribArray(loc);
         gl->VertexAttribDivisor(loc, 1);
     }
@@ -377,7 +381,7 @@ bool Renderer::Impl::build(std::string* error) {
             upload_mesh(make_sphere(seg, seg * 2 / 3), instance_buffer);
         meshes[2 + 2 * kDetailLevels + level] = upload_mesh(make_cylinder(seg), instance_buffer);
     }
-    quad_particle = upload_mesh(make_quad(), particle_buffer);
+    quad_particle = upload_mesh(make_quad(), particle_buffer, 2);
     // The shadow quad shares the particle quad's vertices with its own attribute layout.
     quad_shadow = quad_particle;
     gl->GenVertexArrays(1, &quad_shadow.vao);

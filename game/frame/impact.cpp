@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/app_events.h"
 #include "engine/core/world.h"
 #include "engine/render/render_components.h"
+#include "engine/store/progress_store.h"
+#include "game/frame/progress_keys.h"
 #include "game/frame/unit_animator.h"
 
 namespace recess {
@@ -65,6 +68,10 @@ void land_blow(World& world, Entity* inflictor, Entity& victim, const DamageObje
     }
     if (inflictor && inflictor != &victim)
         if (UnitAnimator* a = unit_animator_of(inflictor)) a->Hold(hold);
+    // A phone buzzes when the player is struck: briefly for a blow, longer for a knockdown.
+    const AppEvents& app = app_events(world);
+    if (app.vibrate && victim.has_tag("Player") && world.store().get(keys::VibrationOff) != 1)
+        app.vibrate(weight == BlowWeight::Normal ? 30 : 90);
     BlowLandedEvent& ev = blow_landed(world);
     if (ev.subscriber_count() > 0) ev.raise(inflictor, victim, d);
 }

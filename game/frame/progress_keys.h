@@ -11,7 +11,9 @@ inline constexpr const char* Best2 = "Best2";    // mirror of Best, changed toge
 inline constexpr const char* cash = "cash";      // coin total of the main coin labels
 inline constexpr const char* Num = "Num";        // level reached, 1 and up
 inline constexpr const char* Assist = "Assist";  // 1: the easier game is chosen (0 or absent: off)
-inline constexpr const char* ADS = "ADS";        // next ad network 1..4, 10 while cooling down
+// 1: the phone does not buzz when the fighter is struck (0 or absent: it does, where it can).
+inline constexpr const char* VibrationOff = "VibrationOff";
+inline constexpr const char* ADS = "ADS";  // next ad network 1..4, 10 while cooling down
 // Choices kept beside the touch layout and "Assist".
 inline constexpr const char* SoundOff = "SoundOff";  // 1: the player turned the sound off
 inline constexpr const char* Fighter = "Fighter";    // the picked fighter's index + 1 (0: none)

@@ -2,11 +2,14 @@
 
 #include "engine/core/schema.h"
 #include "game/screens/assist_toggle.h"
+#include "game/screens/device_hint.h"
 #include "game/screens/numbers_toggle.h"
+#include "game/screens/save_replay.h"
 #include "game/screens/ui_button_events.h"
 #include "game/screens/ui_fader.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_scene_loader.h"
+#include "game/screens/vibration_toggle.h"
 
 namespace recess {
 
@@ -17,6 +20,9 @@ void register_screens_types() {
     register_type<UIButtonEvents>();
     register_type<AssistToggle>();
     register_type<DamageNumbersToggle>();
+    register_type<DeviceHint>();
+    register_type<VibrationToggle>();
+    register_type<SaveReplay>();
 }
 
 }  // namespace recess

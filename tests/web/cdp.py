@@ -25,14 +25,19 @@ class Browser:
         if not exe:
             raise BrowserError("chromium is not installed (scripts/web-setup installs it)")
         args = [
-            exe, "--headless=new", "--no-sandbox", "--use-angle=swiftshader",
+            exe, "--headless=new", "--disable-gpu", "--use-angle=swiftshader",
             "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--no-first-run",
             "--no-default-browser-check", "--disable-background-timer-throttling",
+            # Nothing but the page on the loopback address goes over the network.
+            "--disable-quic", "--disable-background-networking", "--disable-component-update",
+            "--disable-sync",
             "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows",
             "--autoplay-policy=user-gesture-required",
             f"--window-size={width},{height}", "--remote-debugging-address=127.0.0.1",
             "--remote-debugging-port=0", f"--user-data-dir={self.profile}", "about:blank",
         ]
+        if os.geteuid() == 0:
+            args.insert(2, "--no-sandbox")  # Chromium's sandbox refuses to run as root
         self.log = open(os.path.join(self.profile, "chromium.log"), "wb")
         self.proc = subprocess.Popen(args, stdout=self.log, stderr=subprocess.STDOUT)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
@@ -83,19 +88,36 @@ class Browser:
                 return reply.get("result", {})
         raise BrowserError(f"{method}: no answer in {timeout} s")
 
-    def new_page(self):
-        target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+    def new_page(self, context=None):
+        """A new tab; `context` (from new_context) gives it storage of its own."""
+        params = {"url": "about:blank"}
+        if context:
+            params["browserContextId"] = context
+        target = self.send("Target.createTarget", params)["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})
-        return Page(self, session["sessionId"])
+        return Page(self, session["sessionId"], target)
+
+    def new_context(self):
+        """Storage, cache and service workers of their own, as a browser used for the first time."""
+        return self.send("Target.createBrowserContext", {})["browserContextId"]
 
 
 class Page:
-    def __init__(self, browser, session):
+    def __init__(self, browser, session, target):
         self.b = browser
         self.session = session
+        self.target = target
         self.console = []
-        for domain in ("Page", "Runtime"):
+        # The browser's own warnings and errors about the page (WebGL's among them), as
+        # "level: text".
+        self.browser_log = []
+        self.scale = 1.0  # screenshot pixels per CSS pixel
+        self.wire = 0  # bytes received over the network, with Network enabled
+        for domain in ("Page", "Runtime", "Log"):
             self.send(f"{domain}.enable")
+
+    def close(self):
+        self.b.send("Target.closeTarget", {"targetId": self.target})
 
     def send(self, method, params=None, timeout=60):
         result = self.b.send(method, params, self.session, timeout)
@@ -103,15 +125,24 @@ class Page:
         return result
 
     def _drain(self):
-        for e in self.b.events:
-            if e.get("sessionId") != self.session:
-                continue
+        mine = [e for e in self.b.events if e.get("sessionId") == self.session]
+        # Another page's events wait for that page.
+        self.b.events = [e for e in self.b.events if e.get("sessionId") != self.session]
+        for e in mine:
             if e["method"] == "Runtime.consoleAPICalled":
-                self.console.append(" ".join(str(a.get("value", "")) for a in e["params"]["args"]))
+                text = " ".join(str(a.get("value", "")) for a in e["params"]["args"])
+                self.console.append(text)
+                if e["params"]["type"] in ("warning", "error"):
+                    self.browser_log.append(f"{e['params']['type']}: {text}")
+            elif e["method"] == "Network.loadingFinished":
+                self.wire += e["params"].get("encodedDataLength", 0)
+            elif e["method"] == "Log.entryAdded":
+                entry = e["params"]["entry"]
+                if entry["level"] in ("warning", "error"):
+                    self.browser_log.append(f"{entry['level']} ({entry['source']}): {entry['text']}")
             elif e["method"] == "Runtime.exceptionThrown":
                 d = e["params"]["exceptionDetails"]
                 self.console.append("exception: " + d.get("exception", {}).get("description", d.get("text", "")))
-        self.b.events.clear()
 
     def eval(self, expression, timeout=60):
         r = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
@@ -150,9 +181,25 @@ class Page:
         time.sleep(hold)
         self.touch("touchEnd", [])
 
-    def screenshot(self):
-        data = self.send("Page.captureScreenshot", {"format": "png"})["data"]
-        return Image(base64.b64decode(data))
+    def set_screen(self, width, height, density, mobile=True):
+        """The page's viewport in CSS pixels at `density` device pixels per CSS pixel."""
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": density, "mobile": mobile,
+                   "screenOrientation": {"type": "portraitPrimary" if height > width else "landscapePrimary",
+                                         "angle": 0 if height > width else 90}})
+        self.scale = density
+
+    def screenshot(self, css_pixels=False):
+        """The page as drawn; `css_pixels`: shrunk to one pixel per CSS pixel (quicker to read
+        on a dense screen)."""
+        params = {"format": "png"}
+        if css_pixels and self.scale != 1:
+            size = self.eval("[innerWidth, innerHeight]")
+            params["clip"] = {"x": 0, "y": 0, "width": size[0], "height": size[1], "scale": 1 / self.scale}
+        data = self.send("Page.captureScreenshot", params)["data"]
+        image = Image(base64.b64decode(data))
+        image.scale = image.width / self.eval("innerWidth")
+        return image
 
 
 class Image:
@@ -177,6 +224,17 @@ class Image:
         if depth != 8 or colour not in (2, 6) or interlace:
             raise BrowserError(f"unexpected PNG (depth {depth}, colour {colour})")
         self.bpp = 3 if colour == 2 else 4
+        self._idat = idat
+        self._rows = None  # decoded when a pixel is first read: a saved picture never is
+
+    @property
+    def rows(self):
+        if self._rows is None:
+            self._rows = self._decode()
+        return self._rows
+
+    def _decode(self):
+        idat = self._idat
         raw = zlib.decompress(idat)
         stride = self.width * self.bpp
         rows, prev = [], bytearray(stride)
@@ -199,11 +257,13 @@ class Image:
                     line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
             rows.append(bytes(line))
             prev = line
-        self.rows = rows
+        return rows
+
+    scale = 1.0  # pixels per CSS pixel: pixel() and mean() take CSS pixels
 
     def pixel(self, x, y):
-        x = max(0, min(self.width - 1, int(x)))
-        y = max(0, min(self.height - 1, int(y)))
+        x = max(0, min(self.width - 1, int(x * self.scale)))
+        y = max(0, min(self.height - 1, int(y * self.scale)))
         i = x * self.bpp
         return tuple(self.rows[y][i:i + 3])
 
@@ -220,7 +280,7 @@ class Image:
     def colours(self, step=16):
         """How many distinct colours (rounded) a coarse grid of the picture holds."""
         seen = set()
-        for y in range(0, self.height, step):
-            for x in range(0, self.width, step):
+        for y in range(0, int(self.height / self.scale), step):
+            for x in range(0, int(self.width / self.scale), step):
                 seen.add(tuple(c // 16 for c in self.pixel(x, y)))
         return len(seen)

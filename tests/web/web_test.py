@@ -7,7 +7,10 @@ protocol, plays the page served on the loopback address.
 Each check prints one line; the last line counts them ("N passed, N failed").
 """
 import argparse
+import json
 import os
+import subprocess
+import tempfile
 import sys
 import time
 import traceback
@@ -16,15 +19,26 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 720
+# Phone screens in CSS pixels, each at a plain and a dense screen; every density the canvas,
+# SDL, the GL viewport and the layout must agree at.
+PHONE = (844, 390)
+PHONE_DENSITIES = (1, 3)
+DENSITIES = (1, 2, 2.625, 3, 4)
+MAX_RENDER_DENSITY = 2  # the page draws at most this many pixels per CSS pixel
+# Log lines about the program's surroundings, not the game: the browser's and the desktop's differ.
+PLATFORM_LINES = ("browser:", "sound:", "audio:", "render:", "window:", "headless:", "replay:", "record")
 
 
 class Run:
     def __init__(self, base, shots):
-        self.base = base.rstrip("/") + "/index.html"
+        self.root = base.rstrip("/") + "/"
+        self.base = self.root + "test.html"      # the test's page: store setter, ?scene=
+        self.release = self.root + "index.html"  # the page players get
         self.shots = shots
         self.passed = 0
         self.failed = 0
         self.figures = {}
+        self.pages = []
 
     def check(self, name, fn):
         started = time.time()
@@ -44,21 +58,48 @@ class Run:
                 f.write(image.png)
 
 
-def open_phone_page(browser):
-    """A landscape phone screen with touch."""
-    page = browser.new_page()
-    page.send("Emulation.setDeviceMetricsOverride",
-              {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": True})
+# Headless Chromium lets any page play sound; phones' browsers let sound start only from a tap or
+# a key, while the page handles it. Before the page's own scripts this holds every page to that
+# rule: a new AudioContext starts suspended and resume() does nothing, unless the user is
+# interacting with the page at that moment (a context once started may be resumed later, as in
+# the browsers).
+GESTURE_RULE = """(() => {
+    const Real = window.AudioContext || window.webkitAudioContext;
+    if (!Real) return;
+    const resume = Real.prototype.resume;
+    Real.prototype.resume = function () {
+        if (!this.__started && !navigator.userActivation.isActive) return Promise.resolve();
+        this.__started = true;
+        return resume.call(this);
+    };
+    class Held extends Real {
+        constructor(...options) {
+            super(...options);
+            if (navigator.userActivation.isActive) this.__started = true;
+            else this.suspend();
+        }
+    }
+    window.AudioContext = Held;
+    if (window.webkitAudioContext) window.webkitAudioContext = Held;
+})();"""
+
+
+def open_phone_page(browser, run, width=WIDTH, height=HEIGHT, density=1, fresh=False):
+    """A phone screen with touch; `fresh`: storage of its own, as on a first launch."""
+    page = browser.new_page(browser.new_context() if fresh else None)
+    page.send("Page.addScriptToEvaluateOnNewDocument", {"source": GESTURE_RULE})
+    page.set_screen(width, height, density)
     page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    run.pages.append(page)
     return page
-
-
-def load(page, url=None, timeout=90):
-    """Opens `url` (or reloads) and waits for the new page's first screen."""
-    page.eval("window.recessStale = true")
+def load(page, url=None, timeout=90, reload=True):
+    """Opens `url` (or reloads; with reload False the page reloads itself) and waits for the new
+    page's first screen."""
+    if reload:
+        page.eval("window.recessStale = true")
     if url:
         page.navigate(url)
-    else:
+    elif reload:
         page.reload()
     page.wait_for("!window.recessStale && typeof recess !== 'undefined' && "
                   "(recess.firstFrameAt > 0 || recess.failed !== '')", timeout, "the first screen")
@@ -86,6 +127,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("base")
     ap.add_argument("--shots", default="")
+    ap.add_argument("--desktop", default="", help="the desktop program, for the page's replay")
+    ap.add_argument("--site", default="", help="the site's folder: a server of its own for the visits")
     ap.add_argument("--wave-timeout", type=float, default=240)
     a = ap.parse_args()
     if a.shots:
@@ -93,7 +136,15 @@ def main():
     run = Run(a.base, a.shots)
     browser = cdp.Browser(WIDTH, HEIGHT)
     try:
+        phones(run, browser)
+        if a.site:
+            run.check("a phone's first visit, a repeat visit and an offline reload open the game",
+                      lambda: first_visit_repeat_and_offline(run, browser, a.site))
+        if a.desktop:
+            run.check("a touch run recorded in the page at 844x390 density 3 replays the same on the desktop",
+                      lambda: page_run_replays_on_desktop(run, browser, a.desktop))
         play(run, browser, a)
+        run.check("no WebGL error or warning and no script error in any page", lambda: page_logs_clean(run))
     finally:
         browser.close()
     for k, v in run.figures.items():
@@ -102,8 +153,337 @@ def main():
     return 0 if run.failed == 0 and run.passed > 0 else 1
 
 
+def page_logs_clean(run):
+    problems = []
+    for page in run.pages:
+        page._drain()
+        problems += [line for line in page.console if line.startswith("exception:")]
+        # Only the test reads the picture back (the particles' check): the driver's note that
+        # this stalls is about the test, not the game.
+        problems += [line for line in page.browser_log
+                     if ("WebGL" in line or "GL_" in line or "GL ERROR" in line)
+                     and "GPU stall due to ReadPixels" not in line]
+    assert not problems, f"{len(problems)} problems, first: " + "; ".join(problems[:3])
+
+
+def audio_state(page):
+    return page.eval("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
+
+
+def sizes_agree(page, density):
+    """The canvas's backing store, the GL picture and the UI layout are one size, the page's CSS
+    size times the density (at most MAX_RENDER_DENSITY); returns that size."""
+    # A few frames for the page to follow a changed screen.
+    page.eval("new Promise(done => { let n = 0; (function f() { if (++n > 4) done(); else requestAnimationFrame(f); })(); })")
+    got = page.eval("""(() => {
+        const c = document.getElementById('canvas');
+        const gl = Module.ctx;
+        return {css: [c.clientWidth, c.clientHeight], canvas: [c.width, c.height],
+                gl: [gl.drawingBufferWidth, gl.drawingBufferHeight],
+                viewport: Array.from(gl.getParameter(gl.VIEWPORT)), layout: recess.probe('layout')};
+    })()""")
+    ratio = min(density, MAX_RENDER_DENSITY)
+    want = [round(got["css"][0] * ratio), round(got["css"][1] * ratio)]
+    assert got["canvas"] == want, f"at density {density} the canvas is {got}, not {want}"
+    assert got["gl"] == want and got["viewport"][2:] == want, f"at density {density} GL draws {got}"
+    assert [round(v) for v in got["layout"]] == want, f"at density {density} the layout is {got}"
+    return want
+
+
+def consent_and_first_screen(run, page, width, height, density, label):
+    """A first launch on a phone: sound waits for a tap, one tap on the consent panel's button
+    closes it, and PLAY is drawn green where the layout puts it (at every density)."""
+    load(page, run.release)
+    wait_game_seconds(page, 1.0)
+    accept = probe(page, "rect:Accept")
+    assert accept and accept["shown"], f"no consent panel on a first launch: {accept}"
+    run.save(page.screenshot(), f"consent-{label}")
+    # The browser's rule: no sound before a gesture (the check can fail: the page must ask).
+    assert audio_state(page) == "suspended", f"sound before any tap: {audio_state(page)}"
+    page.tap(*centre(accept))
+    page.wait_for("!(recess.probe('rect:Accept') || {}).shown", 5, "the consent panel to close after one tap")
+    page.wait_for("Module.SDL2.audioContext.state === 'running'", 5, "sound after the first tap")
+    wait_game_seconds(page, 0.8)
+    # After a tap the hints speak of touches, not keys.
+    hint = probe(page, "text:Controls Hint")
+    assert hint and "J punch" not in hint and "Stick" in hint, f"the hint after a tap: {hint!r}"
+    run.figures[f"{label}: first screen buttons under 48 CSS px"] = small_buttons(page) or "none"
+    play_at = None
+    for d in (density,) + tuple(x for x in DENSITIES if x != density):
+        page.set_screen(width, height, d)
+        sizes_agree(page, d)
+        play_button = probe(page, "rect:Play Button")
+        assert play_button and play_button["shown"], "no PLAY button drawn"
+        assert 0 < play_button["x"] < width and 0 < play_button["y"] < height, play_button
+        if play_at:  # laid out in CSS pixels, the button stays where it was
+            assert near([play_button[k] for k in "xywh"], play_at, 1.5), (d, play_button, play_at)
+        play_at = [play_button[k] for k in "xywh"]
+        shot = page.screenshot(css_pixels=True)
+        r, g, b = shot.mean(play_button)
+        assert g > r + 40 and g > b + 20, f"at density {d} PLAY is not drawn green at its place ({r:.0f},{g:.0f},{b:.0f})"
+    page.set_screen(width, height, density)
+    sizes_agree(page, density)
+    run.save(page.screenshot(), f"first-screen-{label}")
+    return probe(page, "rect:Play Button")
+
+
+def small_buttons(page, smallest=48):
+    """The shown buttons less than `smallest` CSS pixels either way (a fingertip)."""
+    return [f"{b['name']} {round(b['rect']['w'])}x{round(b['rect']['h'])}" for b in probe(page, "buttons")
+            if b["rect"]["shown"] and min(b["rect"]["w"], b["rect"]["h"]) < smallest]
+
+
+def fingers_fit(page, where):
+    small = small_buttons(page)
+    assert not small, f"buttons on {where} smaller than a fingertip: {small}"
+
+
+def safe_area_kept(page, density):
+    """On a phone with a notch the game stays inside the safe area, the HUD with it."""
+    insets = {"left": 44, "right": 30, "top": 0, "bottom": 18}
+    page.send("Emulation.setSafeAreaInsetsOverride", {"insets": insets})
+    try:
+        box = page.eval("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                        " return [r.left, r.top, r.width, r.height, innerWidth, innerHeight]; })()")
+        want = [insets["left"], insets["top"], box[4] - insets["left"] - insets["right"],
+                box[5] - insets["top"] - insets["bottom"]]
+        assert near(box[:4], want, 0.5), f"the canvas is at {box[:4]}, not inside the safe area {want}"
+        sizes_agree(page, density)
+    finally:
+        page.send("Emulation.setSafeAreaInsetsOverride", {"insets": {}})
+    sizes_agree(page, density)
+
+
+def start_fight(page, play_button, run, label):
+    """Taps PLAY and closes an interstitial as a player would; returns the joystick's rect."""
+    page.tap(*centre(play_button))
+    page.wait_for("!recess.probe('rect:Play Button') || !recess.probe('rect:Play Button').shown",
+                  10, "the first screen to close after tapping PLAY")
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        stick = probe(page, "rect:Joystick")
+        ad = probe(page, "rect:AdInterstitial")
+        if ad and ad["shown"]:
+            close = probe(page, "rect:Close")
+            if close and close["shown"]:
+                run.save(page.screenshot(), f"interstitial-{label}")
+                page.tap(*centre(close))
+                time.sleep(1.0)
+        elif stick and stick["shown"]:
+            break
+        time.sleep(0.3)
+    return page.wait_for(
+        "recess.probe('rect:Joystick') && recess.probe('rect:Joystick').shown && recess.probe('rect:Joystick')",
+        5, "the touch controls")
+
+
+def wait_game_seconds(page, seconds):
+    """Waits until the game's clock moved on `seconds` (a slow machine draws fewer frames)."""
+    t0 = probe(page, "time")
+    page.wait_for(f"recess.probe('time') >= {t0 + seconds}", 30 + seconds * 10, f"{seconds} s of game time")
+
+
+def hud_drawn(page, run, label, height):
+    wait_game_seconds(page, 1.2)  # the fade-in
+    shot = page.screenshot(css_pixels=True)
+    run.save(shot, f"fight-{label}")
+    for name, test in (
+        ("Punch", lambda c: c[0] > c[1] + 60 and c[0] > c[2] + 60),  # red
+        ("Jump", lambda c: c[1] > c[0] + 40 and c[1] > c[2] + 20),   # green
+        ("Defend", lambda c: c[2] > c[0] + 60),                      # blue
+    ):
+        rect = probe(page, "rect:" + name)
+        assert rect and rect["shown"], f"no {name} button"
+        colour = shot.mean({"x": rect["x"] + rect["w"] * 0.3, "y": rect["y"] + rect["h"] * 0.6,
+                            "w": rect["w"] * 0.4, "h": rect["h"] * 0.2})
+        assert test(colour), f"the {name} button is not drawn at its place: {colour}"
+    # The stick's knob, a white disc in its middle, stands out from the street beside it.
+    stick = probe(page, "rect:Joystick")
+    knob = shot.mean({"x": stick["x"] + stick["w"] * 0.42, "y": stick["y"] + stick["h"] * 0.42,
+                      "w": stick["w"] * 0.16, "h": stick["h"] * 0.16})
+    outside = shot.mean({"x": stick["x"] + stick["w"] * 1.2, "y": stick["y"], "w": stick["w"] * 0.3,
+                         "h": stick["h"]})
+    assert min(knob) > 200 and sum(knob) > sum(outside) + 60, \
+        f"the joystick is not drawn (knob {knob}, beside it {outside})"
+    health = probe(page, "rect:Player Health")
+    assert health and health["shown"] and health["y"] < height / 3, f"no health bar at the top: {health}"
+
+
+def paused(page):
+    return page.eval("!!(recess.probe('rect:Pause') && recess.probe('rect:Pause').shown)")
+
+
+def game_time_stands(page, seconds=0.6):
+    t0 = probe(page, "time")
+    time.sleep(seconds)
+    return probe(page, "time") == t0
+
+
+def set_visibility(page, hidden):
+    """What the browser does when the phone locks or another app comes up: the page's
+    visibility changes and the visibilitychange event fires."""
+    page.eval(f"""Object.defineProperty(document, 'visibilityState', {{value: {'"hidden"' if hidden else '"visible"'}, configurable: true}});
+                 Object.defineProperty(document, 'hidden', {{value: {str(hidden).lower()}, configurable: true}});
+                 document.dispatchEvent(new Event('visibilitychange'));""")
+
+
+def served(site):
+    """A server of the site of its own (a fresh origin: no service worker, nothing cached), and a
+    way to stop it."""
+    serve = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                         "scripts", "web-serve")
+    proc = subprocess.Popen(["/usr/bin/python3", serve, site, "--port", "0"], stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, env={**os.environ, "RECESS_WEB_QUIET": "1"})
+    line = proc.stdout.readline().decode()
+    address = line.strip().rsplit(" ", 1)[-1]
+    assert address.startswith("http://127.0.0.1:"), f"the server did not start: {line!r}"
+    return proc, address
+
+
+def first_visit_repeat_and_offline(run, browser, site):
+    """The page players get, as a phone on a mobile network opens it: 9 Mbit/s, 60 ms there and
+    back, a processor four times slower. Reports the bytes on the wire and the times; then the
+    same visit again (the service worker and the cache), then with the server gone."""
+    server, address = served(site)
+    try:
+        page = browser.new_page(browser.new_context())
+        run.pages.append(page)
+        page.set_screen(*PHONE, 3)
+        page.send("Network.enable")
+        page.send("Network.emulateNetworkConditions",
+                  {"offline": False, "latency": 60, "downloadThroughput": 9e6 / 8,
+                   "uploadThroughput": 9e6 / 8})
+        page.send("Emulation.setCPUThrottlingRate", {"rate": 4})
+        page.wire = 0
+        load(page, address + "index.html", timeout=180)
+        run.figures["first visit: bytes on the wire (MB; goal 2.5)"] = round(page.wire / 1e6, 2)
+        run.figures["first visit: first screen (s, 9 Mbit/s, 60 ms, CPU x4; goal 4)"] = \
+            round(page.eval("recess.firstFrameAt") / 1000, 2)
+        times = page.eval("[recess.loadedAt, recess.readyAt, recess.firstFrameAt]")
+        run.figures["first visit: files in, runtime ready, first screen (s, CPU x4)"] = \
+            [round(t / 1000, 2) for t in times]
+        page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 60, "the service worker")
+        page.wire = 0
+        load(page, timeout=120)
+        run.figures["repeat visit: first screen (s, CPU x4; goal 1)"] = round(page.eval("recess.firstFrameAt") / 1000, 2)
+        run.figures["repeat visit: bytes on the wire (kB)"] = round(page.wire / 1e3, 1)
+        assert page.eval("!!navigator.serviceWorker.controller"), "the repeat visit is not kept by the service worker"
+    finally:
+        server.terminate()
+        server.wait(10)
+    page.send("Emulation.setCPUThrottlingRate", {"rate": 1})
+    load(page, timeout=120)
+    assert probe(page, "scene"), "with the server gone the page does not open the game"
+    run.save(page.screenshot(), "offline")
+    run.figures["offline reload: first screen (s)"] = round(page.eval("recess.firstFrameAt") / 1000, 2)
+
+
+def page_run_replays_on_desktop(run, browser, desktop):
+    """A touch run on a dense phone screen, recorded in the page (SAVE REPLAY downloads it), plays
+    the same on the desktop program: the same store and the same game log."""
+    width, height = PHONE
+    page = open_phone_page(browser, run, width, height, 3, fresh=True)
+    load(page, run.base + "?seed=7")
+    wait_game_seconds(page, 1.0)
+    page.tap(*centre(probe(page, "rect:Accept")))
+    wait_game_seconds(page, 0.8)
+    page.tap(*centre(probe(page, "rect:Settings Button")))
+    button = page.wait_for("(recess.probe('rect:Save Replay Button') || {}).shown && recess.probe('rect:Save Replay Button')",
+                           10, "the settings screen")
+    page.tap(*centre(button))
+    page.wait_for("recess.replaysSaved === 1", 10, "SAVE REPLAY to download the run")
+    page.tap(*centre(probe(page, "rect:Close")))
+    play_button = page.wait_for("(recess.probe('rect:Play Button') || {}).shown && recess.probe('rect:Play Button')",
+                                10, "the first screen again")
+    start_fight(page, play_button, run, "replay")
+    punch = probe(page, "rect:Punch")
+    for _ in range(4):
+        page.tap(*centre(punch))
+        wait_game_seconds(page, 0.4)
+    page.eval("Module.pauseMainLoop()")
+    recording = page.eval("FS.readFile('/tmp/recess-run.jsonl', {encoding: 'utf8'})")
+    store = page.eval("recess.probe('store-dump')")
+    page_log = page.eval("recess.log.slice()")
+    page.eval("Module.resumeMainLoop()")
+    header = json.loads(recording.split("\n", 1)[0])
+    assert header.get("screen") == {"width": width * 2, "height": height * 2, "density": 2}, header
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "page.jsonl")
+        with open(path, "w") as f:
+            f.write(recording)
+        out = subprocess.run([desktop, "--headless", "--replay", path, "--store", os.path.join(tmp, "store.db"),
+                              "--log", os.path.join(tmp, "log.txt"), "--dump-store"],
+                             capture_output=True, text=True, timeout=300)
+        assert out.returncode == 0, f"the desktop replay failed: {out.stdout[-500:]} {out.stderr[-500:]}"
+        with open(os.path.join(tmp, "log.txt")) as f:
+            desktop_log = f.read().splitlines()
+    dump = "".join(line + "\n" for line in out.stdout.splitlines() if " = " in line)
+    assert dump == store, f"the store differs:\npage:\n{store}\ndesktop:\n{dump}"
+    game = lambda lines: [l for l in lines if not l.startswith(PLATFORM_LINES)]
+    mine, theirs = game(page_log), game(desktop_log)
+    if mine != theirs:
+        diff = next((i for i, (x, y) in enumerate(zip(mine, theirs)) if x != y), min(len(mine), len(theirs)))
+        raise AssertionError(f"the logs part at line {diff}: page {mine[diff:diff + 2]} desktop {theirs[diff:diff + 2]}")
+    run.figures["page run replayed on the desktop (frames, log lines)"] = [recording.count("\n") - 1, len(mine)]
+
+
+def phones(run, browser):
+    width, height = PHONE
+    for density in PHONE_DENSITIES:
+        label = f"{width}x{height}@{density}"
+        page = open_phone_page(browser, run, width, height, density, fresh=True)
+        state = {}
+
+        def first_launch():
+            state["play"] = consent_and_first_screen(run, page, width, height, density, label)
+
+        def fight():
+            assert "play" in state, "no first screen"
+            state["stick"] = start_fight(page, state["play"], run, label)
+            sizes_agree(page, density)
+            hud_drawn(page, run, label, height)
+            fingers_fit(page, "the fight's HUD")
+            safe_area_kept(page, density)
+
+        def upright():
+            assert "stick" in state, "no fight"
+            assert not paused(page), "paused before the phone turned"
+            page.set_screen(height, width, density)
+            page.wait_for("getComputedStyle(document.getElementById('turn')).display !== 'none'", 5,
+                          "the hint to turn the phone")
+            run.save(page.screenshot(), f"upright-{height}x{width}@{density}")
+            sizes_agree(page, density)
+            assert game_time_stands(page), "the fight runs on under the hint to turn the phone"
+            page.set_screen(width, height, density)
+            page.wait_for("getComputedStyle(document.getElementById('turn')).display === 'none'", 5,
+                          "the hint to go")
+            assert paused(page), "turned back, the game does not wait on its pause screen"
+            assert game_time_stands(page), "turned back, the game runs on by itself"
+            page.tap(*centre(probe(page, "rect:Resume Button")))
+            page.wait_for("!(recess.probe('rect:Pause') || {}).shown", 5, "the game to resume")
+
+        def hidden():
+            assert "stick" in state, "no fight"
+            assert audio_state(page) == "running", f"sound in the fight: {audio_state(page)}"
+            set_visibility(page, True)
+            page.wait_for("Module.SDL2.audioContext.state === 'suspended'", 5, "silence while hidden")
+            assert paused(page), "a hidden page does not pause the fight"
+            set_visibility(page, False)
+            page.wait_for("Module.SDL2.audioContext.state === 'running'", 5, "the sound to come back")
+            run.save(page.screenshot(), f"paused-{label}")
+            assert paused(page) and game_time_stands(page), "shown again, the game does not wait for the player"
+            hint = probe(page, "text:Hint")
+            assert hint and "Tap" in hint, f"the pause screen's hint after touches: {hint!r}"
+            run.figures[f"{label}: pause screen buttons under 48 CSS px"] = small_buttons(page) or "none"
+
+        run.check(f"{label}: a first launch asks once, sound on the first tap, one layout at every density", first_launch)
+        run.check(f"{label}: tapping PLAY starts the fight, the HUD drawn where it is hit", fight)
+        run.check(f"{label}: held upright the fight pauses under the hint and waits when turned back", upright)
+        run.check(f"{label}: hidden, the fight pauses and falls silent; shown, the sound comes back", hidden)
+
+
 def play(run, browser, a):
-    page = open_phone_page(browser)
+    page = open_phone_page(browser, run)
     state = {}
 
     def first_screen():
@@ -133,54 +513,12 @@ def play(run, browser, a):
         state["play"] = play_button
 
     def tap_play():
-        x, y = centre(state["play"])
-        page.tap(x, y)
-        page.wait_for("!recess.probe('rect:Play Button') || !recess.probe('rect:Play Button').shown",
-                      10, "the first screen to close after tapping PLAY")
-        # An interstitial may come before the fight: it is closed as a player would, once its
-        # close button shows.
-        deadline = time.time() + 30
-        while time.time() < deadline:
-            stick = probe(page, "rect:Joystick")
-            ad = probe(page, "rect:AdInterstitial")
-            if ad and ad["shown"]:
-                close = probe(page, "rect:Close")
-                if close and close["shown"]:
-                    run.save(page.screenshot(), "interstitial")
-                    page.tap(*centre(close))
-                    time.sleep(1.0)
-            elif stick and stick["shown"]:
-                break
-            time.sleep(0.3)
-        state["stick"] = page.wait_for(
-            "recess.probe('rect:Joystick') && recess.probe('rect:Joystick').shown && recess.probe('rect:Joystick')",
-            5, "the touch controls")
+        state["stick"] = start_fight(page, state["play"], run, "1280x720")
         assert page.eval("recess.firstTapAt > 0"), "the page did not see the first tap"
-        # The browser lets sound start on that tap.
-        audio = page.eval("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
-        assert audio == "running", f"sound after the first tap: {audio}"
+        assert audio_state(page) == "running", f"sound after the first tap: {audio_state(page)}"
 
     def hud_and_controls():
-        time.sleep(1.0)  # the fade-in
-        shot = page.screenshot()
-        run.save(shot, "fight")
-        for name, test in (
-            ("Punch", lambda c: c[0] > c[1] + 60 and c[0] > c[2] + 60),  # red
-            ("Jump", lambda c: c[1] > c[0] + 40 and c[1] > c[2] + 20),   # green
-            ("Defend", lambda c: c[2] > c[0] + 60),                      # blue
-        ):
-            rect = probe(page, "rect:" + name)
-            assert rect and rect["shown"], f"no {name} button"
-            colour = shot.mean({"x": rect["x"] + rect["w"] * 0.3, "y": rect["y"] + rect["h"] * 0.6,
-                                "w": rect["w"] * 0.4, "h": rect["h"] * 0.2})
-            assert test(colour), f"the {name} button is not drawn at its place: {colour}"
-        stick = probe(page, "rect:Joystick")
-        ring = shot.mean(stick)
-        outside = shot.mean({"x": stick["x"] + stick["w"] * 1.2, "y": stick["y"], "w": stick["w"] * 0.3,
-                             "h": stick["h"]})
-        assert sum(ring) > sum(outside) + 30, f"the joystick is not drawn (ring {ring}, beside it {outside})"
-        health = probe(page, "rect:Player Health")
-        assert health and health["shown"] and health["y"] < HEIGHT / 3, f"no health bar at the top: {health}"
+        hud_drawn(page, run, "1280x720", HEIGHT)
 
     def hidden_page_pauses():
         # What the page does on visibilitychange; the test's page itself stays visible.
@@ -225,7 +563,7 @@ def play(run, browser, a):
         state["stick"] = page.wait_for(
             "recess.probe('rect:Joystick') && recess.probe('rect:Joystick').shown && recess.probe('rect:Joystick')",
             10, "the touch controls")
-        time.sleep(1.0)  # the fade-in
+        wait_game_seconds(page, 1.0)  # the fade-in
         started = time.time()
         right = hold_stick(+80, 1, second_finger=True)
         assert right >= 0.3, f"held right, the fighter went {right:.2f} m towards the screen's right"
@@ -258,21 +596,85 @@ def play(run, browser, a):
         load(page)
         assert probe(page, "store:web hidden") == value, "the value written before hiding was lost"
 
+    def reload_right_after_a_change():
+        # A change kept in the frame it was made survives a reload 0, 50 or 200 ms later, and a
+        # tab closed right after it.
+        for delay in (0, 50, 200):
+            value = int(time.time() * 1000) % 100000 + delay + 1
+            reload = "location.reload()" if delay == 0 else f"setTimeout(() => location.reload(), {delay})"
+            page.eval("window.recessStale = true;"
+                      f"recess.afterKeep = () => {{ recess.afterKeep = null; {reload}; }};"
+                      f"recess.setStoreValue('web reload', {value})")
+            load(page, reload=False)
+            got = probe(page, "store:web reload")
+            assert got == value, f"reloaded {delay} ms after a change, the store holds {got}, not {value}"
+        context = browser.new_context()
+        tab = browser.new_page(context)
+        load(tab, run.base)
+        value = int(time.time()) % 1000 + 3
+        tab.eval(f"recess.setStoreValue('web closed', {value})")
+        tab.wait_for("recess.journalWrites > 0", 5, "the change to be kept")
+        tab.close()
+        tab = browser.new_page(context)
+        load(tab, run.base)
+        got = probe(tab, "store:web closed")
+        tab.close()
+        assert got == value, f"a tab closed right after a change left {got}, not {value}"
+
+    def release_page_hands_out_no_cheats():
+        load(page, run.release + "?scene=PRACTICE")
+        assert probe(page, "scene") != "PRACTICE", "the page players get takes a scene from the address"
+        assert page.eval("typeof recess.setStoreValue === 'undefined' && typeof Module._recess_probe_store_set === 'undefined'"), \
+            "the page players get can set store values"
+        load(page, run.base + "?scene=PRACTICE")
+        assert probe(page, "scene") == "PRACTICE", "the test page does not take a scene (the check above proves nothing)"
+
     def autoplay_clears_first_wave():
         load(page, run.base + "?autoplay")
         page.wait_for("recess.log.some(l => l.includes('pressed play on the first screen'))", 30,
                       "the bot to press PLAY")
         time.sleep(3)
-        # Frames per second of the fight at 1280 x 720, as the browser paces them.
-        fps = page.eval("""new Promise(done => {
+        # Frames per second of the fight at 1280 x 720, as the browser paces them, and the main
+        # thread's time per frame (the program's own work in each animation frame).
+        fps, busy = page.eval("""new Promise(done => {
             const t0 = performance.now(), f0 = recess.probe('frames');
-            setTimeout(() => done((recess.probe('frames') - f0) * 1000 / (performance.now() - t0)), 5000);
+            let busy = 0, n = 0, began = 0;
+            Module.preMainLoop = () => { began = performance.now(); };
+            Module.postMainLoop = () => { busy += performance.now() - began; n++; };
+            setTimeout(() => {
+                Module.preMainLoop = Module.postMainLoop = null;
+                done([(recess.probe('frames') - f0) * 1000 / (performance.now() - t0), busy / Math.max(n, 1)]);
+            }, 5000);
         })""", timeout=30)
         run.figures["LEVEL 1 fight fps (headless Chromium, SwiftShader, 1280x720)"] = round(fps, 1)
+        run.figures["LEVEL 1 main-thread ms per frame (headless Chromium, SwiftShader, 1280x720)"] = round(busy, 2)
         run.save(page.screenshot(), "autoplay")
+        # The sparks of the fight are in the picture: where a burst's particles project, the drawn
+        # pixel is nearer the particle's colour than in the last frame before the burst, a moment
+        # earlier (a burst not drawn leaves the picture as it was).
+        page.eval("""(() => {
+            const c = recess.particleCheck = {seen: 0, drawn: 0, clean: null, age: 0};
+            Module.postMainLoop = () => {
+                const gl = Module.ctx, w = gl.drawingBufferWidth, h = gl.drawingBufferHeight;
+                const pix = new Uint8Array(w * h * 4);
+                gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pix);
+                const all = recess.probe('particles') || [];
+                if (all.length === 0) { c.clean = pix; c.age = 0; return; }
+                if (!c.clean || ++c.age > 12) return;  // the camera moves on: no fair comparison
+                const ps = all.filter(p =>
+                    p[2] >= 4 && p[6] >= 0.6 && p[0] >= 2 && p[1] >= 2 && p[0] < w - 2 && p[1] < h - 2);
+                for (const p of ps) {
+                    const i = ((h - 1 - Math.round(p[1])) * w + Math.round(p[0])) * 4;
+                    const dist = (a) => Math.hypot(a[i] - p[3] * 255, a[i + 1] - p[4] * 255, a[i + 2] - p[5] * 255);
+                    c.seen++;
+                    if (dist(pix) < 0.6 * dist(c.clean)) c.drawn++;
+                }
+                if (c.seen >= 80) Module.postMainLoop = null;
+            };
+        })()""")
         deadline = time.time() + a.wave_timeout
         while time.time() < deadline:
-            if log_has(page, "wave 1 of") and page.eval("recess.log.some(l => /wave 1 of \\d+ cleared/.test(l))"):
+            if page.eval("recess.log.some(l => /wave 1 of \\d+ cleared/.test(l))"):
                 break
             assert not page.eval("recess.failed"), page.eval("recess.failed")
             time.sleep(1)
@@ -281,6 +683,11 @@ def play(run, browser, a):
             raise AssertionError(f"the first wave was not cleared in {a.wave_timeout:.0f} s: {tail}")
         run.save(page.screenshot(), "wave-cleared")
         run.figures["first wave cleared by the bot (game s)"] = round(probe(page, "time"), 1)
+        check = page.eval("({seen: recess.particleCheck.seen, drawn: recess.particleCheck.drawn})")
+        page.eval("Module.postMainLoop = null")
+        run.figures["particles found drawn in the fight (of those looked at)"] = f"{check['drawn']} of {check['seen']}"
+        assert check["seen"] >= 10, f"too few particles in the fight to look at: {check}"
+        assert check["drawn"] >= check["seen"] * 0.5, f"the fight's particles are not in the picture: {check}"
 
     run.check("the page boots to the first screen", first_screen)
     run.check("tapping PLAY with a touch starts the fight, with sound", tap_play)
@@ -289,13 +696,9 @@ def play(run, browser, a):
     run.check("holding the joystick moves the fighter (two fingers)", joystick_moves_fighter)
     run.check("a store value survives a reload", store_survives_reload)
     run.check("hiding the page keeps the progress", hidden_page_keeps_progress)
-    run.check("the autoplay bot clears the first wave in the page", autoplay_clears_first_wave)
-
-    def no_script_errors():
-        errors = [line for line in page.console if line.startswith("exception:")]
-        assert not errors, "; ".join(errors[:3])
-
-    run.check("no script errors in the page", no_script_errors)
+    run.check("a change survives a reload 0, 50 and 200 ms after it, and a closed tab", reload_right_after_a_change)
+    run.check("the page players get takes no scene from the address and sets no store value", release_page_hands_out_no_cheats)
+    run.check("the autoplay bot clears the first wave in the page, its sparks drawn", autoplay_clears_first_wave)
 
 
 if __name__ == "__main__":

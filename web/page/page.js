@@ -1,5 +1,6 @@
 // The page around the game: loading bar, the browser's persistent storage for the progress
-// store, full screen and sound on the first tap, pausing when the page is hidden.
+// store, full screen and sound on the first tap, pausing when the page is hidden or the phone is
+// held upright, silence while hidden.
 'use strict';
 
 (function () {
@@ -8,6 +9,10 @@
   const text = document.getElementById('loading-text');
   const canvas = document.getElementById('canvas');
   const query = new URLSearchParams(window.location.search);
+  // The test page (test.html) adds what a test needs to drive the game: a store setter and a
+  // scene chosen in the address. The page players get has neither.
+  const testPage = document.documentElement.hasAttribute('data-test-page');
+  const journalKey = 'recess-progress-journal';
 
   // What the page tells a test driving it (and a curious player in the console).
   const state = (window.recess = {
@@ -18,14 +23,21 @@
     finished: false,    // the program ended (a bot that was done, --seconds)
     firstTapAt: 0,
     firstFrameAt: 0,    // ms after the page began loading when the first screen was drawn
+    loadedAt: 0,        // ... when the program's files were all in
+    readyAt: 0,         // ... when the program was compiled and its runtime started
+    journalWrites: 0,   // saves of the progress journal into local storage
+    replaysSaved: 0,    // downloads of the run's recording (SAVE REPLAY)
+    afterKeep: null,    // called right after each save of the progress, for a test
     // Asks the running game (see recess_probe): recess.probe('rect:Play Button').
     probe: function (question) {
       return JSON.parse(Module.ccall('recess_probe', 'string', ['string'], [question]));
     },
-    setStoreValue: function (key, value) {
-      Module.ccall('recess_probe_store_set', null, ['string', 'number'], [key, value]);
-    },
   });
+  if (testPage) {
+    state.setStoreValue = function (key, value) {
+      Module.ccall('recess_probe_store_set', null, ['string', 'number'], [key, value]);
+    };
+  }
 
   function setProgress(done, total) {
     const part = total > 0 ? Math.min(1, done / total) : 0;
@@ -48,7 +60,7 @@
     const args = [];
     if (query.has('autoplay')) args.push('--autoplay');
     const scene = query.get('scene');
-    if (scene && /^[A-Za-z0-9 _-]{1,64}$/.test(scene)) args.push('--scene', scene);
+    if (testPage && scene && /^[A-Za-z0-9 _-]{1,64}$/.test(scene)) args.push('--scene', scene);
     const seed = query.get('seed');
     if (seed && /^[0-9]{1,18}$/.test(seed)) args.push('--seed', seed);
     return args;
@@ -69,11 +81,34 @@
     });
   }
 
+  // Every value of the progress, written at once on each save: a reload or a closed tab right
+  // after a change can cut the copy into IndexedDB short, never this.
+  function keepJournal(text) {
+    try {
+      localStorage.setItem(journalKey, text);
+      state.journalWrites++;
+    } catch (e) {
+      console.warn('recess: keeping the progress journal failed: ' + e);
+    }
+  }
+
   window.Module = {
     canvas: canvas,
     arguments: argumentsFromQuery(),
+    // The program's other files carry a hash of their bytes in their names (scripts/web-site).
+    locateFile: function (path) { return (window.recessFiles && window.recessFiles[path]) || path; },
+    // The program's own log comes through recessLog; these are the rest of stdout and stderr.
     print: function (line) { state.log.push(line); console.log(line); },
     printErr: function (line) { state.log.push(line); console.warn(line); },
+    recessLog: function (isError, line) {
+      if (isError) {
+        state.log.push('error: ' + line);
+        console.error(line);
+      } else {
+        state.log.push(line);
+        console.log(line);
+      }
+    },
     setStatus: function (status) {
       // The content's download reports "Downloading data... (done/total)".
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(status || '');
@@ -81,7 +116,10 @@
       else if (status) text.textContent = status;
     },
     monitorRunDependencies: function (left) {
-      if (left === 0) setProgress(1, 1);
+      if (left === 0) {
+        setProgress(1, 1);
+        if (!state.loadedAt) state.loadedAt = performance.now();
+      }
     },
     preRun: [function () {
       // The progress store lives in the browser's persistent storage, read before the program
@@ -91,15 +129,44 @@
       Module.addRunDependency('store');
       FS.syncfs(true, function (err) {
         if (err) console.warn('recess: reading the saved progress failed: ' + err);
+        let journal = null;
+        try { journal = localStorage.getItem(journalKey); } catch (e) { /* storage refused */ }
+        if (journal) FS.writeFile('/tmp/progress-journal.json', journal);
         Module.removeRunDependency('store');
       });
     }],
     onRuntimeInitialized: function () {
       loading.classList.add('done');
       state.ready = true;
+      state.readyAt = performance.now();
     },
+    // The program's loop runs: a page opened upright starts paused.
+    recessStarted: function () { if (upright.matches) Module._recess_page_hidden(); },
     onAbort: function (what) { fail('The game stopped: ' + what); },
     recessSyncStore: syncStore,
+    // SAVE REPLAY: the run's recording (written as it goes) as a download, for a bug report;
+    // the desktop program replays it (recess --replay FILE).
+    recessSaveReplay: function () {
+      try {
+        const data = FS.readFile('/tmp/recess-run.jsonl');
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([data], { type: 'application/x-ndjson' }));
+        link.download = 'recess-replay-' + new Date().toISOString().replace(/[:.]/g, '-') + '.jsonl';
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+        state.replaysSaved++;
+        return 1;
+      } catch (e) {
+        console.warn('recess: the replay could not be saved: ' + e);
+        return 0;
+      }
+    },
+    recessKeepJournal: function (text) {
+      keepJournal(text);
+      if (state.afterKeep) state.afterKeep();
+    },
     recessFinished: function () { state.finished = true; },
     recessFirstFrame: function () { state.firstFrameAt = performance.now(); },
   };
@@ -131,14 +198,36 @@
     window.addEventListener(type, function () { firstTap(); laterTap(); }, { capture: true });
   }
 
-  // A hidden page (another tab, the phone locked, a call) pauses and keeps its progress.
-  function visibility() {
+  // A hidden page (another tab, the phone locked, a call) or a phone held upright pauses the
+  // game and keeps its progress; a hidden page is silent too. Back again, the sound comes back
+  // and the game waits on its pause screen for the player.
+  const upright = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
+  function audioContext() { return Module.SDL2 && Module.SDL2.audioContext; }
+  function away() {
     if (!state.ready) return;
-    if (document.visibilityState === 'hidden') Module._recess_page_hidden();
+    const hidden = document.visibilityState === 'hidden';
+    const audio = audioContext();
+    if (audio) {
+      if (hidden && audio.state === 'running') audio.suspend();
+      else if (!hidden && audio.state === 'suspended' && state.firstTapAt) audio.resume();
+    }
+    if (hidden || upright.matches) Module._recess_page_hidden();
     else Module._recess_page_shown();
   }
-  document.addEventListener('visibilitychange', visibility);
+  state.awayCheck = away;
+  document.addEventListener('visibilitychange', away);
+  if (upright.addEventListener) upright.addEventListener('change', away);
+  else upright.addListener(away);
   window.addEventListener('pagehide', function () { if (state.ready) Module._recess_page_hidden(); });
+
+  // Kept in the browser for the next visit and for one with no network (sw.js).
+  if ('serviceWorker' in navigator && !query.has('no-worker')) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.warn('recess: the game cannot be kept for offline play: ' + e);
+      });
+    });
+  }
 
   if (!window.WebAssembly) fail('This browser cannot run the game (no WebAssembly).');
 })();

@@ -1,10 +1,13 @@
 // A landed blow's hit-stop: the striker and the struck hold still for a few frames, nobody else
 // does, and the world's time scale is never touched.
 #include "engine/anim/animator.h"
+#include "engine/core/app_events.h"
 #include "engine/physics/body.h"
+#include "engine/store/progress_store.h"
 #include "fighter_rig.h"
 #include "fixture.h"
 #include "game/frame/impact.h"
+#include "game/frame/progress_keys.h"
 #include "game/frame/unit_animator.h"
 #include "game/player/player_combat.h"
 
@@ -130,6 +133,25 @@ TEST_F(HitStop, HeavierBlowsBurstShakeAndHoldMore) {
     EXPECT_TRUE(felled.get_in_children<UnitAnimator>(true)->held());
     run(t.finisher - t.knockdown);
     EXPECT_FALSE(felled.get_in_children<UnitAnimator>(true)->held());
+}
+
+// The phone buzzes when the fighter is struck, longer for a knockdown, never for an enemy struck
+// and never once the player turned it off.
+TEST_F(HitStop, APhoneBuzzesWhenTheFighterIsStruck) {
+    std::vector<int> buzzes;
+    app_events(*world).vibrate = [&](int ms) { buzzes.push_back(ms); };
+    Entity& enemy = walker("Enemy", {1, 0, 3});
+    ASSERT_TRUE(fighter->has_tag("Player"));
+    DamageObject d = attack("EnemyPunch1", 1);
+    land_blow(*world, &enemy, *fighter, d, BlowWeight::Normal, BlowKind::Light);
+    land_blow(*world, &enemy, *fighter, d, BlowWeight::Knockdown, BlowKind::Heavy);
+    land_blow(*world, fighter, enemy, d, BlowWeight::Knockdown, BlowKind::Heavy);
+    ASSERT_EQ(buzzes.size(), 2u);
+    EXPECT_GT(buzzes[0], 0);
+    EXPECT_GT(buzzes[1], buzzes[0]);
+    world->store().set(keys::VibrationOff, 1);
+    land_blow(*world, &enemy, *fighter, d, BlowWeight::Knockdown, BlowKind::Heavy);
+    EXPECT_EQ(buzzes.size(), 2u);
 }
 
 }  // namespace

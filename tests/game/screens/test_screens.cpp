@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "engine/core/schema_codecs.h"
+#include "engine/input/input_service.h"
+#include "engine/input/input_source.h"
 #include "engine/ui/ui.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/frame.h"
@@ -10,6 +12,7 @@
 #include "game/input/input_manager.h"
 #include "game/props/props.h"
 #include "game/props/time_to_live.h"
+#include "game/screens/device_hint.h"
 #include "game/screens/screens.h"
 #include "game/screens/ui_button_events.h"
 #include "game/screens/ui_fader.h"
@@ -361,6 +364,41 @@ TEST_F(ScreensTest, TimeToLiveRemovesItsObjectAfterItsLifeTime) {
     EXPECT_TRUE(spark);
     for (int i = 0; i < 3; ++i) world->frame(0.05f);
     EXPECT_FALSE(spark);
+}
+
+// A hint speaks of the device last used, whoever set the label's text; a text in none of its
+// lists is left alone.
+TEST_F(ScreensTest, DeviceHintFollowsTheLastDeviceUsed) {
+    auto& input = world->add_service<InputService>();
+    auto& queue = input.set_source(std::make_unique<QueueSource>());
+    Entity& e = world->create("Hint");
+    auto& label = e.add<UiLabel>();
+    label.text = "Press any key to continue";  // as the game-over screen sets it
+    auto& hint = e.add<DeviceHint>();
+    hint.keys = {"Press any key to restart", "Press any key to continue"};
+    hint.touch = {"Tap to restart", "Tap to continue"};
+    hint.pad = {"Press any button to restart", "Press any button to continue"};
+    world->activate_new(e);
+    struct Step {
+        std::vector<InputEvent> events;
+        const char* set_by_game;  // the game's own text before the frame, if it sets one
+        const char* shown;
+    };
+    const Step steps[] = {
+        {{}, nullptr, "Press any key to continue"},  // no device yet: the keys' words
+        {{InputEvent::touch_change(0, TouchPhase::Began, {10, 10})}, nullptr, "Tap to continue"},
+        {{}, "Press any key to restart", "Tap to restart"},
+        {{InputEvent::key_change(Key::PadA, true)}, nullptr, "Press any button to restart"},
+        {{InputEvent::key_change(Key::J, true)}, nullptr, "Press any key to restart"},
+        {{InputEvent::mouse_move({5, 5})}, nullptr, "Tap to restart"},
+        {{}, "GAME OVER", "GAME OVER"},
+    };
+    for (const Step& step : steps) {
+        for (const InputEvent& ev : step.events) queue.push(ev);
+        if (step.set_by_game) label.text = step.set_by_game;
+        world->frame(0.016f);
+        EXPECT_EQ(label.text, step.shown);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// A hint that speaks of the device the player last used: the same label reads "Press any key to
+// restart" after a key, "Tap to restart" after a touch and "Press any button to restart" after a
+// controller. The label's text, whoever set it, is looked up in every list and replaced by the
+// same entry of the list for the last device; a text in no list stays as it is.
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+
+namespace recess {
+
+template <class T>
+class Schema;
+class UiLabel;
+
+class DeviceHint : public Behaviour {
+    RECESS_BEHAVIOUR(DeviceHint, Behaviour)
+  public:
+    ComponentRef<UiLabel> label;     // this object's label when not set
+    std::vector<std::string> keys;   // after a key (and before any device is used)
+    std::vector<std::string> touch;  // after a touch or the mouse
+    std::vector<std::string> pad;    // after a controller
+
+    static void describe(Schema<DeviceHint>& s);
+    void late_update() override;
+};
+
+}  // namespace recess
