@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <utility>
 
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
@@ -150,6 +153,21 @@ std::vector<uint8_t> draw_face(const FaceLook& look, int size) {
     return px;
 }
 
+const std::vector<uint8_t>& drawn_face(const FaceLook& look, int size) {
+    struct Drawn {
+        FaceLook look;
+        int size;
+        std::vector<uint8_t> rgba;
+    };
+    static std::mutex lock;          // balance runs play Worlds on several threads
+    static std::deque<Drawn> drawn;  // a deque keeps earlier entries where they are
+    std::lock_guard<std::mutex> hold(lock);
+    for (const Drawn& d : drawn)
+        if (d.size == size && d.look == look) return d.rgba;
+    drawn.push_back({look, size, draw_face(look, size)});
+    return drawn.back().rgba;
+}
+
 void FacePortrait::late_update() {
     UiPicture* pic = entity().get<UiPicture>();
     if (!pic) return;
@@ -175,7 +193,7 @@ void FacePortrait::late_update() {
         name_ = "face/" + std::to_string(entity().id().index) + "-" + std::to_string(++faces_);
         Picture p;
         p.width = p.height = std::max(8, size);
-        p.rgba = draw_face(look, size);
+        p.rgba = drawn_face(look, size);
         world().resources().put_picture(name_, std::move(p));
         shown_ = look;
         drawn_ = true;

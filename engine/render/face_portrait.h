@@ -30,6 +30,9 @@ FaceLook face_look(const FigureRenderer& figure);
 
 // RGBA, `size` × `size`, top row first; clear where there is no face.
 std::vector<uint8_t> draw_face(const FaceLook& look, int size);
+// The same picture, drawn once per look and size for the whole process (a face takes some
+// milliseconds to draw; every World after the first, and every card of a look, reuses it).
+const std::vector<uint8_t>& drawn_face(const FaceLook& look, int size);
 
 class FacePortrait : public Behaviour {
     RECESS_BEHAVIOUR(FacePortrait, Behaviour)

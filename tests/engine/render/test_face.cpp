@@ -54,5 +54,18 @@ TEST(Face, DrawnFromTheFiguresLook) {
     EXPECT_TRUE(near(at(draw_face(face_look(f), kSize), 0.5f, 0.25f), {0.4f, 0.4f, 0.4f, 1}));
 }
 
+// A look is drawn once for the process: the same look and size give the same picture back,
+// another look a picture of its own.
+TEST(Face, EachLookIsDrawnOnce) {
+    FaceLook a, b;
+    b.hair_style = static_cast<int>(FigureHair::Bald);
+    const std::vector<uint8_t>& first = drawn_face(a, kSize);
+    EXPECT_EQ(first, draw_face(a, kSize));
+    EXPECT_EQ(&drawn_face(a, kSize), &first);
+    EXPECT_NE(&drawn_face(b, kSize), &first);
+    EXPECT_NE(drawn_face(b, kSize), first);
+    EXPECT_NE(&drawn_face(a, kSize / 2), &first);
+}
+
 }  // namespace
 }  // namespace recess::test
