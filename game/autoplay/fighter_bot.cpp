@@ -291,28 +291,21 @@ const char* bot_skill_name(BotSkill skill) {
 }
 
 void apply_bot_skill(AutoplayBot& bot, BotSkill skill) {
-    const AutoplayBot expert;
-    bot.press_interval = expert.press_interval;
-    bot.guard_chance = expert.guard_chance;
-    bot.reaction = expert.reaction;
-    bot.read_chance = expert.read_chance;
-    bot.dodge_chance = expert.dodge_chance;
-    bot.greed = expert.greed;
-    if (skill == BotSkill::Casual) {
-        bot.press_interval = 0.26f;
-        bot.guard_chance = 0.35f;
-        bot.reaction = 0.12f;
-        bot.read_chance = 0.6f;
-        bot.dodge_chance = 0.55f;
-        bot.greed = 0.3f;
-    } else if (skill == BotSkill::Novice) {
-        bot.press_interval = 0.32f;
-        bot.guard_chance = 0.2f;
-        bot.reaction = 0.22f;
-        bot.read_chance = 0.35f;
-        bot.dodge_chance = 0.3f;
-        bot.greed = 0.6f;
-    }
+    struct Hands {
+        float press_interval, guard_chance, reaction, read_chance, dodge_chance, greed;
+    };
+    const AutoplayBot e;  // the expert is the bot as it always played
+    const Hands hands = skill == BotSkill::Casual ? Hands{0.26f, 0.35f, 0.12f, 0.6f, 0.55f, 0.3f}
+                        : skill == BotSkill::Novice
+                            ? Hands{0.32f, 0.2f, 0.22f, 0.35f, 0.3f, 0.6f}
+                            : Hands{e.press_interval, e.guard_chance, e.reaction,
+                                    e.read_chance,    e.dodge_chance, e.greed};
+    bot.press_interval = hands.press_interval;
+    bot.guard_chance = hands.guard_chance;
+    bot.reaction = hands.reaction;
+    bot.read_chance = hands.read_chance;
+    bot.dodge_chance = hands.dodge_chance;
+    bot.greed = hands.greed;
 }
 
 }  // namespace recess

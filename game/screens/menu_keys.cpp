@@ -25,20 +25,6 @@ bool by_touch(const World& world) {
     return !input || input->inputType == INPUTTYPE::TOUCHSCREEN;
 }
 
-bool direction_of(const std::string& action, UiDirection& d) {
-    if (action == actions::Up)
-        d = UiDirection::Up;
-    else if (action == actions::Down)
-        d = UiDirection::Down;
-    else if (action == actions::Left)
-        d = UiDirection::Left;
-    else if (action == actions::Right)
-        d = UiDirection::Right;
-    else
-        return false;
-    return true;
-}
-
 }  // namespace
 
 void MenuBack::describe(Schema<MenuBack>& s) {
@@ -103,7 +89,7 @@ void MenuNavigator::on_enable() {
     actions_ = InputManager::onInputEvent(world()).subscribe(
         [this](const std::string& action, BUTTONSTATE state) {
             UiDirection d;
-            if (state != BUTTONSTATE::PRESS || !direction_of(action, d)) return;
+            if (state != BUTTONSTATE::PRESS || !menu_direction(action, d)) return;
             // A menu button moves the selection itself.
             if (Entity* cur = ui_selected(world()))
                 if (auto* own = cur->get<UIButtonEvents>(); own && own->is_active_and_enabled())
@@ -120,13 +106,7 @@ void MenuNavigator::step(UiDirection d) {
     Entity* cur = ui_selected(world());
     const UiSelectable* self = cur ? cur->get<UiSelectable>() : nullptr;
     UiSelectable* next = self ? self->neighbour(d) : nullptr;
-    if (next) start_routine(select_after_a_frame(&next->entity()));
-}
-
-Routine MenuNavigator::select_after_a_frame(EntityRef next) {
-    // The same press must not reach the new button's own handler as well.
-    co_await next_frame();
-    if (Entity* e = next.get()) ui_set_selected(world(), e);
+    if (next) start_routine(select_next_frame(world(), &next->entity()));
 }
 
 void MenuNavigator::late_update() {

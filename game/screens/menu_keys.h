@@ -37,7 +37,6 @@ class MenuNavigator : public Behaviour {
 
   private:
     void step(UiDirection d);
-    Routine select_after_a_frame(EntityRef next);
     Subscription actions_;
     bool stick_held_ = true;
 };

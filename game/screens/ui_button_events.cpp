@@ -40,8 +40,16 @@ void UIButtonEvents::update() {
 }
 
 void UIButtonEvents::on_action(const std::string& action, BUTTONSTATE state) {
-    if (state != BUTTONSTATE::PRESS || ui_selected(world()) != &entity()) return;
     UiDirection d;
+    if (state != BUTTONSTATE::PRESS || ui_selected(world()) != &entity() ||
+        !menu_direction(action, d))
+        return;
+    const UiSelectable* self = entity().get<UiSelectable>();
+    UiSelectable* next = self ? self->neighbour(d) : nullptr;
+    if (next) start_routine(select_next_frame(world(), &next->entity()));
+}
+
+bool menu_direction(const std::string& action, UiDirection& d) {
     if (action == actions::Up)
         d = UiDirection::Up;
     else if (action == actions::Down)
@@ -51,16 +59,13 @@ void UIButtonEvents::on_action(const std::string& action, BUTTONSTATE state) {
     else if (action == actions::Right)
         d = UiDirection::Right;
     else
-        return;
-    const UiSelectable* self = entity().get<UiSelectable>();
-    UiSelectable* next = self ? self->neighbour(d) : nullptr;
-    if (next) start_routine(select_after_a_frame(&next->entity()));
+        return false;
+    return true;
 }
 
-Routine UIButtonEvents::select_after_a_frame(EntityRef next) {
-    // The same press must not reach the neighbour's handler as well.
+Routine select_next_frame(World& world, EntityRef next) {
     co_await next_frame();
-    if (Entity* e = next.get()) ui_set_selected(world(), e);
+    if (Entity* e = next.get()) ui_set_selected(world, e);
 }
 
 void UIButtonEvents::on_select() {

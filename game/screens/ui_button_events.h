@@ -11,6 +11,13 @@
 
 namespace recess {
 
+// The menu direction a direction action names ("Up", "Down", "Left", "Right"); false for any
+// other action.
+bool menu_direction(const std::string& action, UiDirection& d);
+// Selects `next` a frame later, so the press that moved the selection does not reach the new
+// element's own handler as well.
+Routine select_next_frame(World& world, EntityRef next);
+
 class UIButtonEvents : public UISceneLoader, public UiPointerHandler, public UiSelectHandler {
     RECESS_BEHAVIOUR(UIButtonEvents, UISceneLoader)
   public:
@@ -31,7 +38,6 @@ class UIButtonEvents : public UISceneLoader, public UiPointerHandler, public UiS
 
   private:
     void on_action(const std::string& action, BUTTONSTATE state);
-    Routine select_after_a_frame(EntityRef next);
 
     Subscription actions_;
 };
