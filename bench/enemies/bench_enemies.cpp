@@ -50,26 +50,37 @@ struct Crowd {
         }
     }
 
-    explicit Crowd(int n) {
+    // A World with physics and a floor of `size` (x and z) to fight on.
+    static std::unique_ptr<World> street(Vec2 size) {
         register_once();
-        world = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
+        auto world = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
         world->add_service<PhysicsService>(*world);
-
         Entity& floor = world->create("Floor");
         floor.set_layer(11);
         floor.set_position({0, -0.5f, 0});
-        floor.add<BoxCollider>().size = {200, 1, 40};
+        floor.add<BoxCollider>().size = {size.x, 1, size.y};
         world->activate_new(floor);
+        return world;
+    }
 
-        Entity& player = world->create("Player");
-        player.set_tag("Player");
-        player.set_layer(8);
-        player.add<Body>().is_kinematic = true;
-        auto& pc = player.add<CapsuleCollider>();
-        pc.radius = 0.3f;
-        pc.height = 1.8f;
-        pc.centre = {0, 0.9f, 0};
-        world->activate_new(player);
+    // A fighter the enemies go for: a kinematic capsule tagged "Player".
+    static Entity& fighter(World& world, const std::string& name, Vec3 at) {
+        Entity& f = world.create(name);
+        f.set_tag("Player");
+        f.set_layer(8);
+        f.set_position(at);
+        f.add<Body>().is_kinematic = true;
+        auto& c = f.add<CapsuleCollider>();
+        c.radius = 0.3f;
+        c.height = 1.8f;
+        c.centre = {0, 0.9f, 0};
+        world.activate_new(f);
+        return f;
+    }
+
+    explicit Crowd(int n) {
+        world = street({200, 40});
+        fighter(*world, "Player", {0, 0, 0});
 
         Entity& waves = world->create("EnemyWaveSystem");
         auto& w = waves.add<EnemyWaveSystem>();
@@ -163,14 +174,7 @@ struct Pairs {
     }
 
     explicit Pairs(int n) {
-        Crowd::register_once();
-        world = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
-        world->add_service<PhysicsService>(*world);
-        Entity& floor = world->create("Floor");
-        floor.set_layer(11);
-        floor.set_position({0, -0.5f, 0});
-        floor.add<BoxCollider>().size = {400, 1, 200};
-        world->activate_new(floor);
+        world = Crowd::street({400, 200});
 
         Entity& waves = world->create("EnemyWaveSystem");
         auto& w = waves.add<EnemyWaveSystem>();
@@ -180,16 +184,7 @@ struct Pairs {
             // A grid of 20 columns 9 m apart and rows 8 m apart: 200 pairs fit the floor.
             Vec3 at{-90.0f + static_cast<float>(pair % 20) * 9.0f, 0,
                     -80.0f + static_cast<float>(pair / 20) * 8.0f};
-            Entity& fighter = world->create("Player" + std::to_string(pair));
-            fighter.set_tag("Player");
-            fighter.set_layer(8);
-            fighter.set_position(at);
-            fighter.add<Body>().is_kinematic = true;
-            auto& pc = fighter.add<CapsuleCollider>();
-            pc.radius = 0.3f;
-            pc.height = 1.8f;
-            pc.centre = {0, 0.9f, 0};
-            world->activate_new(fighter);
+            Entity& fighter = Crowd::fighter(*world, "Player" + std::to_string(pair), at);
             fighters.emplace_back(&fighter, at);
             for (int side = 0; side < 2 && 2 * pair + side < n; ++side) {
                 Vec3 from = at + Vec3{side ? 3.0f : -3.0f, 0, 0};

@@ -587,14 +587,18 @@ TEST(GameLoop, CoinLabelsAreRightOnTheFirstFrameOfEveryScreen) {
     ASSERT_TRUE(g.shown("GameOver"));
     g.run(1.5);
     g.tap("GameOver", "restart");
-    first_frame_after_reload([&] {
-        SCOPED_TRACE("after a death");
-        const std::string balance = std::to_string(300 + point - 20);
-        if (g.shown("HUD"))
-            hud_reads("5K.7", balance);
-        else
-            first_screen_reads("5K.7", balance);
-    });
+    // After a reload the restart or NEXT brings the HUD or the first screen: either reads right.
+    auto reload_reads = [&](const char* when, const std::string& cash) {
+        first_frame_after_reload([&] {
+            SCOPED_TRACE(when);
+            const std::string balance = std::to_string(300 + point - 20);
+            if (g.shown("HUD"))
+                hud_reads(cash, balance);
+            else
+                first_screen_reads(cash, balance);
+        });
+    };
+    reload_reads("after a death", "5K.7");
 
     // The win screen's NEXT.
     g.run(0.5);
@@ -603,14 +607,7 @@ TEST(GameLoop, CoinLabelsAreRightOnTheFirstFrameOfEveryScreen) {
     g.run(1.2);
     g.close_ad();
     g.tap("Win", "next");
-    first_frame_after_reload([&] {
-        SCOPED_TRACE("after NEXT");
-        const std::string balance = std::to_string(300 + point - 20);
-        if (g.shown("HUD"))
-            hud_reads("11K.4", balance);
-        else
-            first_screen_reads("11K.4", balance);
-    });
+    reload_reads("after NEXT", "11K.4");
 }
 
 // Network 4's banner on the first screen: clear of the level label, the coins and the menu, and
