@@ -8,11 +8,11 @@ class World;
 class Service {
   public:
     virtual ~Service() = default;
-    virtual void on_input(World&) {}                       // frame step 1
-    virtual void on_physics_step(World&, float /*dt*/) {}  // step 2, after fixed updates
-    virtual void on_animate(World&, float /*dt*/) {}       // step 5
-    virtual void on_frame_end(World&) {}                   // after removals and scene loads
-    virtual void on_scene_unloaded(World&) {}              // after a scene's objects are gone
+    virtual void on_input(World&) {}                       // read_input
+    virtual void on_physics_step(World&, float /*dt*/) {}  // physics_steps, after fixed updates
+    virtual void on_animate(World&, float /*dt*/) {}       // animate
+    virtual void on_frame_end(World&) {}       // end_frame, after removals and scene loads
+    virtual void on_scene_unloaded(World&) {}  // after a scene's objects are gone
 };
 
 }  // namespace recess

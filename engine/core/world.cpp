@@ -188,7 +188,7 @@ void World::component_added(Behaviour& b) {
     behaviours_.push_back(&b);
     const TypeInfo& type = b.type();
     const unsigned hooks = type.cpp_type && *type.cpp_type == typeid(b) ? type.hooks : ~0u;
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < kHookLists; ++k)
         if (hooks & (1u << k)) {
             b.hook_slot_[k] = hooked_[k].size();
             hooked_[k].push_back(&b);
@@ -271,7 +271,7 @@ void World::destroy_now(Entity& e) {
             cancel_calls(&b, nullptr);
             if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b)
                 behaviours_[b.slot_] = nullptr;
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < kHookLists; ++k)
                 if (size_t at = b.hook_slot_[k]; at < hooked_[k].size() && hooked_[k][at] == &b)
                     hooked_[k][at] = nullptr;
             if (auto list = by_type_.find(&b.type()); list != by_type_.end())
@@ -306,7 +306,7 @@ void World::compact_behaviours() {
         behaviours_[w++] = behaviours_[r];
     }
     behaviours_.resize(w);
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kHookLists; ++k) {
         std::vector<Behaviour*>& list = hooked_[k];
         size_t kept = 0;
         for (Behaviour* b : list) {
@@ -356,15 +356,16 @@ void World::run_starts() {
 
 // In creation order; components added meanwhile wait for the next round, removed ones are
 // skipped.
-void World::run_hook(int hook) {
-    const std::vector<Behaviour*>& list = hooked_[hook];
+template <World::HookList which>
+void World::run_hook() {
+    const std::vector<Behaviour*>& list = hooked_[static_cast<int>(which)];
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
         if (!b || !b->live_ || !b->started_) continue;
-        if (hook == 0)
+        if constexpr (which == HookList::Update)
             b->update();
-        else if (hook == 1)
+        else if constexpr (which == HookList::LateUpdate)
             b->late_update();
         else
             b->fixed_update();
@@ -380,7 +381,7 @@ void World::physics_steps() {
         ++steps;
         clock_.in_physics_step = true;
         run_starts();
-        run_hook(2);
+        run_hook<HookList::FixedUpdate>();
         ++clock_.physics_step_count;
         routines_.resume_physics_step();
         for (auto& s : services_) s->on_physics_step(*this, clock_.fixed_delta_time);
@@ -390,6 +391,16 @@ void World::physics_steps() {
     if (steps == kMaxStepsPerFrame) physics_accumulator_ = 0;
 }
 
+// One frame, in this order:
+//   1. read_input        services read the devices (input, touch, the ad modal's keys)
+//   2. physics_steps     as many fixed steps as the time owes: starts, fixed_update, the
+//                        routines waiting on a physics step, the physics services
+//   3. run_starts        components made since the last frame start
+//   4. run_updates       update, then calls scheduled for now, then routines whose wait ended
+//   5. animate           services that pose bones at the frame's time (animation)
+//   6. run_late_updates  late_update: cameras and anything that follows what moved
+//   7. end_frame         removals, a scene change asked for, the store's tick, frame-end
+//                        services (sound, drawing)
 void World::frame(float dt) {
     if (dt < 0) dt = 0;
     clock_.real_delta_time = dt;
@@ -398,15 +409,35 @@ void World::frame(float dt) {
     clock_.time += clock_.delta_time;
     ++clock_.frame_count;
 
-    for (auto& s : services_) s->on_input(*this);  // 1
-    physics_steps();                               // 2
-    run_starts();                                  // 3
-    run_hook(0);
-    run_scheduled_calls();  // 4
+    read_input();
+    physics_steps();
+    run_starts();
+    run_updates();
+    animate();
+    run_late_updates();
+    end_frame();
+}
+
+void World::read_input() {
+    for (auto& s : services_) s->on_input(*this);
+}
+
+void World::run_updates() {
+    run_hook<HookList::Update>();
+    run_scheduled_calls();
     routines_.resume_timed();
-    for (auto& s : services_) s->on_animate(*this, clock_.delta_time);  // 5
-    run_hook(1);                                                        // 6
-    process_removals();                                                 // 7
+}
+
+void World::animate() {
+    for (auto& s : services_) s->on_animate(*this, clock_.delta_time);
+}
+
+void World::run_late_updates() {
+    run_hook<HookList::LateUpdate>();
+}
+
+void World::end_frame() {
+    process_removals();
     if (!pending_scene_.empty()) {
         std::string name = std::exchange(pending_scene_, {});
         load_scene_now(name);

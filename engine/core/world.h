@@ -41,7 +41,8 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // Runs one frame of `dt` real seconds, in the documented order.
+    // Runs one frame of `dt` real seconds; the order of its steps is written out above
+    // World::frame in world.cpp.
     void frame(float dt);
 
     // Time.
@@ -192,10 +193,18 @@ class World {
     Entity* first_live(const std::vector<uint32_t>* slots) const;
     size_t live_count_ = 0;
     std::vector<Behaviour*> behaviours_;  // creation order; null once removed
-    // The same, for each per-frame hook (update, late_update, fixed_update), with only the
-    // components whose class fills it in.
-    std::vector<Behaviour*> hooked_[3];
-    void run_hook(int hook);
+    // The same, for each per-frame hook, with only the components whose class fills it in.
+    enum class HookList : uint8_t { Update, LateUpdate, FixedUpdate };
+    static constexpr int kHookLists = 3;
+    std::vector<Behaviour*> hooked_[kHookLists];
+    template <HookList list>
+    void run_hook();
+    // The steps of a frame, in their order.
+    void read_input();
+    void run_updates();
+    void animate();
+    void run_late_updates();
+    void end_frame();
     bool behaviours_dirty_ = false;
     // The same components by exact type, in creation order, so finding one by type does not
     // walk them all; `kin_` caches which of those lists hold a given type or types derived
