@@ -56,6 +56,8 @@ struct InputState {
     // controller axes by their names ("Left Stick X"). 0 for an unknown name.
     float axis(std::string_view name) const;
     static bool is_axis_name(std::string_view name);
+    // A stick axis alone, past the dead zone and rescaled to reach 1 at full travel.
+    float dead_zoned(PadAxis a) const;
 
     // Start of a frame: clears the one-frame flags, drops ended touches, settles the rest.
     void begin_frame();
@@ -65,7 +67,6 @@ struct InputState {
 
   private:
     static size_t index(Key k) { return static_cast<size_t>(k); }
-    float dead_zoned(PadAxis a) const;
 };
 
 }  // namespace recess

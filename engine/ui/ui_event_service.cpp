@@ -7,6 +7,7 @@
 #include "engine/ui/ui_component.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_selectable.h"
+#include "engine/ui/ui_slider.h"
 
 namespace recess {
 
@@ -274,7 +275,14 @@ void UiEventService::set_selected(Entity* e) {
         each_select_handler(world_, *e, [](UiSelectHandler& h) { h.on_select(); });
 }
 
+bool UiEventService::slide_selected(UiDirection d) {
+    Entity* cur = selected();
+    auto* slider = cur && in_modal(*cur) ? ui_component<UiSlider>(*cur) : nullptr;
+    return slider && slider->move(d);
+}
+
 bool UiEventService::move_selection(UiDirection d) {
+    if (slide_selected(d)) return true;
     Entity* cur = selected();
     auto* s = cur ? ui_component<UiSelectable>(*cur) : nullptr;
     UiSelectable* next = s ? s->neighbour(d) : nullptr;

@@ -44,7 +44,10 @@ class UiEventService : public Service {
     // The selected element; null once it is removed or switched off.
     Entity* selected() const;
     void set_selected(Entity* e);
-    bool move_selection(UiDirection d);  // false when there is no neighbour that way
+    // A selected slider takes the directions along it; otherwise the selection moves. False
+    // when neither happened (no neighbour that way).
+    bool move_selection(UiDirection d);
+    bool slide_selected(UiDirection d);  // only the slider's part: true when it took `d`
     bool submit();                       // false when nothing took it
     // Something drawn over the element's middle takes a tap there (a lock over an entry).
     bool covered(Entity& e);

@@ -32,11 +32,14 @@ void UiPushButton::on_submit() {
 void UiPushButton::Press() {
     if (!usable()) return;
     ++press_count_;
-    // A binding may switch this button's screen off or remove it; work from a copy and
-    // from ids only.
-    std::vector<UiBinding> bindings = on_click;
-    World& w = world();
-    std::string where = "'" + entity().name() + "' UiPushButton: on_click[";
+    call_ui_bindings(entity(), "UiPushButton: on_click", on_click);
+}
+
+void call_ui_bindings(Entity& owner, const char* what, std::vector<UiBinding> bindings,
+                      const Arg& value) {
+    // A binding may switch the owner's screen off or remove it; work from ids only.
+    World& w = owner.world();
+    std::string where = "'" + owner.name() + "' " + what + "[";
     for (size_t i = 0; i < bindings.size(); ++i) {
         const UiBinding& b = bindings[i];
         std::string at = where + std::to_string(i) + "]: ";
@@ -49,7 +52,7 @@ void UiPushButton::Press() {
             w.log().error(at + "no operation is named");
             continue;
         }
-        Arg arg;
+        Arg arg = value;
         if (b.argument == UiArgument::Int)
             arg = b.int_value;
         else if (b.argument == UiArgument::String)

@@ -31,6 +31,12 @@ struct UiBinding {
     static void describe(Schema<UiBinding>& s);
 };
 
+// Calls each binding in order, as a press or a change does; `value` is the argument of the
+// bindings that name none (a slider's new value). Each fault is one line naming `owner`, the
+// field and the binding's index. The bindings may remove their caller: they are a copy.
+void call_ui_bindings(Entity& owner, const char* what, std::vector<UiBinding> bindings,
+                      const Arg& value = {});
+
 class UiPushButton : public UiSelectable {
     RECESS_BEHAVIOUR(UiPushButton, UiSelectable)
   public:

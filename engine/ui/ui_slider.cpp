@@ -1,5 +1,7 @@
 #include "engine/ui/ui_slider.h"
 
+#include <cmath>
+
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui_rect.h"
 
@@ -14,7 +16,10 @@ void UiSlider::describe(Schema<UiSlider>& s) {
         .field("background_color", &UiSlider::background_color)
         .field("fill_color", &UiSlider::fill_color)
         .field("handle_color", &UiSlider::handle_color)
-        .field("handle_size", &UiSlider::handle_size);
+        .field("handle_size", &UiSlider::handle_size)
+        .field("step", &UiSlider::step)
+        .field("snap", &UiSlider::snap)
+        .field("on_change", &UiSlider::on_change);
 }
 
 void UiScrollbar::describe(Schema<UiScrollbar>& s) {
@@ -73,7 +78,44 @@ void UiSlider::on_pointer_down(const UiPointerEvent& e) {
 }
 
 void UiSlider::on_drag(const UiPointerEvent& e) {
-    if (usable() && e.has_local) set_value(ui_fraction_along(e.rect, direction, e.local));
+    if (usable() && e.has_local) change_to(ui_fraction_along(e.rect, direction, e.local));
+}
+
+void UiSlider::change_to(float v) {
+    v = clamp01(v);
+    if (snap && step > 0) v = clamp01(std::round(v / step) * step);
+    if (v == value01()) return;
+    value = v;
+    ++change_count_;
+    call_ui_bindings(entity(), "UiSlider: on_change", on_change, value);
+}
+
+bool UiSlider::move(UiDirection d) {
+    if (!usable()) return false;
+    // Which way along the fill each direction goes: +1 fills, -1 empties, 0 is across.
+    int along = 0;
+    switch (direction) {
+        case UiFillDirection::LeftToRight:
+            along = d == UiDirection::Right ? 1 : d == UiDirection::Left ? -1 : 0;
+            break;
+        case UiFillDirection::RightToLeft:
+            along = d == UiDirection::Left ? 1 : d == UiDirection::Right ? -1 : 0;
+            break;
+        case UiFillDirection::BottomToTop:
+            along = d == UiDirection::Up ? 1 : d == UiDirection::Down ? -1 : 0;
+            break;
+        case UiFillDirection::TopToBottom:
+            along = d == UiDirection::Down ? 1 : d == UiDirection::Up ? -1 : 0;
+            break;
+    }
+    if (along == 0) return false;
+    // Keys land on the next whole step that way, so steps never drift off the grid (ten presses
+    // down reach the end exactly) and a dragged value goes to its neighbouring step.
+    const float by = step > 0 ? step : 0.1f;
+    const float at = value01() / by;
+    const float next = along > 0 ? std::floor(at + 1e-3f) + 1 : std::ceil(at - 1e-3f) - 1;
+    change_to(next * by);
+    return true;
 }
 
 void UiScrollbar::on_pointer_down(const UiPointerEvent& e) {

@@ -1,8 +1,11 @@
 #pragma once
 // A slider (a value 0..1 shown as a fill with a handle) and a scroll bar (a handle of `size`
-// sliding along a track). Dragging sets the value while they are interactable.
+// sliding along a track). Dragging or tapping sets the value while they are interactable; a
+// selected slider also takes the directions along it (keys, pad) a step at a time.
 #include <utility>
+#include <vector>
 
+#include "engine/ui/ui_push_button.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_selectable.h"
 
@@ -28,13 +31,27 @@ class UiSlider : public UiSelectable {
     Color fill_color{0.35f, 0.75f, 0.35f, 1};
     Color handle_color{1, 1, 1, 1};
     float handle_size = 20;  // UI units along the direction; 0 shows no handle
+    float step = 0.1f;       // how far one key or pad press moves the value
+    bool snap = false;       // the value always sits on a whole number of steps
+    // Called with the new value (a float argument, unless a binding names its own) each time
+    // the player moves it; never for set_value, which the game uses to show a value.
+    std::vector<UiBinding> on_change;
     static void describe(Schema<UiSlider>& s);
 
     void set_value(float v) { value = clamp01(v); }
     float value01() const { return clamp01(value); }
+    // The player's move: snapped, then the change bindings when the value changed.
+    void change_to(float v);
+    // A direction along the slider moves it by a step and is taken (true) even at an end, so a
+    // press there does not jump to a neighbour; one across it is left to the navigation.
+    bool move(UiDirection d);
+    int change_count() const { return change_count_; }
 
     void on_pointer_down(const UiPointerEvent& e) override;
     void on_drag(const UiPointerEvent& e) override;
+
+  private:
+    int change_count_ = 0;
 };
 
 class UiScrollbar : public UiSelectable {

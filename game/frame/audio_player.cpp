@@ -313,6 +313,32 @@ void restore_sound_choice(World& world) {
     if (choice.restored) return;
     choice.restored = true;
     if (world.store().get(keys::SoundOff) == 1) apply_muted(world, true);
+    // Only what the player turned down: the groups are otherwise the mixer's own business.
+    for (VolumeSlider s : {VolumeSlider::Music, VolumeSlider::Sound})
+        if (volume_choice(world, s) < 1)
+            set_volume_choice(world, s, volume_choice(world, s), false);
+}
+
+namespace {
+
+const char* cut_key(VolumeSlider s) {
+    return s == VolumeSlider::Music ? keys::MusicCut : keys::SoundCut;
+}
+
+}  // namespace
+
+float volume_choice(World& world, VolumeSlider s) {
+    const int cut = std::clamp(world.store().get(cut_key(s)), 0, 100);
+    return static_cast<float>(100 - cut) / 100.0f;
+}
+
+void set_volume_choice(World& world, VolumeSlider s, float volume, bool keep) {
+    // Whole percents, so what the store holds is what the slider shows after the next launch.
+    const int percent = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 100));
+    if (keep) world.store().set(cut_key(s), 100 - percent);
+    if (auto* audio = world.service<AudioService>())
+        audio->set_group_volume(s == VolumeSlider::Music ? "Music" : "SFX",
+                                static_cast<float>(percent) / 100.0f);
 }
 
 void Sound::soundOff() {

@@ -127,8 +127,16 @@ struct SoundChoice {
     bool restored = false;  // the launch's stored choice has been applied
 };
 
-// Applies the stored sound choice once per run (the first audio player of a launch calls it).
+// Applies the stored sound choice and volumes once per run (the first audio player of a launch
+// calls it).
 void restore_sound_choice(World& world);
+
+// The settings' MUSIC and SOUND sliders: the music's and the effects' output groups, 0..1 on
+// top of the game's own levels (GameSettings), full unless the player turned them down.
+enum class VolumeSlider { Music, Sound };
+float volume_choice(World& world, VolumeSlider s);
+// Heard at once; with `keep`, also kept in the store for the next launches.
+void set_volume_choice(World& world, VolumeSlider s, float volume, bool keep = true);
 
 // The audio player's types, for register_frame_types().
 void register_audio_player_types();

@@ -16,7 +16,10 @@ inline constexpr const char* VibrationOff = "VibrationOff";
 inline constexpr const char* ADS = "ADS";  // next ad network 1..4, 10 while cooling down
 // Choices kept beside the touch layout and "Assist".
 inline constexpr const char* SoundOff = "SoundOff";  // 1: the player turned the sound off
-inline constexpr const char* Fighter = "Fighter";    // the picked fighter's index + 1 (0: none)
+// How many percent the player turned the music and the effects down (0 or absent: full).
+inline constexpr const char* MusicCut = "MusicCut";
+inline constexpr const char* SoundCut = "SoundCut";
+inline constexpr const char* Fighter = "Fighter";  // the picked fighter's index + 1 (0: none)
 inline constexpr const char* HideNumbers = "HideNumbers";  // 1: no floating damage numbers
 
 // Character N's lock overlay is gone for good (value N). There is no key for character 2.

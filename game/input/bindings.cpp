@@ -1,5 +1,7 @@
 #include "game/input/bindings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
@@ -157,6 +159,17 @@ std::optional<Bindings> Bindings::from_json(const nlohmann::json& j) {
         if (j["pad"].contains(kActions[i])) read(j["pad"][kActions[i]], b.pad[i]);
     }
     return b;
+}
+
+Bindings bindings_in_play(World& world) {
+    const LiveBindings& live = live_bindings(world);
+    return live.bindings ? *live.bindings : Bindings::defaults();
+}
+
+std::string binding_label(Key k) {
+    std::string s = key_name(k);
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
 }
 
 LiveBindings& live_bindings(World& world) {

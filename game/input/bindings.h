@@ -69,6 +69,10 @@ struct LiveBindings {
 bool hold_to_repeat(World& world);
 void set_hold_to_repeat(World& world, bool on);
 LiveBindings& live_bindings(World& world);
+// The keys and buttons the fighter answers to now (the shipped ones when none were changed).
+Bindings bindings_in_play(World& world);
+// How a key or button is written on the screens: "LEFT SHIFT", "PAD X".
+std::string binding_label(Key k);
 // A change from the controls screen: kept in the store and heard by every input manager.
 void set_live_bindings(World& world, const std::optional<Bindings>& bindings);
 // What a recording's header carries: {"bindings": ..., "holdToRepeat": true}, each only when

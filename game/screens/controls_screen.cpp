@@ -15,14 +15,9 @@ namespace recess {
 
 namespace {
 
-std::string upper(std::string s) {
+std::string uppercase(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
     return s;
-}
-
-Bindings current(World& world) {
-    const LiveBindings& live = live_bindings(world);
-    return live.bindings ? *live.bindings : Bindings::defaults();
 }
 
 // The first key of the page's kind that went down this frame.
@@ -70,7 +65,7 @@ bool UIControlsScreen::capture() {
     if (listening_ < 0 || busy_this_frame()) return false;
     const Key k = pressed(Input(world()), pad_);
     if (k == Key::None) return false;
-    Bindings b = current(world());
+    Bindings b = bindings_in_play(world());
     if (pad_ ? b.bind_pad(listening_, k) : b.bind_key(listening_, k)) set_live_bindings(world(), b);
     listening_ = -1;
     bound_frame_ = world().frame_count();
@@ -123,11 +118,11 @@ void UIControlsScreen::Done() {
 std::string UIControlsScreen::binding_text(int action) const {
     if (action < 0) return "";
     if (action == listening_) return pad_ ? "PRESS A BUTTON" : "PRESS A KEY";
-    const Bindings b = current(const_cast<World&>(world()));
+    const Bindings b = bindings_in_play(const_cast<World&>(world()));
     const auto i = static_cast<size_t>(action);
-    if (pad_) return upper(key_name(b.pad[i]));
-    std::string text = upper(key_name(b.keys[i]));
-    if (b.alt[i] != Key::None) text += "  /  " + upper(key_name(b.alt[i]));
+    if (pad_) return binding_label(b.pad[i]);
+    std::string text = binding_label(b.keys[i]);
+    if (b.alt[i] != Key::None) text += "  /  " + binding_label(b.alt[i]);
     return text;
 }
 
@@ -140,7 +135,7 @@ void UIControlsScreen::show() {
             h->text = pad_ ? "PRESS A PAD BUTTON FOR " : "PRESS A KEY FOR ";
         else
             h->text = "PICK AN ACTION, THEN PRESS ITS NEW ";
-        h->text += listening_ >= 0 ? upper(Bindings::kActions[static_cast<size_t>(listening_)])
+        h->text += listening_ >= 0 ? uppercase(Bindings::kActions[static_cast<size_t>(listening_)])
                                    : (pad_ ? "BUTTON" : "KEY");
         if (listening_ >= 0) h->text += pad_ ? "   (START: CANCEL)" : "   (ESCAPE: CANCEL)";
     }

@@ -104,9 +104,7 @@ void MenuNavigator::on_disable() {
 
 void MenuNavigator::step(UiDirection d) {
     Entity* cur = ui_selected(world());
-    const UiSelectable* self = cur ? cur->get<UiSelectable>() : nullptr;
-    UiSelectable* next = self ? self->neighbour(d) : nullptr;
-    if (next) start_routine(select_next_frame(world(), &next->entity()));
+    menu_step(*this, cur ? cur->get<UiSelectable>() : nullptr, d);
 }
 
 void MenuNavigator::late_update() {
@@ -116,9 +114,10 @@ void MenuNavigator::late_update() {
     }
     UiEventService* ui = ui_events(world());
     if (!ui) return;
-    // The stick steps once each time it is pushed out from the middle.
-    const Input in(world());
-    const Vec2 stick{in.axis("Joypad Left-Right"), in.axis("Joypad Up-Down")};
+    // The stick steps once each time it is pushed out from the middle. Only the stick: the
+    // d-pad's presses already step as direction actions, and a slider would take both.
+    const InputState& in = Input(world()).state();
+    const Vec2 stick{in.dead_zoned(PadAxis::LeftX), in.dead_zoned(PadAxis::LeftY)};
     const float push = std::max(std::abs(stick.x), std::abs(stick.y));
     if (push < stickStep * 0.5f) {
         stick_held_ = false;

@@ -23,8 +23,9 @@ class MenuBack : public Behaviour {
 };
 
 // On the UI: the direction actions and the pad's stick move the selection from any selected
-// element that does not move it itself (plain buttons, sliders, panels' buttons), and while a
-// menu is up and input is by keys or pad there is always a selected element.
+// element that does not move it itself (plain buttons, panels' buttons); a selected slider
+// takes the directions along it. While a menu is up and input is by keys or pad there is
+// always a selected element.
 class MenuNavigator : public Behaviour {
     RECESS_BEHAVIOUR(MenuNavigator, Behaviour)
   public:

@@ -5,6 +5,7 @@
 #include "game/screens/menu_keys.h"
 #include "game/screens/menus.h"
 #include "game/screens/selection_lists.h"
+#include "game/screens/sound_display_screen.h"
 #include "game/screens/version_label.h"
 
 namespace recess {
@@ -28,6 +29,7 @@ void register_menus_types() {
     register_type<VersionLabel>();
     register_type<MenuNavigator>();
     register_controls_screen_types();
+    register_sound_display_screen_types();
 }
 
 }  // namespace recess

@@ -44,9 +44,14 @@ void UIButtonEvents::on_action(const std::string& action, BUTTONSTATE state) {
     if (state != BUTTONSTATE::PRESS || ui_selected(world()) != &entity() ||
         !menu_direction(action, d))
         return;
-    const UiSelectable* self = entity().get<UiSelectable>();
-    UiSelectable* next = self ? self->neighbour(d) : nullptr;
-    if (next) start_routine(select_next_frame(world(), &next->entity()));
+    menu_step(*this, entity().get<UiSelectable>(), d);
+}
+
+void menu_step(Behaviour& owner, const UiSelectable* from, UiDirection d) {
+    // A selected slider takes the directions along it; the others move to a neighbour.
+    if (UiEventService* ui = ui_events(owner.world()); ui && ui->slide_selected(d)) return;
+    UiSelectable* next = from ? from->neighbour(d) : nullptr;
+    if (next) owner.start_routine(select_next_frame(owner.world(), &next->entity()));
 }
 
 bool menu_direction(const std::string& action, UiDirection& d) {

@@ -11,12 +11,17 @@
 
 namespace recess {
 
+class UiSelectable;
+
 // The menu direction a direction action names ("Up", "Down", "Left", "Right"); false for any
 // other action.
 bool menu_direction(const std::string& action, UiDirection& d);
 // Selects `next` a frame later, so the press that moved the selection does not reach the new
 // element's own handler as well.
 Routine select_next_frame(World& world, EntityRef next);
+// One menu step from `from` (the selected element, or null) that `owner` runs: a selected
+// slider takes a direction along it, any other direction selects the neighbour that way.
+void menu_step(Behaviour& owner, const UiSelectable* from, UiDirection d);
 
 class UIButtonEvents : public UISceneLoader, public UiPointerHandler, public UiSelectHandler {
     RECESS_BEHAVIOUR(UIButtonEvents, UISceneLoader)

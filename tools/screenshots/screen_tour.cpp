@@ -30,6 +30,16 @@ void play_by_touch(World& w) {
     if (auto* ui = w.find_first<UIManager>()) ui->ShowMenu("HUD");
 }
 
+// A panel the settings open, as its button opens it.
+void open_panel(World& w, const char* name) {
+    for (UITouchLayoutOpener* opener : w.find_all<UITouchLayoutOpener>())
+        if (opener->editor == name && opener->entity().active_in_hierarchy()) {
+            opener->Open();
+            tour_run(w, 0.5);
+            return;
+        }
+}
+
 void interstitial(World& w) {
     answer_consent(w);
     Entity* ad = w.spawn("Ads/Interstitial");
@@ -58,6 +68,12 @@ const TourStop kStops[] = {
          show(w, "SETTINGS");
          tour_run(w, 0.2);
          if (auto* opener = w.find_first<UITouchLayoutOpener>()) opener->Open();
+     }},
+    {"sound and display", "LEVEL 1",
+     [](World& w) {
+         show(w, "SETTINGS");
+         tour_run(w, 0.2);
+         open_panel(w, "SoundDisplay");
      }},
     {"levels", "LEVEL 1", [](World& w) { show(w, "Levels"); }},
     {"fight", "LEVEL 1", play_by_touch},

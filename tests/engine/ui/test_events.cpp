@@ -306,5 +306,71 @@ TEST(UiSliderDrag, ValueFollowsThePointerAlongItsDirection) {
     EXPECT_NEAR(slider.value, 0.75f, 1e-5f);
 }
 
+// A selected slider takes the keys and the pad along it a step at a time, also at an end (the
+// selection stays), and leaves the directions across it to the navigation. Every move by the
+// player reports the new value; showing a value does not.
+TEST(UiSliderKeys, StepsAlongItsDirectionAndReportsEachChange) {
+    UiScene s;
+    s.ui->navigate_with_keys = true;
+    auto& target = s.box("Target", {100, 100}, {10, 10}).add<MenuTarget>();
+    Entity& e = s.box("Volume", {400, 300}, {200, 40});
+    auto& slider = e.add<UiSlider>();
+    slider.value = 0.5f;
+    slider.on_change.push_back({.target = EntityRef(&target.entity()), .operation = "Volume"});
+    Entity& below = s.box("Below", {400, 200}, {200, 40});
+    below.add<UiPushButton>();
+    s.ui->set_selected(&e);
+    auto press = [&](Key k) {
+        s.queue->push(InputEvent::key_change(k, true));
+        s.frame();
+        s.queue->push(InputEvent::key_change(k, false));
+        s.frame();
+    };
+    press(Key::Right);
+    press(Key::PadLeft);
+    press(Key::PadLeft);
+    EXPECT_NEAR(slider.value, 0.4f, 1e-5f);
+    for (int i = 0; i < 6; ++i) press(Key::Left);
+    EXPECT_EQ(slider.value, 0);
+    EXPECT_EQ(s.ui->selected(), &e) << "a press at the end stays on the slider";
+    EXPECT_EQ(target.calls,
+              (std::vector<std::string>{"Volume 60", "Volume 50", "Volume 40", "Volume 30",
+                                        "Volume 20", "Volume 10", "Volume 0"}))
+        << "each change once, none at the end";
+    slider.set_value(0.9f);
+    EXPECT_EQ(target.calls.size(), 7u) << "the game showing a value is no change";
+    EXPECT_EQ(slider.change_count(), 7);
+
+    // Upright, the same slider steps with up and down; left and right are left alone.
+    slider.direction = UiFillDirection::BottomToTop;
+    EXPECT_TRUE(s.ui->slide_selected(UiDirection::Down));
+    EXPECT_NEAR(slider.value, 0.8f, 1e-5f);
+    EXPECT_FALSE(s.ui->slide_selected(UiDirection::Left));
+    slider.direction = UiFillDirection::LeftToRight;
+    press(Key::Down);
+    EXPECT_EQ(s.ui->selected(), &below) << "across it the selection moves";
+    // Not interactable, it takes nothing.
+    slider.interactable = false;
+    s.ui->set_selected(&e);
+    EXPECT_FALSE(slider.move(UiDirection::Right));
+}
+
+TEST(UiSliderKeys, ASnappingSliderSitsOnWholeStepsWhateverMovesIt) {
+    UiScene s;
+    Entity& e = s.box("Scale", {400, 300}, {200, 20});
+    auto& slider = e.add<UiSlider>();
+    slider.step = 0.25f;
+    slider.snap = true;
+    s.ui->pointer_down(0, UiScene::screen({340, 300}));  // 0.2 along: the nearest step
+    EXPECT_EQ(slider.value, 0.25f);
+    s.ui->pointer_move(0, UiScene::screen({365, 300}));  // 0.325: still the same step
+    EXPECT_EQ(slider.change_count(), 1);
+    s.ui->pointer_move(0, UiScene::screen({380, 300}));  // 0.4
+    EXPECT_EQ(slider.value, 0.5f);
+    s.ui->pointer_up(0, UiScene::screen({380, 300}));
+    EXPECT_TRUE(slider.move(UiDirection::Right));
+    EXPECT_EQ(slider.value, 0.75f);
+}
+
 }  // namespace
 }  // namespace recess::test

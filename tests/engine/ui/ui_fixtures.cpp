@@ -14,7 +14,8 @@ void Probe::describe(Schema<Probe>& s) {
 void MenuTarget::describe(Schema<MenuTarget>& s) {
     s.op("Play", &MenuTarget::Play)
         .op("ChangeYes", &MenuTarget::ChangeYes)
-        .op("ShowMenu", &MenuTarget::ShowMenu);
+        .op("ShowMenu", &MenuTarget::ShowMenu)
+        .op("Volume", &MenuTarget::Volume);
 }
 
 void register_ui_test_types() {

@@ -1,5 +1,6 @@
 #pragma once
 // Small components and a scene builder for the UI's tests.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ class MenuTarget : public Behaviour {
     void Play() { calls.push_back("Play"); }
     void ChangeYes(int x) { calls.push_back("ChangeYes " + std::to_string(x)); }
     void ShowMenu(std::string name) { calls.push_back("ShowMenu " + name); }
+    void Volume(float v) { calls.push_back("Volume " + std::to_string(std::lround(v * 100))); }
 };
 
 void register_ui_test_types();

@@ -15,6 +15,7 @@
 #include "engine/platform/ads/ad_views.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_component.h"
 #include "game/autoplay/taps.h"
 #include "game/frame/global_game_settings.h"
 #include "game/game.h"
@@ -92,9 +93,19 @@ struct Menus {
         std::set<Entity*> out;
         Entity* t = top();
         if (!t) return out;
-        for (UiPushButton* b : t->get_all_in_children<UiPushButton>())
-            if (b->usable() && b->navigable && ui().in_modal(b->entity())) out.insert(&b->entity());
+        for (UiSelectable* b : t->get_all_in_children<UiSelectable>())
+            if ((ui_is<UiPushButton>(*b) || ui_is<UiSlider>(*b)) && b->usable() && b->navigable &&
+                ui().in_modal(b->entity()))
+                out.insert(&b->entity());
         return out;
+    }
+    // A slider takes the directions along it: they move its value, not the selection.
+    static bool slides(const UiSelectable& s, UiDirection d) {
+        if (!ui_is<UiSlider>(s)) return false;
+        const bool horizontal =
+            static_cast<const UiSlider&>(s).direction == UiFillDirection::LeftToRight ||
+            static_cast<const UiSlider&>(s).direction == UiFillDirection::RightToLeft;
+        return horizontal == (d == UiDirection::Left || d == UiDirection::Right);
     }
     // The moves from `from`, as the direction keys make them.
     std::map<Entity*, std::pair<Entity*, UiDirection>> paths(Entity* from) {
@@ -107,7 +118,8 @@ struct Menus {
             auto* s = at->get<UiSelectable>();
             if (!s) continue;
             for (UiDirection d : kDirections)
-                if (UiSelectable* n = s->neighbour(d); n && !came.count(&n->entity())) {
+                if (UiSelectable* n = s->neighbour(d);
+                    n && !came.count(&n->entity()) && !slides(*s, d)) {
                     came[&n->entity()] = {at, d};
                     todo.push_back(&n->entity());
                 }
@@ -166,6 +178,12 @@ const Way kWays[] = {
      1,
      {"settings", "controls", "pad"},
      "ControlsScreen",
+     "SETTINGS"},
+    {"the sound and display panel",
+     "LEVEL 1",
+     1,
+     {"settings", "sound & display"},
+     "SoundDisplay",
      "SETTINGS"},
     {"the touch layout editor",
      "LEVEL 1",

@@ -1,99 +1,14 @@
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/app/app.h"
-#include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/store/progress_store.h"
-#include "engine/ui/ui.h"
-#include "game/game.h"
 #include "game/input/bindings.h"
-#include "game/input/input_manager.h"
-#include "game/screens/ui_manager.h"
+#include "tests/game/touch_play/shipped_game.h"
 
 namespace recess::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The first level with its shipped UI on a store file; keys, pad buttons and taps scripted.
-struct Game {
-    explicit Game(const std::string& store_path, const AppOptions& app = {}, bool script = true) {
-        w = make_game_world(WorldOptions{.store_path = store_path, .log_to_stderr = false}, app);
-        if (script)
-            queue = &w->service<InputService>()->set_source(std::make_unique<QueueSource>());
-        subs.push_back(
-            InputManager::onInputEvent(*w).subscribe([this](const std::string& a, BUTTONSTATE s) {
-                if (s == BUTTONSTATE::PRESS) actions.push_back(a);
-            }));
-        EXPECT_TRUE(w->load_scene_now("LEVEL 1"));
-        run(6);
-    }
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i) w->frame(1.0f / 60);
-    }
-    void show(const char* screen) {
-        w->find_first<UIManager>()->ShowMenu(screen);
-        run(40);
-    }
-    void press(Key k) {
-        queue->push(InputEvent::key_change(k, true));
-        run(1);
-        queue->push(InputEvent::key_change(k, false));
-        run(1);
-    }
-    void tap_button(const char* name) {
-        Entity* e = w->find(name);
-        UiPlacement p;
-        if (!e || !ui_placement(*e, ui_events(*w)->screen_size(), p)) {
-            ADD_FAILURE() << name;
-            return;
-        }
-        const Vec2 at = p.to_screen(p.local.center());
-        queue->push(InputEvent::touch_change(1, TouchPhase::Began, at));
-        run(1);
-        queue->push(InputEvent::touch_change(1, TouchPhase::Ended, at));
-        run(1);
-    }
-    std::string shown(const char* row) {
-        Entity* r = w->find(row);
-        Entity* b = r ? r->find_child("Binding") : nullptr;
-        return b && b->get<UiLabel>() ? b->get<UiLabel>()->text : "(no row)";
-    }
-    // The actions one press of `k` raises in the fight.
-    std::vector<std::string> heard(Key k) {
-        actions.clear();
-        press(k);
-        return actions;
-    }
-    bool punches(Key k) {
-        auto a = heard(k);
-        return std::find(a.begin(), a.end(), "Punch") != a.end();
-    }
-
-    std::unique_ptr<World> w;
-    QueueSource* queue = nullptr;
-    std::vector<Subscription> subs;
-    std::vector<std::string> actions;
-};
-
-class ControlsScreen : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "recess-controls-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string store() const { return (dir / "progress.db").string(); }
-    fs::path dir;
-};
+using ControlsScreen = StoreFolder;
 
 TEST_F(ControlsScreen, RebindsKeysAndButtonsForTheFightAndKeepsThemForTheNextLaunch) {
     {
