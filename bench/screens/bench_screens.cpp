@@ -1,6 +1,6 @@
 // The screens' and sounds' costs per request: a screen change on the shipped UI, a frame of the
-// first screen with its banner, a flat sound, and a positional request dropped by its entry's
-// interval (the common case while blows land).
+// first screen with its banner, a frame of the pause's moves page, a flat sound, and a
+// positional request dropped by its entry's interval (the common case while blows land).
 #include <benchmark/benchmark.h>
 
 #include "engine/app/app.h"
@@ -16,7 +16,9 @@
 #include "game/game.h"
 #include "game/input/input.h"
 #include "game/input/input_manager.h"
+#include "game/input/touch_layout.h"
 #include "game/props/props.h"
+#include "game/screens/menus.h"
 #include "game/screens/screens.h"
 #include "game/screens/ui_manager.h"
 
@@ -111,6 +113,39 @@ void BM_FirstScreenFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstScreenFrame)->Arg(1)->Arg(0);
+
+// One frame of the pause with its MOVES page open (range 1) or of the plain pause (range 0, for
+// the ratio), in the fight of the street, by keys: the World's frame and the UI's draw list of a
+// 1280x720 picture. The page rebuilds its lines only when the device or the bindings change.
+void BM_PauseMovesPageFrame(benchmark::State& state) {
+    const bool moves = state.range(0) == 1;
+    auto world = make_game_world(quiet());
+    world->store().set("GDPR", 1);
+    if (!world->load_scene_now("LEVEL 1")) {
+        state.SkipWithError("LEVEL 1 did not load");
+        return;
+    }
+    world->find_first<UIManager>()->ShowMenu(screens::HUD);
+    if (auto* input = world->find_first<InputManager>()) input->inputType = INPUTTYPE::KEYBOARD;
+    for (int i = 0; i < 60; ++i) world->frame(1.0f / 60);
+    world->find_first<PauseGame>()->OpenPause();
+    for (int i = 0; i < 30; ++i) world->frame(1.0f / 60);
+    if (moves) {
+        for (UITouchLayoutOpener* o : world->find_all<UITouchLayoutOpener>())
+            if (o->editor == "MovesPage" && o->entity().active_in_hierarchy()) o->Open();
+        for (int i = 0; i < 10; ++i) world->frame(1.0f / 60);
+        if (!world->find("MovesPage")) {
+            state.SkipWithError("no moves page");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        world->frame(1.0f / 60);
+        UiDrawList items = build_ui_draw_list(*world, 1280, 720);
+        benchmark::DoNotOptimize(items);
+    }
+}
+BENCHMARK(BM_PauseMovesPageFrame)->Arg(1)->Arg(0);
 
 AudioPlayer& shipped_player(World& world) {
     world.add_service<AudioService>(world);

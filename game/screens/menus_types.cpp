@@ -4,6 +4,7 @@
 #include "game/screens/controls_screen.h"
 #include "game/screens/menu_keys.h"
 #include "game/screens/menus.h"
+#include "game/screens/moves_page.h"
 #include "game/screens/selection_lists.h"
 #include "game/screens/sound_display_screen.h"
 #include "game/screens/version_label.h"
@@ -30,6 +31,7 @@ void register_menus_types() {
     register_type<MenuNavigator>();
     register_controls_screen_types();
     register_sound_display_screen_types();
+    register_moves_page_types();
 }
 
 }  // namespace recess

@@ -40,6 +40,17 @@ void open_panel(World& w, const char* name) {
         }
 }
 
+// The pause's moves page in the fight, as the device in use shows it.
+void moves_page(World& w, INPUTTYPE device) {
+    play_by_touch(w);
+    tour_run(w, 1.0);
+    if (auto* p = w.find_first<PauseGame>()) p->OpenPause();
+    tour_run(w, 0.3);
+    open_panel(w, "MovesPage");
+    if (auto* input = w.find_first<InputManager>()) input->inputType = device;
+    tour_run(w, 0.2);
+}
+
 void interstitial(World& w) {
     answer_consent(w);
     Entity* ad = w.spawn("Ads/Interstitial");
@@ -83,6 +94,9 @@ const TourStop kStops[] = {
          tour_run(w, 1.0);
          if (auto* p = w.find_first<PauseGame>()) p->OpenPause();
      }},
+    {"moves by keys", "LEVEL 1", [](World& w) { moves_page(w, INPUTTYPE::KEYBOARD); }},
+    {"moves by pad", "LEVEL 1", [](World& w) { moves_page(w, INPUTTYPE::JOYPAD); }},
+    {"moves by touch", "LEVEL 1", [](World& w) { moves_page(w, INPUTTYPE::TOUCHSCREEN); }},
     {"game over", "LEVEL 1", [](World& w) { show(w, "GameOver"); }},
     {"level complete", "LEVEL 1", [](World& w) { show(w, "LevelComplete"); }},
     {"win", "LEVEL 1", [](World& w) { show(w, "Win"); }},

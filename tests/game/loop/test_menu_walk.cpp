@@ -192,6 +192,7 @@ const Way kWays[] = {
      "TouchLayoutEditor",
      "ControlsScreen"},
     {"the pause", "LEVEL 1", 1, {"play", "<pause>"}, "Pause", "HUD"},
+    {"the moves page", "LEVEL 1", 1, {"play", "<pause>", "moves"}, "MovesPage", "Pause"},
     {"the course's first screen", "COURSE 1", 1, {}, "FarstScren", nullptr},
     {"the level list from the course", "COURSE 1", 1, {"levels"}, "Levels", "FarstScren"},
     {"the settings from the course", "COURSE 1", 1, {"settings"}, "SETTINGS", "FarstScren"},
