@@ -18,7 +18,18 @@ PAIRS.append(("a course frame with the best run's ghost against one without",
               "BM_CourseFrameNearTheEnd/ghost:1", "BM_CourseFrameNearTheEnd/ghost:0", 1.1))
 
 
-def medians(folder):
+# (what, benchmark, figure, unit, goal, judged on): the whole program as a process, over its
+# repetitions; "real_time" is each run's wall time, any other figure a counter of the run.
+PROCESS = [
+    ("boot to the first screen headless", "BM_BootToFirstScreen", "real_time", "ms", 20.0,
+     "median"),
+    ("peak memory over a ten-level autoplay", "BM_PeakMemoryTenLevels", "peak_MiB", "MiB", 24.0,
+     "max"),
+]
+
+
+def aggregates(folder):
+    """Every aggregate of every benchmark: {(name without /iterations and /repeats, aggregate): run}."""
     found = {}
     for f in pathlib.Path(folder).glob("*.json"):
         try:
@@ -26,13 +37,33 @@ def medians(folder):
         except (OSError, ValueError):
             continue
         for b in data.get("benchmarks", []):
-            if b.get("aggregate_name") == "median":
-                found[b["run_name"]] = b["real_time"]
+            if "aggregate_name" in b:
+                name = b["run_name"].split("/iterations:")[0].split("/repeats:")[0]
+                found[(name, b["aggregate_name"])] = b
+                found[(b["run_name"], b["aggregate_name"])] = b
     return found
+
+
+def medians(folder):
+    return {name: b["real_time"] for (name, agg), b in aggregates(folder).items()
+            if agg == "median"}
+
+
+def print_process(folder):
+    found = aggregates(folder)
+    for what, name, figure, unit, goal, judged in PROCESS:
+        runs = {agg: found.get((name, agg), {}).get(figure) for agg in ("min", "median", "max")}
+        if any(v is None for v in runs.values()):
+            continue
+        met = "met" if runs[judged] <= goal else "not met"
+        print(f"{what}: min {runs['min']:.1f} / median {runs['median']:.1f} / max {runs['max']:.1f} "
+              f"{unit} (goal <= {goal:g} {unit} at the {judged}, {met})")
 
 
 def main():
     found = medians(sys.argv[1])
+    print("== the whole program as a process")
+    print_process(sys.argv[1])
     print("== ratios (medians)")
     for what, name, floor, goal in PAIRS:
         if name not in found or floor not in found or found[floor] <= 0:

@@ -1,7 +1,11 @@
 #include "engine/core/json_text.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace recess {
 
@@ -21,9 +25,59 @@ std::string where(const std::string& text, size_t byte) {
     return std::to_string(line) + ":" + std::to_string(col);
 }
 
+// The deepest nesting of brackets outside strings. It sees what the parser sees up to the first
+// fault, so a text under the limit here is one the parser never has to cut.
+int bracket_depth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) deepest = depth;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
+bool read_whole_file(const std::string& path, std::string& out) {
+    out.clear();
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) return false;
+    // One read of the size the file has; whatever it has beyond that (it grew), after it. A
+    // folder opens and reads as nothing, as a stream reads it.
+    struct stat st {};
+    size_t got = 0;
+    if (fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        out.resize(static_cast<size_t>(st.st_size));
+        got = std::fread(out.data(), 1, out.size(), f.get());
+        out.resize(got);
+    }
+    char more[4096];
+    while ((got = std::fread(more, 1, sizeof more, f.get())) > 0) out.append(more, got);
+    return true;
+}
+
 std::optional<nlohmann::json> parse_json_text(const std::string& text, std::string& error) {
+    // Nearly every file is far shallower than the limit and is parsed without a callback per
+    // value (a fifth of the parse); only one that reaches the limit goes through the cutting one.
+    if (bracket_depth(text) < kMaxJsonDepth) {
+        try {
+            return nlohmann::json::parse(text);
+        } catch (const nlohmann::json::exception&) {
+            // Told below, with its place, by the same parse that reports every other fault.
+        }
+    }
     bool too_deep = false;
     size_t deep_at = 0;
     // Past the limit nothing is kept, so a hostile file cannot build a deep tree either.

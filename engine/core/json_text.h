@@ -13,6 +13,9 @@ inline constexpr int kMaxJsonDepth = 64;
 // The parsed document, or nothing with `error` set to "line:col: what is wrong".
 std::optional<nlohmann::json> parse_json_text(const std::string& text, std::string& error);
 
+// A whole file into `out` with one read; false (and `out` empty) when it cannot be read.
+bool read_whole_file(const std::string& path, std::string& out);
+
 // The value as JSON text, cut after `max_chars` with "..." (an error line stays one short line).
 std::string json_excerpt(const nlohmann::json& j, size_t max_chars = 60);
 

@@ -1,6 +1,5 @@
 #include "engine/core/project.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_text.h"
@@ -37,9 +36,8 @@ ProjectSettings ProjectSettings::defaults() {
 
 ProjectSettings ProjectSettings::load(const std::string& path, Log& log) {
     ProjectSettings p = defaults();
-    std::ifstream in(path);
-    if (!in) return p;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!read_whole_file(path, text)) return p;
     std::string error;
     std::optional<nlohmann::json> parsed = parse_json_text(text, error);
     if (!parsed || !parsed->is_object()) {

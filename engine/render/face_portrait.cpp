@@ -153,19 +153,33 @@ std::vector<uint8_t> draw_face(const FaceLook& look, int size) {
     return px;
 }
 
-const std::vector<uint8_t>& drawn_face(const FaceLook& look, int size) {
-    struct Drawn {
-        FaceLook look;
-        int size;
-        std::vector<uint8_t> rgba;
-    };
+namespace {
+
+struct Drawn {
+    FaceLook look;
+    int size;
+    std::vector<uint8_t> rgba;
+    std::string name;
+};
+
+const Drawn& drawn(const FaceLook& look, int size) {
     static std::mutex lock;          // balance runs play Worlds on several threads
-    static std::deque<Drawn> drawn;  // a deque keeps earlier entries where they are
+    static std::deque<Drawn> faces;  // a deque keeps earlier entries where they are
     std::lock_guard<std::mutex> hold(lock);
-    for (const Drawn& d : drawn)
-        if (d.size == size && d.look == look) return d.rgba;
-    drawn.push_back({look, size, draw_face(look, size)});
-    return drawn.back().rgba;
+    for (const Drawn& d : faces)
+        if (d.size == size && d.look == look) return d;
+    faces.push_back({look, size, draw_face(look, size), "face/" + std::to_string(faces.size())});
+    return faces.back();
+}
+
+}  // namespace
+
+const std::vector<uint8_t>& drawn_face(const FaceLook& look, int size) {
+    return drawn(look, size).rgba;
+}
+
+const std::string& drawn_face_name(const FaceLook& look, int size) {
+    return drawn(look, size).name;
 }
 
 void FacePortrait::late_update() {
@@ -189,12 +203,16 @@ void FacePortrait::late_update() {
     if (!figure) return;
     const FaceLook look = face_look(*figure);
     if (!drawn_ || !(look == shown_)) {
-        // A new name for every new face: the renderer keeps a copy of each picture by name.
-        name_ = "face/" + std::to_string(entity().id().index) + "-" + std::to_string(++faces_);
-        Picture p;
-        p.width = p.height = std::max(8, size);
-        p.rgba = drawn_face(look, size);
-        world().resources().put_picture(name_, std::move(p));
+        // The renderer keeps a copy of each picture by name, and so does the World: a name per
+        // look and size holds each face once, however often the portraits change (a copy per
+        // change grew by 64 KB with every enemy a fight showed).
+        name_ = drawn_face_name(look, size);
+        if (!world().resources().has_picture(name_)) {
+            Picture p;
+            p.width = p.height = std::max(8, size);
+            p.rgba = drawn_face(look, size);
+            world().resources().put_picture(name_, std::move(p));
+        }
         shown_ = look;
         drawn_ = true;
     }

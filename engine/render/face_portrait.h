@@ -33,6 +33,8 @@ std::vector<uint8_t> draw_face(const FaceLook& look, int size);
 // The same picture, drawn once per look and size for the whole process (a face takes some
 // milliseconds to draw; every World after the first, and every card of a look, reuses it).
 const std::vector<uint8_t>& drawn_face(const FaceLook& look, int size);
+// The name that picture goes by in every World, one per look and size.
+const std::string& drawn_face_name(const FaceLook& look, int size);
 
 class FacePortrait : public Behaviour {
     RECESS_BEHAVIOUR(FacePortrait, Behaviour)
@@ -45,7 +47,6 @@ class FacePortrait : public Behaviour {
   private:
     FaceLook shown_{};
     bool drawn_ = false;
-    int faces_ = 0;
     EntityRef found_;
     std::string name_;
 };

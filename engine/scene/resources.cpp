@@ -3,7 +3,6 @@
 #include <stb/stb_image.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -90,7 +89,9 @@ class ParsedFiles {
 };
 
 ParsedFiles& parsed_files() {
-    static ParsedFiles files;
+    // Kept to the end of the process and never taken apart: freeing its hundred thousand small
+    // nodes at exit took a tenth of a headless start, for memory the exit gives back anyway.
+    static ParsedFiles& files = *new ParsedFiles;
     return files;
 }
 
@@ -100,9 +101,8 @@ const nlohmann::json* Resources::json(const std::string& rel) {
     auto it = json_cache_.find(rel);
     if (it != json_cache_.end()) return it->second.get();
     const std::string file = path(rel);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!read_whole_file(file, text)) return nullptr;
     std::shared_ptr<const nlohmann::json> doc = parsed_files().find(file, text);
     if (!doc) {
         std::string error;
@@ -509,9 +509,8 @@ std::optional<std::string> Resources::text(const std::string& name) {
     auto it = texts_.find(name);
     if (it != texts_.end()) return it->second;
     if (!safe_name(name)) return std::nullopt;
-    std::ifstream in(path("resources/" + name + ".txt"), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string t;
+    if (!read_whole_file(path("resources/" + name + ".txt"), t)) return std::nullopt;
     texts_[name] = t;
     return t;
 }

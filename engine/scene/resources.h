@@ -44,6 +44,7 @@ class Resources {
     const Picture* picture(const std::string& name);           // content/resources/<name>.png
     // A picture made while the game runs (a fighter's face), found by picture() from now on.
     void put_picture(const std::string& name, Picture picture);
+    bool has_picture(const std::string& name) const { return pictures_.count(name) != 0; }
     // A parsed JSON file relative to content/, or null (with one error line) when missing/bad.
     const nlohmann::json* json(const std::string& relative_path);
     std::string path(const std::string& relative) const { return dir_ + "/" + relative; }

@@ -128,6 +128,24 @@ TEST(App, ADisplayThatCannotBeOpenedIsNoWindow) {
         << r.out;
 }
 
+// SDL and the fifty libraries behind it are opened by the first call into SDL: a headless run
+// never makes one, a run that looks for a window does. The loader's own trace says which.
+TEST(App, OnlyARunThatLooksForAWindowLoadsSdl) {
+    const std::string args = std::string("--scene empty --frames 2 --store :memory: --content '") +
+                             TEST_CONTENT_DIR + "'";
+    RunResult headless = run_env("LD_DEBUG=libs", "--headless " + args);
+    EXPECT_EQ(headless.code, 0) << headless.out;
+    EXPECT_NE(headless.out.find("libsqlite3"), std::string::npos) << "no trace: " << headless.out;
+    EXPECT_EQ(headless.out.find("libSDL2"), std::string::npos) << headless.out;
+    RunResult window =
+        run_env("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:97 LD_DEBUG=libs", args);
+    EXPECT_EQ(window.code, 1) << window.out;
+    EXPECT_NE(window.out.find("libSDL2"), std::string::npos) << window.out;
+    EXPECT_NE(window.out.find("recess: no window (the display ':97' cannot be opened"),
+              std::string::npos)
+        << window.out;
+}
+
 TEST(App, DumpStoreListsEveryKeySortedAtExit) {
     auto path = std::filesystem::temp_directory_path() / scratch("recess_app_dump.db");
     std::filesystem::remove(path);

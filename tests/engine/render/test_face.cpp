@@ -65,6 +65,10 @@ TEST(Face, EachLookIsDrawnOnce) {
     EXPECT_NE(&drawn_face(b, kSize), &first);
     EXPECT_NE(drawn_face(b, kSize), first);
     EXPECT_NE(&drawn_face(a, kSize / 2), &first);
+    // One name per picture, so a World that shows a face again holds it once.
+    EXPECT_EQ(drawn_face_name(a, kSize), drawn_face_name(a, kSize));
+    EXPECT_NE(drawn_face_name(a, kSize), drawn_face_name(b, kSize));
+    EXPECT_NE(drawn_face_name(a, kSize), drawn_face_name(a, kSize / 2));
 }
 
 }  // namespace
