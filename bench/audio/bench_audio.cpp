@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
@@ -119,6 +122,43 @@ void BM_ServiceFrame32Sources(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ServiceFrame32Sources)->Unit(benchmark::kMicrosecond);
+
+// Every shipped sound file, read into memory once.
+const std::vector<std::pair<std::string, std::vector<uint8_t>>>& shipped_sounds() {
+    static const auto files = [] {
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+        for (auto& e :
+             std::filesystem::directory_iterator(std::string(RECESS_CONTENT_DIR) + "/sounds")) {
+            const std::string ext = e.path().extension().string();
+            if (ext != ".ogg" && ext != ".wav") continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            out.emplace_back(e.path().filename().string(),
+                             std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+        }
+        return out;
+    }();
+    return files;
+}
+
+// What a World with sound on spends decoding the whole set (once per process: the clips are
+// kept), and what a silent run or the content check spends reading only the lengths.
+void BM_ReadShippedSounds(benchmark::State& state) {
+    const ClipDetail detail = state.range(0) ? ClipDetail::samples : ClipDetail::length_only;
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds = 0;
+        for (const auto& [name, bytes] : shipped_sounds()) {
+            std::string error;
+            auto clip = AudioClip::read_memory(bytes.data(), bytes.size(), name, detail, error);
+            if (!clip) state.SkipWithError(error.c_str());
+            if (clip) seconds += clip->length();
+            benchmark::DoNotOptimize(clip);
+        }
+    }
+    state.counters["files"] = double(shipped_sounds().size());
+    state.counters["audio_s"] = seconds;
+}
+BENCHMARK(BM_ReadShippedSounds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace recess

@@ -146,13 +146,22 @@ class Checker {
                file + ": asset '" + type + "'");
     }
 
-    // Every WAV under sounds/ must be readable, used or not: a broken one fails at play time.
+    // Every sound file under sounds/ must be readable, used or not: a broken one fails at play
+    // time. (Of NAME.ogg and NAME.wav the game plays the first; a WAV beside an Ogg file of the
+    // same name is checked on its own.)
     void sound_files(const std::string& dir) {
         std::error_code ec;
         for (auto& entry : fs::recursive_directory_iterator(fs::path(dir) / "sounds", ec)) {
-            if (!entry.is_regular_file() || entry.path().extension() != ".wav") continue;
+            if (!entry.is_regular_file()) continue;
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".ogg" && ext != ".wav") continue;
             std::string rel = fs::relative(entry.path(), fs::path(dir) / "sounds").generic_string();
-            readable_sound(rel.substr(0, rel.size() - 4));
+            const std::string stem = rel.substr(0, rel.size() - 4);
+            if (ext == ".ogg" ||
+                !fs::exists(entry.path().parent_path() / (entry.path().stem().string() + ".ogg")))
+                readable_sound(stem);
+            else
+                readable_file(entry.path().string());
         }
     }
 
@@ -285,7 +294,7 @@ class Checker {
         if (kind == "scene") return r.has_scene(name) ? "" : "no scene named " + quoted;
         if (kind == "resource") {
             if (!Resources::safe_name(name)) return "no resource named " + quoted;
-            if (fs::exists(r.path("sounds/" + name + ".wav"))) return readable_sound(name);
+            if (!sound_file(r.path("sounds/" + name)).empty()) return readable_sound(name);
             for (const char* ext : {".png", ".txt", ".json"})
                 if (fs::exists(r.path("resources/" + name + ext))) return "";
             if (fs::exists(r.path("resources/controllers/" + name + ".json"))) return "";
@@ -297,25 +306,30 @@ class Checker {
         return it->second.count(name) ? "" : "no " + kind + " named " + quoted;
     }
 
-    // "" when content/sounds/NAME.wav is there and reads as a sound.
+    // "" when content/sounds/NAME.ogg (or .wav) is there and reads as a sound.
     std::string readable_sound(const std::string& name) {
         auto it = sounds_.find(name);
         if (it != sounds_.end()) return it->second;
         std::string why;
-        std::string p = world_.resources().path("sounds/" + name + ".wav");
-        if (!Resources::safe_name(name) || !fs::exists(p)) {
+        std::string p =
+            Resources::safe_name(name) ? sound_file(world_.resources().path("sounds/" + name)) : "";
+        if (p.empty())
             why = "no sound named \"" + name.substr(0, 80) + "\" (sounds/" + name.substr(0, 80) +
-                  ".wav)";
-        } else {
-            std::string error;
-            // The header says everything a check needs (format, rate, channels, length); the
-            // samples are not decoded.
-            if (!AudioClip::read_wav(p, ClipDetail::length_only, error)) why = error;
-            if (!why.empty()) world_.log().error(error);  // once, for the file itself
-            why = why.empty() ? "" : "the sound \"" + name + "\" is not readable";
-        }
+                  ".ogg or .wav)";
+        else if (!readable_file(p))
+            why = "the sound \"" + name + "\" is not readable";
         sounds_[name] = why;
         return why;
+    }
+
+    // Whether the file reads as a sound; when not, one error line for the file itself.
+    bool readable_file(const std::string& path) {
+        std::string error;
+        // The header (and an Ogg file's last page) says everything a check needs: format, rate,
+        // channels, length. The samples are not decoded.
+        if (AudioClip::read(path, ClipDetail::length_only, error)) return true;
+        world_.log().error(error);
+        return false;
     }
 
     World& world_;

@@ -7,9 +7,10 @@
 
 namespace recess {
 
-// Kinds the runtime resolves by itself: "sound" (content/sounds/NAME.wav, readable), "template",
-// "scene", "resource" (any sound, picture, text or JSON resource) and "parameter" (a parameter or
-// trigger of some animation controller). The game adds its own kinds ("screen", "action", ...).
+// Kinds the runtime resolves by itself: "sound" (content/sounds/NAME.ogg or .wav, readable),
+// "template", "scene", "resource" (any sound, picture, text or JSON resource) and "parameter" (a
+// parameter or trigger of some animation controller). The game adds its own kinds ("screen",
+// "action", ...).
 struct ContentNames {
     // A field of components (or settings assets) of `type`: `path` is the field, then record
     // fields inside it separated by dots ("AudioList.name"); lists are walked.

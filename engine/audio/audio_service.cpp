@@ -28,8 +28,7 @@ AudioService::~AudioService() {
 
 std::shared_ptr<const AudioClip> AudioService::clip(std::string_view name, const Entity* wanted_by,
                                                     std::string_view use) {
-    std::string_view stem = name;
-    if (stem.size() > 4 && stem.substr(stem.size() - 4) == ".wav") stem.remove_suffix(4);
+    const std::string_view stem = sound_stem(name);
     // Looked up without building a string: sounds are asked for many times a second.
     auto it = clips_.find(stem);
     if (it != clips_.end()) return it->second;
@@ -41,11 +40,12 @@ std::shared_ptr<const AudioClip> AudioService::clip(std::string_view name, const
     if (!Resources::safe_name(key))
         error = "'" + std::string(name) + "' is not a clip name (a path inside " + dir_ +
                 ", without ..)";
+    else if (std::string file = sound_file(dir_ + "/" + key); file.empty())
+        error = dir_ + "/" + key + ".ogg: cannot be opened (nor " + key + ".wav)";
     else
         // Kept at the file's own rate (the mixer plays any rate), so nothing is converted;
         // a run nobody hears needs only how long each sound lasts.
-        c = AudioClip::read_wav(dir_ + "/" + key + ".wav",
-                                audible() ? ClipDetail::samples : ClipDetail::length_only, error);
+        c = AudioClip::read(file, audible() ? ClipDetail::samples : ClipDetail::length_only, error);
     if (!c) {
         std::string who;
         if (wanted_by) who = " for '" + wanted_by->name() + "' AudioSource " + std::string(use);
@@ -64,8 +64,7 @@ void AudioService::start_offline_mix() {
 }
 
 bool AudioService::has_clip(std::string_view name) const {
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".wav") name.remove_suffix(4);
-    return clips_.find(name) != clips_.end();
+    return clips_.find(sound_stem(name)) != clips_.end();
 }
 
 int AudioService::group(const std::string& name) {

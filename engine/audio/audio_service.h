@@ -33,8 +33,9 @@ class AudioService : public Service {
     explicit AudioService(World& world, AudioOptions options = {});
     ~AudioService() override;
 
-    // "PunchHit1" (or "PunchHit1.wav") from the sounds folder, read once. A missing or bad file
-    // is one error line, naming the source's object and `use` when given, and null from then on.
+    // "PunchHit1" (or "PunchHit1.ogg", "PunchHit1.wav") from the sounds folder, read once. A
+    // missing or bad file is one error line, naming the source's object and `use` when given, and
+    // null from then on.
     std::shared_ptr<const AudioClip> clip(std::string_view name, const Entity* wanted_by = nullptr,
                                           std::string_view use = "");
 

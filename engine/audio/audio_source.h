@@ -18,10 +18,10 @@ class AudioService;
 class AudioSource : public Behaviour {
     RECESS_BEHAVIOUR(AudioSource, Behaviour)
   public:
-    ResourceRef clip;           // sound clip by name: "PunchHit1" is content/sounds/PunchHit1.wav
-    float volume = 1;           // 0..1; also scales the one-shots playing on this source
-    float pitch = 1;            // playback speed
-    bool loop = false;          // the clip of play() repeats; one-shots never do
+    ResourceRef clip;   // sound clip by name: "PunchHit1" is content/sounds/PunchHit1.ogg (or .wav)
+    float volume = 1;   // 0..1; also scales the one-shots playing on this source
+    float pitch = 1;    // playback speed
+    bool loop = false;  // the clip of play() repeats; one-shots never do
     bool play_on_awake = true;  // play() each time the source is enabled
     float spatial_blend = 0;    // 0 flat .. 1 placed at the object
     float min_distance = 1;     // full loudness inside, falling as min/d beyond

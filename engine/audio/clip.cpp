@@ -4,17 +4,25 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+
+// The implementation is in the stb library the project links.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+#include "engine/audio/ogg_pages.h"
 
 namespace recess {
 
 namespace {
 
 // Ten minutes of stereo at 48 kHz in 32-bit samples; anything larger is not a game sound.
-constexpr int64_t kMaxWavBytes = 256ll * 1024 * 1024;
+constexpr int64_t kMaxFileBytes = 256ll * 1024 * 1024;
 // A length-only read looks at the file's start: the chunks before the samples live there.
 constexpr size_t kHeaderBytes = 64 * 1024;
 
@@ -71,7 +79,7 @@ std::string read_format(const uint8_t* f, size_t length, WavFormat& w) {
 // "" with data_at == 0 then means the start was too short to tell.
 std::string read_header(const uint8_t* data, size_t size, size_t total, WavFormat& w) {
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
-        return "is not a WAV file (no RIFF/WAVE header)";
+        return "is not a sound file (neither Ogg Vorbis nor WAV)";
     bool fmt = false;
     for (size_t at = 12; at + 8 <= total;) {
         if (at + 8 > size) return "";
@@ -134,35 +142,107 @@ float sample_at(const uint8_t* p, const WavFormat& w) {
     }
 }
 
-// One float per frame and output channel: more than two channels fold, even ones to the left
-// and odd ones to the right.
-std::vector<float> decode(const uint8_t* data, const WavFormat& w, int out_channels) {
-    const size_t n = w.frames();
-    std::vector<float> out(n * size_t(out_channels));
-    const size_t frame_bytes = size_t(w.channels * w.bytes_per_sample);
-    const uint8_t* p = data + w.data_at;
-    for (size_t i = 0; i < n; ++i, p += frame_bytes) {
-        if (w.channels <= 2) {
-            for (int c = 0; c < w.channels; ++c)
-                out[i * size_t(out_channels) + size_t(c)] =
-                    sample_at(p + c * w.bytes_per_sample, w);
-            continue;
-        }
-        float side[2] = {0, 0};
-        for (int c = 0; c < w.channels; ++c)
-            side[c & 1] += sample_at(p + c * w.bytes_per_sample, w);
-        out[2 * i] = side[0] / float((w.channels + 1) / 2);
-        out[2 * i + 1] = side[1] / float(w.channels / 2);
+// One output frame of `channels` input samples: more than two channels fold, even ones to the
+// left and odd ones to the right.
+void fold_frame(const float* in, int channels, float* out) {
+    if (channels <= 2) {
+        for (int c = 0; c < channels; ++c) out[c] = in[c];
+        return;
     }
-    // A float file may carry NaN or huge values; one such sample would poison the whole mix.
-    for (float& s : out)
+    float side[2] = {0, 0};
+    for (int c = 0; c < channels; ++c) side[c & 1] += in[c];
+    out[0] = side[0] / float((channels + 1) / 2);
+    out[1] = side[1] / float(channels / 2);
+}
+
+// A file may carry NaN or huge values; one such sample would poison the whole mix.
+void make_safe(std::vector<float>& samples) {
+    for (float& s : samples)
         if (!std::isfinite(s))
             s = 0;
         else if (s > 4.f)
             s = 4.f;
         else if (s < -4.f)
             s = -4.f;
+}
+
+std::vector<float> decode(const uint8_t* data, const WavFormat& w, int out_channels) {
+    const size_t n = w.frames();
+    std::vector<float> out(n * size_t(out_channels));
+    const size_t frame_bytes = size_t(w.channels * w.bytes_per_sample);
+    const uint8_t* p = data + w.data_at;
+    float frame[ClipBounds::kMaxChannels];
+    for (size_t i = 0; i < n; ++i, p += frame_bytes) {
+        for (int c = 0; c < w.channels; ++c) frame[c] = sample_at(p + c * w.bytes_per_sample, w);
+        fold_frame(frame, w.channels, &out[i * size_t(out_channels)]);
+    }
+    make_safe(out);
     return out;
+}
+
+// Ogg Vorbis through stb_vorbis. The decoder works inside one block of memory given to it, so
+// a file whose headers ask for absurd tables fails to open instead of taking the machine's
+// memory; the game's files need a few hundred kilobytes of it.
+constexpr int kVorbisMemory = 4 * 1024 * 1024;
+
+bool is_ogg(const uint8_t* bytes, size_t size) {
+    return size >= 4 && std::memcmp(bytes, "OggS", 4) == 0;
+}
+
+std::string read_vorbis(const uint8_t* bytes, size_t size, AudioClip& clip, ClipDetail detail) {
+    if (size > size_t(std::numeric_limits<int>::max())) return "is too large for an Ogg file";
+    if (std::string why = check_ogg_pages(bytes, size); !why.empty()) return why;
+    std::unique_ptr<char[]> memory(new char[kVorbisMemory]);
+    stb_vorbis_alloc alloc{memory.get(), kVorbisMemory};
+    int code = 0;
+    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> v(
+        stb_vorbis_open_memory(bytes, int(size), &code, &alloc), stb_vorbis_close);
+    if (!v)
+        return "is not a readable Ogg Vorbis file (" +
+               std::string(code == VORBIS_outofmem ? "its tables need too much memory"
+                                                   : "decoder error " + std::to_string(code)) +
+               ")";
+    const stb_vorbis_info info = stb_vorbis_get_info(v.get());
+    if (info.channels < 1) return "has no channels";
+    if (info.channels > ClipBounds::kMaxChannels)
+        return "has " + std::to_string(info.channels) + " channels (a sound has 1 to " +
+               std::to_string(ClipBounds::kMaxChannels) + ")";
+    if (info.sample_rate < unsigned(ClipBounds::kMinRate) ||
+        info.sample_rate > unsigned(ClipBounds::kMaxRate))
+        return "plays at " + std::to_string(info.sample_rate) + " Hz (a sound plays at " +
+               std::to_string(ClipBounds::kMinRate) + " to " +
+               std::to_string(ClipBounds::kMaxRate) + " Hz)";
+    // The last page says how many frames the stream holds: a length-only read stops here.
+    const size_t frames = stb_vorbis_stream_length_in_samples(v.get());
+    if (frames == 0) return "holds no sound data";
+    const double seconds = double(frames) / double(info.sample_rate);
+    if (seconds > ClipBounds::kMaxSeconds)
+        return "lasts " + std::to_string(int(seconds)) + " s (a sound lasts at most " +
+               std::to_string(int(ClipBounds::kMaxSeconds)) + " s)";
+    clip.channels = info.channels >= 2 ? 2 : 1;
+    clip.sample_rate = int(info.sample_rate);
+    clip.length_frames = frames;
+    if (detail == ClipDetail::length_only) return "";
+    std::vector<float> out(frames * size_t(clip.channels));
+    size_t done = 0;
+    float frame[ClipBounds::kMaxChannels];
+    while (done < frames) {
+        int channels = 0;
+        float** pcm = nullptr;
+        const int n = stb_vorbis_get_frame_float(v.get(), &channels, &pcm);
+        if (n <= 0) break;
+        if (channels != info.channels) return "changes its channels mid-stream";
+        for (int i = 0; i < n && done < frames; ++i, ++done) {
+            for (int c = 0; c < channels; ++c) frame[c] = pcm[c][i];
+            fold_frame(frame, channels, &out[done * size_t(clip.channels)]);
+        }
+    }
+    if (done < frames)
+        return "is cut short or damaged (its samples end after " + std::to_string(done) + " of " +
+               std::to_string(frames) + " frames)";
+    make_safe(out);
+    clip.samples = std::move(out);
+    return "";
 }
 
 // A change of rate by straight lines between samples, as the mixer plays a clip at another
@@ -187,6 +267,16 @@ std::vector<float> change_rate(const std::vector<float>& in, int channels, int f
     return out;
 }
 
+// A decoded clip at `sample_rate` (0: its own).
+std::shared_ptr<const AudioClip> converted(std::shared_ptr<AudioClip> clip, int sample_rate) {
+    if (clip->has_samples() && sample_rate > 0 && sample_rate != clip->sample_rate) {
+        clip->samples = change_rate(clip->samples, clip->channels, clip->sample_rate, sample_rate);
+        clip->sample_rate = sample_rate;
+    }
+    if (clip->has_samples()) clip->length_frames = clip->frames();
+    return clip;
+}
+
 std::shared_ptr<const AudioClip> parse(const uint8_t* bytes, size_t size, size_t total,
                                        const std::string& name, ClipDetail detail, int sample_rate,
                                        std::string& error) {
@@ -194,11 +284,20 @@ std::shared_ptr<const AudioClip> parse(const uint8_t* bytes, size_t size, size_t
         error = name + ": " + why;
         return nullptr;
     };
-    if (total > size_t(kMaxWavBytes))
+    if (total > size_t(kMaxFileBytes))
         return fail("is " + std::to_string(total) + " bytes, more than a sound clip may hold");
     if (detail == ClipDetail::samples && sample_rate < 0)
         return fail("asked for a sample rate of " + std::to_string(sample_rate));
     if (!bytes || total == 0) return fail("is empty");
+    if (is_ogg(bytes, size)) {
+        // An Ogg file's length is on its last page: it is read whole.
+        if (size < total) return fail("is cut short");
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = name;
+        if (std::string why = read_vorbis(bytes, size, *clip, detail); !why.empty())
+            return fail(why);
+        return converted(std::move(clip), sample_rate);
+    }
     WavFormat w;
     if (std::string why = read_header(bytes, size, total, w); !why.empty()) return fail(why);
     if (w.data_at == 0) return fail("is cut short");  // only reached with the whole file
@@ -210,12 +309,7 @@ std::shared_ptr<const AudioClip> parse(const uint8_t* bytes, size_t size, size_t
     if (detail == ClipDetail::length_only) return clip;
     if (w.data_at + w.data_bytes > size) return fail("is cut short");
     clip->samples = decode(bytes, w, clip->channels);
-    if (sample_rate > 0 && sample_rate != w.rate) {
-        clip->samples = change_rate(clip->samples, clip->channels, w.rate, sample_rate);
-        clip->sample_rate = sample_rate;
-    }
-    clip->length_frames = clip->frames();
-    return clip;
+    return converted(std::move(clip), sample_rate);
 }
 
 // Decoding a sound costs far more than reading its file, and every World of a process (the
@@ -262,7 +356,7 @@ std::shared_ptr<const AudioClip> read_file(const std::string& path, ClipDetail d
         return nullptr;
     }
     std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxWavBytes) {
+    if (size < 0 || size > kMaxFileBytes) {
         error = path + ": is " + std::to_string(size) + " bytes, more than a sound clip may hold";
         return nullptr;
     }
@@ -293,8 +387,24 @@ std::shared_ptr<const AudioClip> read_file(const std::string& path, ClipDetail d
 
 }  // namespace
 
-std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::string& path, int sample_rate,
-                                                     std::string& error) {
+std::string sound_file(const std::string& stem) {
+    for (std::string_view ext : kSoundExtensions) {
+        std::string path = stem + std::string(ext);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return "";
+}
+
+std::string_view sound_stem(std::string_view name) {
+    for (std::string_view ext : kSoundExtensions)
+        if (name.size() > ext.size() && name.ends_with(ext))
+            return name.substr(0, name.size() - ext.size());
+    return name;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::load(const std::string& path, int sample_rate,
+                                                 std::string& error) {
     if (sample_rate <= 0) {
         error = path + ": asked for a sample rate of " + std::to_string(sample_rate);
         return nullptr;
@@ -302,9 +412,9 @@ std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::string& path, in
     return read_file(path, ClipDetail::samples, sample_rate, error);
 }
 
-std::shared_ptr<const AudioClip> AudioClip::load_wav_memory(const void* data, size_t size,
-                                                            const std::string& name,
-                                                            int sample_rate, std::string& error) {
+std::shared_ptr<const AudioClip> AudioClip::load_memory(const void* data, size_t size,
+                                                        const std::string& name, int sample_rate,
+                                                        std::string& error) {
     if (sample_rate <= 0) {
         error = name + ": asked for a sample rate of " + std::to_string(sample_rate);
         return nullptr;
@@ -313,14 +423,14 @@ std::shared_ptr<const AudioClip> AudioClip::load_wav_memory(const void* data, si
                  sample_rate, error);
 }
 
-std::shared_ptr<const AudioClip> AudioClip::read_wav(const std::string& path, ClipDetail detail,
-                                                     std::string& error) {
+std::shared_ptr<const AudioClip> AudioClip::read(const std::string& path, ClipDetail detail,
+                                                 std::string& error) {
     return read_file(path, detail, 0, error);
 }
 
-std::shared_ptr<const AudioClip> AudioClip::read_wav_memory(const void* data, size_t size,
-                                                            const std::string& name,
-                                                            ClipDetail detail, std::string& error) {
+std::shared_ptr<const AudioClip> AudioClip::read_memory(const void* data, size_t size,
+                                                        const std::string& name, ClipDetail detail,
+                                                        std::string& error) {
     return parse(static_cast<const uint8_t*>(data), size, size, name, detail, 0, error);
 }
 

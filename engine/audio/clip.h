@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace recess {
@@ -19,6 +20,13 @@ struct ClipBounds {
 // its samples at the file's own rate (the mixer plays any rate).
 enum class ClipDetail { length_only, samples };
 
+// Sound files are found by their path without the extension: STEM.ogg, or STEM.wav when only
+// that is there. sound_file gives "" when neither exists.
+inline constexpr std::string_view kSoundExtensions[] = {".ogg", ".wav"};
+std::string sound_file(const std::string& stem);
+// `name` without a ".ogg" or ".wav" ending.
+std::string_view sound_stem(std::string_view name);
+
 struct AudioClip {
     std::string name;
     int channels = 1;  // 1 or 2
@@ -32,21 +40,23 @@ struct AudioClip {
     float length() const { return sample_rate > 0 ? float(frames()) / float(sample_rate) : 0.f; }
     bool has_samples() const { return !samples.empty(); }
 
-    // Reads a WAV file (8, 16, 24 or 32-bit integer or 32/64-bit float PCM) and converts it to
+    // Reads a sound file — Ogg Vorbis (what the game ships) or WAV (8, 16, 24 or 32-bit
+    // integer or 32/64-bit float PCM), told apart by their first bytes — and converts it to
     // float at `sample_rate`; more than two channels are folded to stereo. nullptr and `error`
     // naming the file on failure.
-    static std::shared_ptr<const AudioClip> load_wav(const std::string& path, int sample_rate,
-                                                     std::string& error);
-    static std::shared_ptr<const AudioClip> load_wav_memory(const void* data, size_t size,
-                                                            const std::string& name,
-                                                            int sample_rate, std::string& error);
-    // The same checks, at the file's own rate; with length_only nothing is decoded. Both are
-    // kept for the process while the file holds the same bytes.
-    static std::shared_ptr<const AudioClip> read_wav(const std::string& path, ClipDetail detail,
-                                                     std::string& error);
-    static std::shared_ptr<const AudioClip> read_wav_memory(const void* data, size_t size,
-                                                            const std::string& name,
-                                                            ClipDetail detail, std::string& error);
+    static std::shared_ptr<const AudioClip> load(const std::string& path, int sample_rate,
+                                                 std::string& error);
+    static std::shared_ptr<const AudioClip> load_memory(const void* data, size_t size,
+                                                        const std::string& name, int sample_rate,
+                                                        std::string& error);
+    // The same checks, at the file's own rate; with length_only nothing is decoded (an Ogg
+    // file's length is read from its last page). Both are kept for the process while the file
+    // holds the same bytes.
+    static std::shared_ptr<const AudioClip> read(const std::string& path, ClipDetail detail,
+                                                 std::string& error);
+    static std::shared_ptr<const AudioClip> read_memory(const void* data, size_t size,
+                                                        const std::string& name, ClipDetail detail,
+                                                        std::string& error);
     // Samples made in code (tests, the sound maker); channels is clamped to 1..2.
     static std::shared_ptr<const AudioClip> from_samples(std::string name, int channels,
                                                          int sample_rate,

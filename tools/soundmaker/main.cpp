@@ -4,39 +4,39 @@
 // kind's target, for the files in FOLDER as they are.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "engine/audio/clip.h"
 #include "engine/audio/loudness.h"
 #include "tools/soundmaker/sounds.h"
 #include "tools/soundmaker/wav_file.h"
 
 namespace {
 
-// The files this program writes: 16-bit mono, the samples after a 44-byte header.
-std::vector<float> read_pcm16(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> out;
-    for (size_t i = 44; i + 1 < b.size(); i += 2)
-        out.push_back(float(int16_t(uint16_t(uint8_t(b[i])) | uint16_t(uint8_t(b[i + 1])) << 8)) /
-                      32768.f);
-    return out;
-}
-
 int print_levels(const std::string& dir) {
     using namespace recess::soundmaker;
-    std::printf("%-26s %-7s %8s %8s %8s\n", "file", "kind", "LUFS", "target", "dBTP");
+    std::printf("%-26s %-7s %8s %8s %8s %8s\n", "file", "kind", "LUFS", "target", "dBTP", "bytes");
+    int bad = 0;
     for (const Sound& s : catalogue())
         for (int v = 0; v < s.variants; ++v) {
-            auto samples = read_pcm16(dir + "/" + file_name(s, v));
-            std::printf(
-                "%-26s %-7s %8.1f %8.1f %8.1f\n", file_name(s, v).c_str(), s.kind.c_str(),
-                recess::loudness::integrated(samples, 1, recess::synth::kRate, kLoopedSeconds),
-                target_loudness(s.kind), recess::loudness::true_peak_db(samples, 1));
+            const std::string path = dir + "/" + file_name(s, v);
+            std::string error;
+            auto clip = recess::AudioClip::read(path, recess::ClipDetail::samples, error);
+            if (!clip) {
+                std::fprintf(stderr, "soundmaker: %s\n", error.c_str());
+                ++bad;
+                continue;
+            }
+            std::error_code ec;
+            std::printf("%-26s %-7s %8.1f %8.1f %8.1f %8ju\n", file_name(s, v).c_str(),
+                        s.kind.c_str(),
+                        recess::loudness::integrated(clip->samples, clip->channels,
+                                                     clip->sample_rate, kLoopedSeconds),
+                        target_loudness(s.kind),
+                        recess::loudness::true_peak_db(clip->samples, clip->channels),
+                        uintmax_t(std::filesystem::file_size(path, ec)));
         }
-    return 0;
+    return bad ? 1 : 0;
 }
 
 }  // namespace
@@ -62,13 +62,14 @@ int main(int argc, char** argv) {
     std::string error;
     for (const Sound& s : catalogue()) {
         for (int v = 0; v < s.variants; ++v) {
-            auto wav = wav_bytes(to_pcm16(render(s, v)), recess::synth::kRate);
-            if (!write_file(dir + "/" + file_name(s, v), wav, error)) {
-                std::fprintf(stderr, "soundmaker: %s\n", error.c_str());
+            auto file = file_bytes(s, v, error);
+            if (file.empty() || !write_file(dir + "/" + file_name(s, v), file, error)) {
+                std::fprintf(stderr, "soundmaker: %s: %s\n", file_name(s, v).c_str(),
+                             error.c_str());
                 return 1;
             }
             ++files;
-            bytes += wav.size();
+            bytes += file.size();
         }
     }
     std::string text = index().dump(2) + "\n";

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/clip.h"
 #include "engine/audio/loudness.h"
+#include "tools/soundmaker/ogg_file.h"
 
 namespace recess::soundmaker {
 
@@ -603,7 +605,7 @@ const Sound* find_sound(const std::string& name) {
 }
 
 std::string file_name(const Sound& s, int variant) {
-    return s.variants > 1 ? s.name + std::to_string(variant + 1) + ".wav" : s.name + ".wav";
+    return s.variants > 1 ? s.name + std::to_string(variant + 1) + ".ogg" : s.name + ".ogg";
 }
 
 Samples render(const Sound& s, int variant) {
@@ -624,6 +626,27 @@ Samples render(const Sound& s, int variant) {
     if (!s.loop) fade_out(out, 0.006f);
     level(out, target_loudness(s.kind));
     return out;
+}
+
+float codec_quality(const std::string& kind) {
+    if (kind == "music") return 0.2f;
+    return 0.3f;
+}
+
+std::vector<uint8_t> file_bytes(const Sound& s, int variant, std::string& error) {
+    Samples samples = render(s, variant);
+    const uint32_t serial = uint32_t(seed_of(s.name, variant));
+    const std::string name = file_name(s, variant);
+    for (int round = 0;; ++round) {
+        auto bytes = ogg_bytes(samples, kRate, codec_quality(s.kind), serial, error);
+        if (bytes.empty()) return {};
+        auto decoded =
+            AudioClip::read_memory(bytes.data(), bytes.size(), name, ClipDetail::samples, error);
+        if (!decoded) return {};
+        const double over = loudness::true_peak_db(decoded->samples, 1) - (kTruePeakCeiling - 0.05);
+        if (over <= 0 || round == 6) return bytes;
+        for (float& x : samples) x *= float(std::pow(10.0, -(over + 0.05) / 20));
+    }
 }
 
 nlohmann::json index() {

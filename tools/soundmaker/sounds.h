@@ -26,10 +26,15 @@ inline constexpr double kLoopedSeconds = 3.0;     // a short sound is measured l
 const std::vector<Sound>& catalogue();
 const Sound* find_sound(const std::string& name);
 
-// "PunchHit2.wav"; a sound with one variant is just "Drop.wav".
+// "PunchHit2.ogg"; a sound with one variant is just "Drop.ogg".
 std::string file_name(const Sound& sound, int variant);
 // The finished samples: seeded by name and variant, levelled to its kind's loudness.
 synth::Samples render(const Sound& sound, int variant);
+// The Vorbis quality a kind is encoded at.
+float codec_quality(const std::string& kind);
+// The file as shipped: the rendered samples in Ogg Vorbis, brought down a little more when the
+// codec's ringing takes the decoded peak past the ceiling. Empty and `error` set on failure.
+std::vector<uint8_t> file_bytes(const Sound& sound, int variant, std::string& error);
 // What index.json holds: every name with its files, loop flag and kind.
 nlohmann::json index();
 

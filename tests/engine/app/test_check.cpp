@@ -67,23 +67,34 @@ INSTANTIATE_TEST_SUITE_P(
     App, CheckNames,
     ::testing::Values(
         BrokenName{"sound_deleted",
-                   [](const fs::path& d) { return fs::remove(d / "sounds" / "Whoosh1.wav"); },
+                   [](const fs::path& d) { return fs::remove(d / "sounds" / "Whoosh1.ogg"); },
                    "AudioPlayer.json: object 'AudioPlayer': component 'AudioPlayer': field "
                    "'AudioList.clip': no sound named \"Whoosh1\""},
         BrokenName{"sound_is_text",
                    [](const fs::path& d) {
-                       std::ofstream(d / "sounds" / "Drop1.wav") << "not a sound\n";
+                       std::ofstream(d / "sounds" / "Drop1.ogg") << "not a sound\n";
                        return true;
                    },
-                   "sounds/Drop1.wav: is not a WAV file"},
+                   "sounds/Drop1.ogg: is not a sound file (neither Ogg Vorbis nor WAV)"},
+        BrokenName{"sound_damaged",
+                   [](const fs::path& d) {
+                       std::fstream f(d / "sounds" / "Drop1.ogg",
+                                      std::ios::in | std::ios::out | std::ios::binary);
+                       f.seekp(1000);
+                       f.write("\x01\x02\x03\x04", 4);
+                       return bool(f);
+                   },
+                   "sounds/Drop1.ogg: page 2 is damaged (its checksum is wrong)"},
         BrokenName{"sound_at_one_hertz",
                    [](const fs::path& d) {
-                       // The header's rate field: a clip no conversion could hold in memory.
-                       std::fstream f(d / "sounds" / "Drop1.wav",
-                                      std::ios::in | std::ios::out | std::ios::binary);
-                       f.seekp(24);
-                       f.write("\x01\x00\x00\x00", 4);
-                       return bool(f);
+                       // A WAV in its place whose header gives a rate no sound plays at.
+                       fs::remove(d / "sounds" / "Drop1.ogg");
+                       const char header[] =
+                           "RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x01\0\0\0"
+                           "\x02\0\0\0\x02\0\x10\0data\x04\0\0\0\0\0\0\0";
+                       std::ofstream(d / "sounds" / "Drop1.wav", std::ios::binary)
+                           .write(header, sizeof header - 1);
+                       return fs::exists(d / "sounds" / "Drop1.wav");
                    },
                    "sounds/Drop1.wav: plays at 1 Hz (a sound plays at 4000 to 192000 Hz)"},
         BrokenName{"clip_spawns_a_missing_template",

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "engine/audio/clip.h"
+#include "engine/audio/ogg_pages.h"
 #include "fixtures.h"
+#include "tools/soundmaker/ogg_file.h"
 
 namespace recess::test {
 namespace {
@@ -17,14 +19,14 @@ TEST(AudioClip, ReadsMonoAndStereoAndResamplesToTheMixerRate) {
     write_wav(dir.file("stereo.wav"), stereo, 44100, 2);
 
     std::string error;
-    auto a = AudioClip::load_wav(dir.file("mono.wav"), 44100, error);
+    auto a = AudioClip::load(dir.file("mono.wav"), 44100, error);
     ASSERT_TRUE(a) << error;
     EXPECT_EQ(a->channels, 1);
     EXPECT_EQ(a->sample_rate, 44100);
     EXPECT_NEAR(a->length(), 0.1f, 0.002f);
     EXPECT_NEAR(a->samples[a->frames() / 2], 0.5f, 0.01f);
 
-    auto b = AudioClip::load_wav(dir.file("stereo.wav"), 44100, error);
+    auto b = AudioClip::load(dir.file("stereo.wav"), 44100, error);
     ASSERT_TRUE(b) << error;
     EXPECT_EQ(b->channels, 2);
     EXPECT_EQ(b->frames(), 441u);
@@ -37,23 +39,23 @@ TEST(AudioClip, AFileIsDecodedOnceWhileItHoldsTheSameBytes) {
     const std::string path = dir.file("hit.wav");
     write_wav(path, std::vector<float>(2205, 0.5f), 22050);
     std::string error;
-    auto first = AudioClip::load_wav(path, 44100, error);
+    auto first = AudioClip::load(path, 44100, error);
     ASSERT_TRUE(first) << error;
-    EXPECT_EQ(AudioClip::load_wav(path, 44100, error), first);
-    auto other_rate = AudioClip::load_wav(path, 22050, error);
+    EXPECT_EQ(AudioClip::load(path, 44100, error), first);
+    auto other_rate = AudioClip::load(path, 22050, error);
     ASSERT_TRUE(other_rate) << error;
     EXPECT_NE(other_rate, first);
     EXPECT_EQ(other_rate->sample_rate, 22050);
 
     // Edited in place (same length, other samples): read afresh.
     write_wav(path, std::vector<float>(2205, -0.25f), 22050);
-    auto edited = AudioClip::load_wav(path, 44100, error);
+    auto edited = AudioClip::load(path, 44100, error);
     ASSERT_TRUE(edited) << error;
     EXPECT_NE(edited, first);
     EXPECT_NEAR(edited->samples[edited->frames() / 2], -0.25f, 0.01f);
     // Damaged afterwards: the error, not the sound it held before.
     write_bytes(path, {'h', 'e', 'l', 'l', 'o', '\n'});
-    EXPECT_EQ(AudioClip::load_wav(path, 44100, error), nullptr);
+    EXPECT_EQ(AudioClip::load(path, 44100, error), nullptr);
     EXPECT_NE(error.find("hit.wav"), std::string::npos) << error;
 }
 
@@ -74,7 +76,7 @@ TEST(AudioClip, NonFiniteSamplesBecomeSilence) {
     TempDir dir;
     write_bytes(dir.file("f.wav"), float_wav({0.5f, NAN, INFINITY, -1e30f, -0.5f}));
     std::string error;
-    auto c = AudioClip::load_wav(dir.file("f.wav"), 44100, error);
+    auto c = AudioClip::load(dir.file("f.wav"), 44100, error);
     ASSERT_TRUE(c) << error;
     ASSERT_EQ(c->frames(), 5u);
     EXPECT_FLOAT_EQ(c->samples[0], 0.5f);
@@ -118,22 +120,118 @@ TEST(AudioClip, BadFilesGiveAnErrorNamingTheFile) {
     for (const Case& c : cases) {
         write_bytes(dir.file(c.name), c.bytes);
         std::string error;
-        EXPECT_EQ(AudioClip::load_wav(dir.file(c.name), 44100, error), nullptr) << c.name;
+        EXPECT_EQ(AudioClip::load(dir.file(c.name), 44100, error), nullptr) << c.name;
         EXPECT_NE(error.find(c.name), std::string::npos) << error;
-        EXPECT_EQ(AudioClip::load_wav_memory(c.bytes.data(), c.bytes.size(), c.name, 44100, error),
+        EXPECT_EQ(AudioClip::load_memory(c.bytes.data(), c.bytes.size(), c.name, 44100, error),
                   nullptr)
             << c.name;
     }
     std::string why;
-    AudioClip::load_wav_memory(lying.data(), lying.size(), "lying", 44100, why);
+    AudioClip::load_memory(lying.data(), lying.size(), "lying", 44100, why);
     EXPECT_NE(why.find("claims 4294967280 bytes of sound data"), std::string::npos) << why;
-    AudioClip::load_wav_memory(empty_data.data(), empty_data.size(), "empty", 44100, why);
+    AudioClip::load_memory(empty_data.data(), empty_data.size(), "empty", 44100, why);
     EXPECT_NE(why.find("holds no sound data"), std::string::npos) << why;
     std::string error;
-    EXPECT_EQ(AudioClip::load_wav(dir.file("missing.wav"), 44100, error), nullptr);
+    EXPECT_EQ(AudioClip::load(dir.file("missing.wav"), 44100, error), nullptr);
     EXPECT_NE(error.find("missing.wav"), std::string::npos) << error;
-    EXPECT_EQ(AudioClip::load_wav_memory(nullptr, 0, "nothing", 44100, error), nullptr);
-    EXPECT_EQ(AudioClip::load_wav_memory(good.data(), good.size(), "rate", 0, error), nullptr);
+    EXPECT_EQ(AudioClip::load_memory(nullptr, 0, "nothing", 44100, error), nullptr);
+    EXPECT_EQ(AudioClip::load_memory(good.data(), good.size(), "rate", 0, error), nullptr);
+}
+
+std::vector<float> tone(size_t frames) {
+    std::vector<float> t(frames);
+    for (size_t i = 0; i < frames; ++i) t[i] = 0.5f * std::sin(float(i) * 0.05f);
+    return t;
+}
+
+std::vector<uint8_t> ogg_tone(size_t frames, int rate = 22050) {
+    std::string error;
+    auto bytes = soundmaker::ogg_bytes(tone(frames), rate, 0.3f, 7, error);
+    EXPECT_FALSE(bytes.empty()) << error;
+    return bytes;
+}
+
+// An Ogg Vorbis file gives back exactly the frames it was made of (short ones and ones across
+// many blocks alike), close to the samples, at its own rate; its length alone is read without
+// decoding; and it is kept for the process like a WAV file.
+TEST(AudioClip, ReadsOggVorbisFramesExactly) {
+    TempDir dir;
+    for (size_t frames : {size_t(1), size_t(100), size_t(2048), size_t(22050), size_t(100001)}) {
+        const std::string path = dir.file("t" + std::to_string(frames) + ".ogg");
+        write_bytes(path, ogg_tone(frames));
+        std::string error;
+        auto length = AudioClip::read(path, ClipDetail::length_only, error);
+        auto full = AudioClip::read(path, ClipDetail::samples, error);
+        ASSERT_TRUE(length && full) << error;
+        EXPECT_FALSE(length->has_samples());
+        EXPECT_EQ(length->frames(), frames);
+        EXPECT_EQ(full->frames(), frames);
+        EXPECT_EQ(full->sample_rate, 22050);
+        EXPECT_EQ(full->channels, 1);
+        if (frames < 2048) continue;
+        const auto want = tone(frames);
+        double error_energy = 0, energy = 0;
+        for (size_t i = 0; i < frames; ++i) {
+            error_energy += std::pow(double(full->samples[i]) - want[i], 2);
+            energy += double(want[i]) * want[i];
+        }
+        EXPECT_GT(10 * std::log10(energy / error_energy), 20.0) << path;  // dB of signal to noise
+        EXPECT_EQ(AudioClip::read(path, ClipDetail::samples, error), full);
+        auto converted = AudioClip::load(path, 44100, error);
+        ASSERT_TRUE(converted) << error;
+        EXPECT_EQ(converted->sample_rate, 44100);
+        EXPECT_EQ(converted->frames(), frames * 2);
+    }
+}
+
+// Damaged Ogg files are refused by the length-only read and the full read alike, with a line
+// naming the file and what is wrong; none is played as noise.
+TEST(AudioClip, DamagedOggFilesGiveAnErrorNamingTheFile) {
+    const auto good = ogg_tone(22050);
+    auto flipped = [&](size_t at) {
+        auto b = good;
+        b[at] ^= 0x5a;
+        return b;
+    };
+    auto cut = [&](size_t from, size_t to) {
+        return std::vector<uint8_t>(good.begin() + long(from), good.begin() + long(to));
+    };
+    auto two_streams = good;
+    two_streams.insert(two_streams.end(), good.begin(), good.end());
+    const size_t first_page = ogg_page_size(good.data(), good.size());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"magic_only.ogg", {'O', 'g', 'g', 'S'}, "is cut short (page 1"},
+        {"first_page.ogg", cut(0, first_page), "is cut short (its last page is missing)"},
+        {"headers_cut.ogg", cut(0, 400), "is cut short (page 2"},
+        {"rate_hit.ogg", flipped(40), "page 1 is damaged"},
+        {"setup_hit.ogg", flipped(200), "is damaged"},
+        {"tail_cut.ogg", cut(0, good.size() - 100), "is cut short"},
+        {"samples_hit.ogg", flipped(good.size() - 500), "is damaged"},
+        {"no_first_page.ogg", cut(first_page, good.size()), "does not start a stream"},
+        {"two_streams.ogg", two_streams, "goes on after its last page"},
+        {"junk_between_pages.ogg",
+         [&] {
+             auto b = good;
+             b.insert(b.begin() + long(first_page), 40, 'x');
+             return b;
+         }(),
+         "page 2 is not an Ogg page"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        write_bytes(dir.file(c.name), c.bytes);
+        for (ClipDetail detail : {ClipDetail::length_only, ClipDetail::samples}) {
+            std::string error;
+            EXPECT_EQ(AudioClip::read(dir.file(c.name), detail, error), nullptr) << c.name;
+            EXPECT_EQ(error.rfind(dir.file(c.name) + ": ", 0), 0u) << error;
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        }
+    }
 }
 
 // A header with any rate, channel count and length over silent 8-bit samples.
@@ -185,7 +283,7 @@ TEST(AudioClip, FilesOutsideAGameClipsBoundsAreRefused) {
         write_bytes(dir.file(name), bytes);
         for (ClipDetail detail : {ClipDetail::length_only, ClipDetail::samples}) {
             std::string error;
-            auto clip = AudioClip::read_wav(dir.file(name), detail, error);
+            auto clip = AudioClip::read(dir.file(name), detail, error);
             if (*c.refusal) {
                 EXPECT_EQ(clip, nullptr) << name;
                 EXPECT_NE(error.find(name), std::string::npos) << error;
@@ -200,7 +298,7 @@ TEST(AudioClip, FilesOutsideAGameClipsBoundsAreRefused) {
         }
         // Converted to the mixer's rate, a clip takes its length at that rate and no more.
         std::string error;
-        auto converted = AudioClip::load_wav_memory(bytes.data(), bytes.size(), name, 44100, error);
+        auto converted = AudioClip::load_memory(bytes.data(), bytes.size(), name, 44100, error);
         if (*c.refusal) {
             EXPECT_EQ(converted, nullptr) << name;
         } else {
@@ -219,8 +317,8 @@ TEST(AudioClip, ALengthOnlyReadDecodesNothing) {
     for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(float(i) * 0.1f);
     write_wav(dir.file("tone.wav"), tone, 22050);
     std::string error;
-    auto length = AudioClip::read_wav(dir.file("tone.wav"), ClipDetail::length_only, error);
-    auto full = AudioClip::read_wav(dir.file("tone.wav"), ClipDetail::samples, error);
+    auto length = AudioClip::read(dir.file("tone.wav"), ClipDetail::length_only, error);
+    auto full = AudioClip::read(dir.file("tone.wav"), ClipDetail::samples, error);
     ASSERT_TRUE(length && full) << error;
     EXPECT_FALSE(length->has_samples());
     EXPECT_EQ(length->frames(), 22050u);

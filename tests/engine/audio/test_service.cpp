@@ -5,6 +5,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "fixtures.h"
+#include "tools/soundmaker/ogg_file.h"
 
 namespace recess::test {
 namespace {
@@ -141,6 +142,14 @@ TEST(AudioSource, ClipNamesMayHaveFoldersAndTheExtension) {
     Stage s;
     EXPECT_TRUE(s.audio->clip("ui/click"));
     EXPECT_EQ(s.audio->clip("ui/click"), s.audio->clip("ui/click.wav"));  // read once
+    // Of an Ogg file and a WAV file of one name, the Ogg file is played.
+    std::string error;
+    write_bytes(s.dir.file("sounds/hum.ogg"),
+                soundmaker::ogg_bytes(std::vector<float>(2205, 0.25f), 22050, 0.3f, 1, error));
+    auto hum = s.audio->clip("hum.ogg");
+    ASSERT_TRUE(hum) << error;
+    EXPECT_EQ(hum->frames(), 2205u);
+    EXPECT_EQ(s.audio->clip("hum.wav"), hum);
     EXPECT_TRUE(s.capture->errors.empty());
 }
 

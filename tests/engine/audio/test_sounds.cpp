@@ -1,45 +1,41 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "engine/audio/clip.h"
 #include "engine/audio/loudness.h"
 #include "tools/soundmaker/sounds.h"
-#include "tools/soundmaker/wav_file.h"
 
 namespace recess::test {
 namespace {
 
 const std::string kSounds = std::string(RECESS_CONTENT_DIR) + "/sounds";
 
-std::vector<int16_t> read_pcm16(const std::string& path, SDL_AudioSpec& wav_format) {
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wav_format, &data, &length)) return {};
-    std::vector<int16_t> out(length / 2);
-    std::memcpy(out.data(), data, out.size() * 2);
-    SDL_FreeWAV(data);
-    return out;
+std::vector<uint8_t> read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The committed files are what the sound maker makes today: a recipe changed without running
-// `soundmaker` shows up here.
+// `soundmaker` shows up here. Decoded, each holds its recipe's samples, frame for frame.
 TEST(SoundMaker, CommittedSoundsMatchTheirRecipes) {
     for (const auto& sound : soundmaker::catalogue()) {
         for (int v = 0; v < sound.variants; ++v) {
-            std::string file = kSounds + "/" + soundmaker::file_name(sound, v);
-            SDL_AudioSpec wav_format{};
-            auto pcm = read_pcm16(file, wav_format);
-            ASSERT_FALSE(pcm.empty()) << file << ": " << SDL_GetError();
-            EXPECT_EQ(wav_format.format, AUDIO_S16LSB) << file;
-            EXPECT_EQ(wav_format.channels, 1) << file;
-            EXPECT_EQ(wav_format.freq, synth::kRate) << file;
-            EXPECT_EQ(pcm, soundmaker::to_pcm16(soundmaker::render(sound, v)))
+            const std::string file = kSounds + "/" + soundmaker::file_name(sound, v);
+            std::string error;
+            auto made = soundmaker::file_bytes(sound, v, error);
+            ASSERT_FALSE(made.empty()) << file << ": " << error;
+            EXPECT_TRUE(read_bytes(file) == made)
                 << file << " differs from its recipe; run soundmaker";
+            auto clip = AudioClip::read(file, ClipDetail::samples, error);
+            ASSERT_TRUE(clip) << error;
+            EXPECT_EQ(clip->channels, 1) << file;
+            EXPECT_EQ(clip->sample_rate, synth::kRate) << file;
+            EXPECT_EQ(clip->frames(), soundmaker::render(sound, v).size()) << file;
         }
     }
     std::ifstream in(kSounds + "/index.json");
@@ -94,7 +90,7 @@ TEST(SoundMaker, TheShippedSetHasOneLoudnessPerKind) {
         for (const auto& f : entry["files"]) {
             const std::string file = f.get<std::string>();
             std::string error;
-            auto clip = AudioClip::read_wav(kSounds + "/" + file, ClipDetail::samples, error);
+            auto clip = AudioClip::read(kSounds + "/" + file, ClipDetail::samples, error);
             ASSERT_TRUE(clip) << error;
             const double lufs = loudness::integrated(clip->samples, clip->channels,
                                                      clip->sample_rate, soundmaker::kLoopedSeconds);
@@ -131,7 +127,7 @@ TEST(SoundMaker, TheNamesTheGameAsksForExist) {
         ASSERT_TRUE(idx["sounds"].contains(name)) << name;
         for (const auto& f : idx["sounds"][name]["files"]) {
             std::string error;
-            EXPECT_TRUE(AudioClip::load_wav(kSounds + "/" + f.get<std::string>(), 44100, error))
+            EXPECT_TRUE(AudioClip::load(kSounds + "/" + f.get<std::string>(), 44100, error))
                 << error;
         }
     }
