@@ -20,13 +20,11 @@ namespace recess {
 
 class Behaviour;
 
+// What a routine asked for at its last suspend; the scheduler turns it into a deadline.
 struct RoutineWait {
-    enum class Kind { None, GameSeconds, RealSeconds, NextFrame, PhysicsStep, Routine };
+    enum class Kind : uint8_t { None, GameSeconds, RealSeconds, NextFrame, PhysicsStep, Routine };
     Kind kind = Kind::None;
-    double amount = 0;     // seconds asked for
-    double until = 0;      // absolute time at which the wait ends
-    uint64_t frame = 0;    // frame (or physics step) count when the wait began
-    uint64_t routine = 0;  // id of the routine waited on
+    double amount = 0;  // seconds asked for, or the id of the routine waited on
 };
 
 class Routine {
@@ -84,33 +82,40 @@ class Routine {
 };
 
 inline void Routine::ChildAwait::await_suspend(Handle parent) noexcept {
-    parent.promise().wait = {RoutineWait::Kind::Routine};
+    parent.promise().wait.kind = RoutineWait::Kind::Routine;
+    parent.promise().wait.amount = 0;
     parent.promise().pending_child = child;
 }
 
 namespace detail {
+// The kind is part of the type, so the awaiter a routine keeps across its suspend is one
+// number: copying a two-field awaiter read both fields back as one wide load just after they
+// were written, which stalled every resume.
+template <RoutineWait::Kind K>
 struct WaitAwait {
-    RoutineWait::Kind kind;
     double amount;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = {kind, amount}; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait.kind = K;
+        h.promise().wait.amount = amount;
+    }
     void await_resume() const noexcept {}
 };
 }  // namespace detail
 
 // Seconds of game time (frozen while the time scale is 0).
-inline detail::WaitAwait seconds(double s) {
-    return {RoutineWait::Kind::GameSeconds, s};
+inline detail::WaitAwait<RoutineWait::Kind::GameSeconds> seconds(double s) {
+    return {s};
 }
 // Seconds of real time (go on while the game is paused).
-inline detail::WaitAwait real_seconds(double s) {
-    return {RoutineWait::Kind::RealSeconds, s};
+inline detail::WaitAwait<RoutineWait::Kind::RealSeconds> real_seconds(double s) {
+    return {s};
 }
-inline detail::WaitAwait next_frame() {
-    return {RoutineWait::Kind::NextFrame, 0};
+inline detail::WaitAwait<RoutineWait::Kind::NextFrame> next_frame() {
+    return {0};
 }
-inline detail::WaitAwait next_physics_step() {
-    return {RoutineWait::Kind::PhysicsStep, 0};
+inline detail::WaitAwait<RoutineWait::Kind::PhysicsStep> next_physics_step() {
+    return {0};
 }
 
 // Identifies one started routine; waiting on it with wait_for() ends when it ends.
@@ -118,8 +123,8 @@ struct RoutineHandle {
     uint64_t id = 0;
     explicit operator bool() const { return id != 0; }
 };
-inline detail::WaitAwait wait_for(RoutineHandle h) {
-    return {RoutineWait::Kind::Routine, static_cast<double>(h.id)};
+inline detail::WaitAwait<RoutineWait::Kind::Routine> wait_for(RoutineHandle h) {
+    return {static_cast<double>(h.id)};
 }
 
 }  // namespace recess

@@ -10,176 +10,193 @@
 namespace recess {
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& r : records_)
-        if (r && r->handle) r->handle.destroy();
+    for (Record& r : records_)
+        if (r.handle) r.handle.destroy();
 }
 
-RoutineScheduler::Record* RoutineScheduler::find(uint64_t id) const {
-    for (auto& r : records_)
-        if (r && r->id == id && r->handle) return r.get();
-    return nullptr;
+size_t RoutineScheduler::find(uint64_t id) const {
+    for (size_t i = 0; i < records_.size(); ++i)
+        if (records_[i].id == id && records_[i].handle) return i;
+    return kNone;
+}
+
+size_t RoutineScheduler::add(Behaviour* owner, std::string name, Routine::Handle handle) {
+    Record r;
+    r.handle = handle;
+    r.owner = owner;
+    r.id = next_id_++;
+    records_.push_back(r);
+    names_.push_back(std::move(name));
+    return records_.size() - 1;
 }
 
 RoutineHandle RoutineScheduler::start(Behaviour* owner, std::string name, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return {};
-    auto rec = std::make_unique<Record>();
-    rec->id = next_id_++;
-    rec->owner = owner;
-    rec->name = std::move(name);
-    rec->handle = h;
-    Record* r = rec.get();
-    records_.push_back(std::move(rec));
-    uint64_t id = r->id;
-    drive(r);
+    const size_t i = add(owner, std::move(name), h);
+    const uint64_t id = records_[i].id;
+    drive(i);
     return {id};
 }
 
-void RoutineScheduler::drive(Record* r) {
+// Resumes one routine and reads where it stopped. Records are found by index, never kept by
+// address: a routine that starts another while it runs may move them all.
+[[gnu::always_inline]] inline void RoutineScheduler::step(size_t i) {
+    const Routine::Handle h = records_[i].handle;
+    records_[i].running = true;
+    h.resume();
+    Record& r = records_[i];
+    r.running = false;
+    auto& p = h.promise();
+    if (!p.error && !p.pending_child && !r.cancelled && !h.done()) [[likely]]
+        arm_wait(r, p.wait);
+    else
+        settle(i);
+}
+
+void RoutineScheduler::drive(size_t i) {
     ++depth_;
-    for (;;) {
-        r->running = true;
-        r->handle.resume();
-        r->running = false;
-        auto& p = r->handle.promise();
-        if (p.error) {
-            std::string what = "unknown error";
-            try {
-                std::rethrow_exception(p.error);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            p.error = nullptr;
-            log_.error("routine '" + r->name + "' of '" +
-                       (r->owner ? r->owner->entity().name() : std::string("?")) +
-                       "' failed: " + what);
-            finish(r);
-            break;
-        }
-        if (r->handle.done()) {
-            finish(r);
-            break;
-        }
-        if (r->cancelled) {
-            destroy(r);
-            break;
-        }
-        if (p.pending_child) {
-            // The child runs under the same owner and name; the parent waits for its end.
-            Routine::Handle child = std::exchange(p.pending_child, nullptr);
-            auto rec = std::make_unique<Record>();
-            rec->id = next_id_++;
-            rec->owner = r->owner;
-            rec->name = r->name;
-            rec->handle = child;
-            Record* c = rec.get();
-            p.wait.routine = c->id;
-            records_.push_back(std::move(rec));
-            drive(c);  // may finish at once and resume us through finish()
-            break;
-        }
-        arm_wait(r);
-        break;
-    }
+    step(i);
     if (--depth_ == 0 && dirty_) compact();
 }
 
-void RoutineScheduler::arm_wait(Record* r) {
-    auto& w = r->handle.promise().wait;
+// The rarer ends of a resume: a failure, the routine's end, a stop while it ran, a child to start.
+void RoutineScheduler::settle(size_t i) {
+    auto& p = records_[i].handle.promise();
+    if (p.error) {
+        fail(i);
+    } else if (records_[i].handle.done()) {
+        finish(i);
+    } else if (records_[i].cancelled) {
+        destroy(i);
+    } else {
+        // The child runs under the same owner and name; the parent waits for its end.
+        const Routine::Handle child = std::exchange(p.pending_child, nullptr);
+        std::string name = names_[i];
+        const size_t c = add(records_[i].owner, std::move(name), child);
+        records_[i].kind = RoutineWait::Kind::Routine;
+        records_[i].mark = records_[c].id;
+        drive(c);  // may finish at once and resume us through finish()
+    }
+}
+
+[[gnu::always_inline]] inline void RoutineScheduler::arm_wait(Record& r, const RoutineWait& w) {
+    r.kind = w.kind;
     switch (w.kind) {
+        case RoutineWait::Kind::NextFrame:
+        case RoutineWait::Kind::None:  // a bare suspend
+            r.mark = clock_.frame_count;
+            break;
         case RoutineWait::Kind::GameSeconds:
-            w.until = clock_.time + w.amount;
+            r.until = clock_.time + w.amount;
             break;
         case RoutineWait::Kind::RealSeconds:
-            w.until = clock_.real_time + w.amount;
-            break;
-        case RoutineWait::Kind::NextFrame:
-            w.frame = clock_.frame_count;
+            r.until = clock_.real_time + w.amount;
             break;
         case RoutineWait::Kind::PhysicsStep:
-            w.frame = clock_.physics_step_count;
+            r.mark = clock_.physics_step_count;
             break;
         case RoutineWait::Kind::Routine:
-            if (w.routine == 0) w.routine = static_cast<uint64_t>(w.amount);
+            r.mark = static_cast<uint64_t>(w.amount);
             break;
-        case RoutineWait::Kind::None:
-            w.frame = clock_.frame_count;
-            break;  // a bare suspend
     }
 }
 
-void RoutineScheduler::finish(Record* r) {
-    uint64_t id = r->id;
-    destroy(r);
+void RoutineScheduler::fail(size_t i) {
+    auto& p = records_[i].handle.promise();
+    std::string what = "unknown error";
+    try {
+        std::rethrow_exception(p.error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    p.error = nullptr;
+    const Behaviour* owner = records_[i].owner;
+    log_.error("routine '" + names_[i] + "' of '" +
+               (owner ? owner->entity().name() : std::string("?")) + "' failed: " + what);
+    finish(i);
+}
+
+void RoutineScheduler::finish(size_t i) {
+    const uint64_t id = records_[i].id;
+    destroy(i);
     // Whoever waited for this routine goes on at once.
-    for (size_t i = 0; i < records_.size(); ++i) {
-        Record* w = records_[i].get();
-        if (!w || !w->handle || w->running) continue;
-        auto& wait = w->handle.promise().wait;
-        if (wait.kind == RoutineWait::Kind::Routine && wait.routine == id) drive(w);
+    for (size_t k = 0; k < records_.size(); ++k) {
+        const Record& w = records_[k];
+        if (w.handle && !w.running && w.kind == RoutineWait::Kind::Routine && w.mark == id)
+            drive(k);
     }
 }
 
-void RoutineScheduler::destroy(Record* r) {
-    if (r->running) {
-        r->cancelled = true;  // destroyed when it next suspends
+void RoutineScheduler::destroy(size_t i) {
+    Record& r = records_[i];
+    if (r.running) {
+        r.cancelled = true;  // destroyed when it next suspends
         return;
     }
-    if (r->handle) {
-        auto h = std::exchange(r->handle, nullptr);
-        h.destroy();  // runs the destructors of the routine's locals
+    if (r.handle) {
+        auto h = std::exchange(r.handle, nullptr);
+        h.destroy();  // runs the destructors of the routine's locals (which may stop others)
     }
     dirty_ = true;
     if (depth_ == 0) compact();
 }
 
 void RoutineScheduler::compact() {
-    std::erase_if(records_, [](const std::unique_ptr<Record>& r) { return !r || !r->handle; });
+    size_t kept = 0;
+    for (size_t i = 0; i < records_.size(); ++i) {
+        if (!records_[i].handle) continue;
+        if (kept != i) {
+            records_[kept] = records_[i];
+            names_[kept] = std::move(names_[i]);
+        }
+        ++kept;
+    }
+    records_.resize(kept);
+    names_.resize(kept);
     dirty_ = false;
 }
 
 void RoutineScheduler::stop(Behaviour* owner, const std::string& name) {
     ++depth_;
-    for (size_t i = 0; i < records_.size(); ++i) {
-        Record* r = records_[i].get();
-        if (r && r->handle && r->owner == owner && r->name == name) destroy(r);
-    }
+    for (size_t i = 0; i < records_.size(); ++i)
+        if (records_[i].handle && records_[i].owner == owner && names_[i] == name) destroy(i);
     if (--depth_ == 0 && dirty_) compact();
 }
 
 void RoutineScheduler::stop(RoutineHandle handle) {
-    if (Record* r = find(handle.id)) destroy(r);
+    if (const size_t i = find(handle.id); i != kNone) destroy(i);
 }
 
 void RoutineScheduler::stop_all(Behaviour* owner) {
     ++depth_;
-    for (size_t i = 0; i < records_.size(); ++i) {
-        Record* r = records_[i].get();
-        if (r && r->handle && r->owner == owner) destroy(r);
-    }
+    for (size_t i = 0; i < records_.size(); ++i)
+        if (records_[i].handle && records_[i].owner == owner) destroy(i);
     if (--depth_ == 0 && dirty_) compact();
 }
 
 bool RoutineScheduler::running(RoutineHandle handle) const {
-    return find(handle.id) != nullptr;
+    return find(handle.id) != kNone;
 }
 
 bool RoutineScheduler::running(Behaviour* owner, const std::string& name) const {
-    for (auto& r : records_)
-        if (r && r->handle && !r->cancelled && r->owner == owner && r->name == name) return true;
+    for (size_t i = 0; i < records_.size(); ++i) {
+        const Record& r = records_[i];
+        if (r.handle && !r.cancelled && r.owner == owner && names_[i] == name) return true;
+    }
     return false;
 }
 
 size_t RoutineScheduler::count() const {
     size_t n = 0;
-    for (auto& r : records_) n += (r && r->handle && !r->cancelled) ? 1 : 0;
+    for (const Record& r : records_) n += (r.handle && !r.cancelled) ? 1 : 0;
     return n;
 }
 
 size_t RoutineScheduler::count(Behaviour* owner) const {
     size_t n = 0;
-    for (auto& r : records_) n += (r && r->handle && !r->cancelled && r->owner == owner) ? 1 : 0;
+    for (const Record& r : records_) n += (r.handle && !r.cancelled && r.owner == owner) ? 1 : 0;
     return n;
 }
 
@@ -187,34 +204,34 @@ template <class Pred>
 void RoutineScheduler::resume_where(Pred pred) {
     // Only routines present when the pass begins; nothing is erased while depth_ > 0, and
     // a routine that waits again is behind the cursor, so it waits for the next pass.
-    size_t n = records_.size();
+    const size_t n = records_.size();
     ++depth_;
     for (size_t i = 0; i < n; ++i) {
-        Record* r = records_[i].get();
-        if (r && r->handle && !r->running && !r->cancelled && pred(r->handle.promise().wait))
-            drive(r);
+        const Record& r = records_[i];
+        if (pred(r) && r.handle && !r.running && !r.cancelled) step(i);
     }
     if (--depth_ == 0 && dirty_) compact();
 }
 
 void RoutineScheduler::resume_physics_step() {
-    uint64_t step = clock_.physics_step_count;
-    resume_where([step](const RoutineWait& w) {
-        return w.kind == RoutineWait::Kind::PhysicsStep && w.frame < step;
+    const uint64_t step = clock_.physics_step_count;
+    resume_where([step](const Record& r) {
+        return r.kind == RoutineWait::Kind::PhysicsStep && r.mark < step;
     });
 }
 
 void RoutineScheduler::resume_timed() {
-    const Clock& c = clock_;
-    resume_where([&c](const RoutineWait& w) {
-        switch (w.kind) {
+    const double time = clock_.time, real_time = clock_.real_time;
+    const uint64_t frame = clock_.frame_count;
+    resume_where([=](const Record& r) {
+        switch (r.kind) {
             case RoutineWait::Kind::GameSeconds:
-                return c.time >= w.until;
+                return time >= r.until;
             case RoutineWait::Kind::RealSeconds:
-                return c.real_time >= w.until;
+                return real_time >= r.until;
             case RoutineWait::Kind::NextFrame:
             case RoutineWait::Kind::None:
-                return c.frame_count > w.frame;
+                return frame > r.mark;
             default:
                 return false;
         }
@@ -224,19 +241,19 @@ void RoutineScheduler::resume_timed() {
 std::vector<std::string> RoutineScheduler::dump() const {
     std::vector<std::string> out;
     char buf[160];
-    for (auto& r : records_) {
-        if (!r || !r->handle || r->cancelled) continue;
-        const auto& w = r->handle.promise().wait;
+    for (size_t i = 0; i < records_.size(); ++i) {
+        const Record& r = records_[i];
+        if (!r.handle || r.cancelled) continue;
         std::string what;
-        switch (w.kind) {
+        switch (r.kind) {
             case RoutineWait::Kind::GameSeconds:
                 std::snprintf(buf, sizeof buf, "%.3f s of game time (until %.3f)",
-                              std::max(0.0, w.until - clock_.time), w.until);
+                              std::max(0.0, r.until - clock_.time), r.until);
                 what = buf;
                 break;
             case RoutineWait::Kind::RealSeconds:
                 std::snprintf(buf, sizeof buf, "%.3f s of real time",
-                              std::max(0.0, w.until - clock_.real_time));
+                              std::max(0.0, r.until - clock_.real_time));
                 what = buf;
                 break;
             case RoutineWait::Kind::NextFrame:
@@ -247,13 +264,12 @@ std::vector<std::string> RoutineScheduler::dump() const {
                 what = "the next physics step";
                 break;
             case RoutineWait::Kind::Routine:
-                what = "routine #" + std::to_string(w.routine);
+                what = "routine #" + std::to_string(r.mark);
                 break;
         }
-        std::string owner = r->owner
-                                ? "'" + r->owner->entity().name() + "' " + r->owner->type_name()
-                                : std::string("?");
-        out.push_back("#" + std::to_string(r->id) + " " + owner + " '" + r->name + "' waits for " +
+        std::string owner = r.owner ? "'" + r.owner->entity().name() + "' " + r.owner->type_name()
+                                    : std::string("?");
+        out.push_back("#" + std::to_string(r.id) + " " + owner + " '" + names_[i] + "' waits for " +
                       what);
     }
     return out;

@@ -42,6 +42,10 @@ class Sequencer : public Recorder {
         co_await child(2);
         steps.push_back("after2");
     }
+    Routine waiter(RoutineHandle on) {
+        co_await wait_for(on);
+        steps.push_back("waited");
+    }
     Routine forever() {
         Guard g{&guard_gone};
         for (;;) co_await next_frame();
@@ -109,6 +113,16 @@ TEST_F(RoutineWorld, AwaitingAnotherRoutineWaitsForItsEnd) {
     EXPECT_EQ(seq->steps, (std::vector<std::string>{"child1", "after1"}));
     run(0.06);
     EXPECT_EQ(seq->steps, (std::vector<std::string>{"child1", "after1", "child2", "after2"}));
+}
+
+TEST_F(RoutineWorld, WaitingForAStartedRoutineEndsWithIt) {
+    const RoutineHandle child = seq->start_routine("c", seq->child(1));
+    seq->start_routine("w", seq->waiter(child));
+    run(0.04);
+    EXPECT_TRUE(seq->steps.empty());
+    run(0.02);
+    EXPECT_EQ(seq->steps, (std::vector<std::string>{"child1", "waited"}));
+    EXPECT_EQ(world->routines().count(), 0u);
 }
 
 TEST_F(RoutineWorld, StopByNameEndsOnlyThatNameAndRunsDestructors) {
