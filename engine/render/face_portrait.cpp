@@ -35,15 +35,32 @@ const FigureRenderer* figure_of(const Entity& e) {
     return nullptr;
 }
 
+// Where a shape can be, x and y from 0 to 1 across the picture.
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+Box ellipse_box(float cx, float cy, float rx, float ry) {
+    return {cx - rx, cy - ry, cx + rx, cy + ry};
+}
+
+Box unite(Box a, Box b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 struct Canvas {
     int n;
     std::vector<uint8_t>& px;
     // Paints `c` where `inside(x, y)` holds, x and y from 0 to 1 across the picture, with
-    // 4 × 4 samples a pixel for smooth edges.
+    // 4 × 4 samples a pixel for smooth edges. `box` holds every point where `inside` can hold:
+    // only the pixels over it are sampled (a pixel more on each side, for rounding).
     template <class F>
-    void fill(Color c, F&& inside) {
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
+    void fill(Color c, Box box, F&& inside) {
+        const auto first = [&](float v) { return std::clamp(int(std::floor(v * n)) - 1, 0, n); };
+        const auto last = [&](float v) { return std::clamp(int(std::ceil(v * n)) + 1, 0, n); };
+        const int x0 = first(box.x0), x1 = last(box.x1), y0 = first(box.y0), y1 = last(box.y1);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
                 int hits = 0;
                 for (int sy = 0; sy < 4; ++sy)
                     for (int sx = 0; sx < 4; ++sx)
@@ -84,72 +101,93 @@ std::vector<uint8_t> draw_face(const FaceLook& look, int size) {
     const auto style = static_cast<FigureHair>(look.hair_style);
     // Behind the head: long hair falls to the shoulders, a bun sits on top.
     if (style == FigureHair::Long)
-        c.fill(hair, [&](float x, float y) {
-            return (in_ellipse(x, y, hx, hy, hr * 1.18f, hr * 1.12f) ||
-                    (std::fabs(x - hx) < hr * 1.15f && y > hy && y < 0.86f));
-        });
+        c.fill(hair,
+               unite(ellipse_box(hx, hy, hr * 1.18f, hr * 1.12f),
+                     {hx - hr * 1.15f, hy, hx + hr * 1.15f, 0.86f}),
+               [&](float x, float y) {
+                   return (in_ellipse(x, y, hx, hy, hr * 1.18f, hr * 1.12f) ||
+                           (std::fabs(x - hx) < hr * 1.15f && y > hy && y < 0.86f));
+               });
     if (style == FigureHair::Bun)
-        c.fill(hair, [&](float x, float y) { return in_ellipse(x, y, hx, 0.15f, 0.1f, 0.08f); });
+        c.fill(hair, ellipse_box(hx, 0.15f, 0.1f, 0.08f),
+               [&](float x, float y) { return in_ellipse(x, y, hx, 0.15f, 0.1f, 0.08f); });
     // Shoulders in the shirt, the neck, the head.
-    c.fill(look.shirt, [&](float x, float y) {
+    c.fill(look.shirt, ellipse_box(0.5f, 1.08f, 0.42f, 0.3f), [&](float x, float y) {
         return y > 0.8f && in_ellipse(x, y, 0.5f, 1.08f, 0.42f, 0.3f);
     });
-    c.fill(shade(skin, 0.88f),
+    c.fill(shade(skin, 0.88f), {hx - 0.08f, 0.62f, hx + 0.08f, 0.84f},
            [&](float x, float y) { return std::fabs(x - hx) < 0.08f && y > 0.62f && y < 0.84f; });
-    c.fill(skin, [&](float x, float y) { return in_ellipse(x, y, hx, hy, hr, hr * 1.08f); });
+    c.fill(skin, ellipse_box(hx, hy, hr, hr * 1.08f),
+           [&](float x, float y) { return in_ellipse(x, y, hx, hy, hr, hr * 1.08f); });
     // Hair on top, by style.
     switch (style) {
         case FigureHair::Cap:
-            c.fill(hair, [&](float x, float y) {
-                return (y < hy - 0.06f && in_ellipse(x, y, hx, hy, hr * 1.06f, hr * 1.14f)) ||
-                       (y > hy - 0.1f && y < hy - 0.05f && x > hx - 0.05f && x < hx + hr * 1.5f);
-            });
+            c.fill(
+                hair,
+                unite(ellipse_box(hx, hy, hr * 1.06f, hr * 1.14f),
+                      {hx - 0.05f, hy - 0.1f, hx + hr * 1.5f, hy - 0.05f}),
+                [&](float x, float y) {
+                    return (y < hy - 0.06f && in_ellipse(x, y, hx, hy, hr * 1.06f, hr * 1.14f)) ||
+                           (y > hy - 0.1f && y < hy - 0.05f && x > hx - 0.05f &&
+                            x < hx + hr * 1.5f);
+                });
             break;
         case FigureHair::Spiky:
-            c.fill(hair, [&](float x, float y) {
-                if (y < hy - 0.1f && in_ellipse(x, y, hx, hy, hr * 1.04f, hr * 1.12f)) return true;
-                // Five spikes above the crown.
-                const float u = (x - (hx - hr)) / (2 * hr);
-                if (u < 0 || u > 1 || y > hy - 0.12f) return false;
-                const float t = std::fmod(u * 5, 1.0f);
-                const float tip = hy - hr * 1.45f + std::fabs(t - 0.5f) * 0.2f;
-                return y > tip;
-            });
+            c.fill(hair,
+                   unite(ellipse_box(hx, hy, hr * 1.04f, hr * 1.12f),
+                         {hx - hr, hy - hr * 1.45f, hx + hr, hy - 0.12f}),
+                   [&](float x, float y) {
+                       if (y < hy - 0.1f && in_ellipse(x, y, hx, hy, hr * 1.04f, hr * 1.12f))
+                           return true;
+                       // Five spikes above the crown.
+                       const float u = (x - (hx - hr)) / (2 * hr);
+                       if (u < 0 || u > 1 || y > hy - 0.12f) return false;
+                       const float t = std::fmod(u * 5, 1.0f);
+                       const float tip = hy - hr * 1.45f + std::fabs(t - 0.5f) * 0.2f;
+                       return y > tip;
+                   });
             break;
         case FigureHair::Long:
-            c.fill(hair, [&](float x, float y) {
+            c.fill(hair, ellipse_box(hx, hy, hr * 1.08f, hr * 1.14f), [&](float x, float y) {
                 return y < hy - 0.08f && in_ellipse(x, y, hx, hy, hr * 1.08f, hr * 1.14f);
             });
             break;
         case FigureHair::Bald:
-            c.fill(Color{1, 1, 1, 0.25f}, [&](float x, float y) {
-                return in_ellipse(x, y, hx - 0.08f, hy - 0.14f, 0.05f, 0.03f);
-            });
+            c.fill(Color{1, 1, 1, 0.25f}, ellipse_box(hx - 0.08f, hy - 0.14f, 0.05f, 0.03f),
+                   [&](float x, float y) {
+                       return in_ellipse(x, y, hx - 0.08f, hy - 0.14f, 0.05f, 0.03f);
+                   });
             break;
         case FigureHair::Crest:
-            c.fill(hair, [&](float x, float y) {
+            c.fill(hair, ellipse_box(hx, hy, hr * 1.2f, hr * 1.4f), [&](float x, float y) {
                 return std::fabs(x - hx) < 0.05f && y < hy - 0.05f &&
                        in_ellipse(x, y, hx, hy, hr * 1.2f, hr * 1.4f);
             });
             break;
         case FigureHair::Bun:
-            c.fill(hair, [&](float x, float y) {
+            c.fill(hair, ellipse_box(hx, hy, hr * 1.04f, hr * 1.12f), [&](float x, float y) {
                 return y < hy - 0.1f && in_ellipse(x, y, hx, hy, hr * 1.04f, hr * 1.12f);
             });
             break;
     }
     // Eyes, brows and a mouth.
-    c.fill(dark, [&](float x, float y) {
-        return in_ellipse(x, y, hx - 0.09f, hy + 0.01f, 0.025f, 0.032f) ||
-               in_ellipse(x, y, hx + 0.09f, hy + 0.01f, 0.025f, 0.032f);
-    });
-    c.fill(shade(hair, 0.8f), [&](float x, float y) {
-        return (std::fabs(x - (hx - 0.09f)) < 0.045f || std::fabs(x - (hx + 0.09f)) < 0.045f) &&
-               y > hy - 0.065f && y < hy - 0.045f;
-    });
-    c.fill(shade(skin, 0.55f), [&](float x, float y) {
-        return std::fabs(x - hx) < 0.06f && y > hy + 0.12f && y < hy + 0.14f;
-    });
+    c.fill(dark,
+           unite(ellipse_box(hx - 0.09f, hy + 0.01f, 0.025f, 0.032f),
+                 ellipse_box(hx + 0.09f, hy + 0.01f, 0.025f, 0.032f)),
+           [&](float x, float y) {
+               return in_ellipse(x, y, hx - 0.09f, hy + 0.01f, 0.025f, 0.032f) ||
+                      in_ellipse(x, y, hx + 0.09f, hy + 0.01f, 0.025f, 0.032f);
+           });
+    c.fill(
+        shade(hair, 0.8f), {hx - 0.135f, hy - 0.065f, hx + 0.135f, hy - 0.045f},
+        [&](float x, float y) {
+            return (std::fabs(x - (hx - 0.09f)) < 0.045f || std::fabs(x - (hx + 0.09f)) < 0.045f) &&
+                   y > hy - 0.065f && y < hy - 0.045f;
+        });
+    c.fill(shade(skin, 0.55f), {hx - 0.06f, hy + 0.12f, hx + 0.06f, hy + 0.14f},
+           [&](float x, float y) {
+               return std::fabs(x - hx) < 0.06f && y > hy + 0.12f && y < hy + 0.14f;
+           });
     return px;
 }
 
@@ -158,28 +196,32 @@ namespace {
 struct Drawn {
     FaceLook look;
     int size;
-    std::vector<uint8_t> rgba;
     std::string name;
+    std::vector<uint8_t> rgba;  // empty until first asked for
 };
 
-const Drawn& drawn(const FaceLook& look, int size) {
-    static std::mutex lock;          // balance runs play Worlds on several threads
-    static std::deque<Drawn> faces;  // a deque keeps earlier entries where they are
-    std::lock_guard<std::mutex> hold(lock);
-    for (const Drawn& d : faces)
+std::mutex faces_lock;          // balance runs play Worlds on several threads
+std::deque<Drawn> drawn_faces;  // a deque keeps earlier entries where they are
+
+Drawn& entry(const FaceLook& look, int size) {
+    for (Drawn& d : drawn_faces)
         if (d.size == size && d.look == look) return d;
-    faces.push_back({look, size, draw_face(look, size), "face/" + std::to_string(faces.size())});
-    return faces.back();
+    drawn_faces.push_back({look, size, "face/" + std::to_string(drawn_faces.size()), {}});
+    return drawn_faces.back();
 }
 
 }  // namespace
 
 const std::vector<uint8_t>& drawn_face(const FaceLook& look, int size) {
-    return drawn(look, size).rgba;
+    std::lock_guard<std::mutex> hold(faces_lock);
+    Drawn& d = entry(look, size);
+    if (d.rgba.empty()) d.rgba = draw_face(look, size);
+    return d.rgba;
 }
 
 const std::string& drawn_face_name(const FaceLook& look, int size) {
-    return drawn(look, size).name;
+    std::lock_guard<std::mutex> hold(faces_lock);
+    return entry(look, size).name;
 }
 
 void FacePortrait::late_update() {
@@ -205,14 +247,16 @@ void FacePortrait::late_update() {
     if (!drawn_ || !(look == shown_)) {
         // The renderer keeps a copy of each picture by name, and so does the World: a name per
         // look and size holds each face once, however often the portraits change (a copy per
-        // change grew by 64 KB with every enemy a fight showed).
+        // change grew by 64 KB with every enemy a fight showed). It is drawn when something
+        // first shows it: a headless run never draws a face.
         name_ = drawn_face_name(look, size);
-        if (!world().resources().has_picture(name_)) {
-            Picture p;
-            p.width = p.height = std::max(8, size);
-            p.rgba = drawn_face(look, size);
-            world().resources().put_picture(name_, std::move(p));
-        }
+        if (!world().resources().has_picture(name_))
+            world().resources().put_picture(name_, [look, size = size] {
+                Picture p;
+                p.width = p.height = std::max(8, size);
+                p.rgba = drawn_face(look, size);
+                return p;
+            });
         shown_ = look;
         drawn_ = true;
     }

@@ -516,12 +516,25 @@ std::optional<std::string> Resources::text(const std::string& name) {
 }
 
 void Resources::put_picture(const std::string& name, Picture picture) {
+    picture_makers_.erase(name);
     pictures_[name] = std::make_unique<Picture>(std::move(picture));
+}
+
+void Resources::put_picture(const std::string& name, std::function<Picture()> make) {
+    pictures_.erase(name);
+    picture_makers_[name] = std::move(make);
 }
 
 const Picture* Resources::picture(const std::string& name) {
     auto it = pictures_.find(name);
     if (it != pictures_.end()) return it->second.get();
+    if (auto m = picture_makers_.find(name); m != picture_makers_.end()) {
+        auto made = std::make_unique<Picture>(m->second());
+        picture_makers_.erase(m);
+        auto* raw = made.get();
+        pictures_[name] = std::move(made);
+        return raw;
+    }
     std::unique_ptr<Picture> pic;
     if (safe_name(name)) {
         std::string p = path("resources/" + name + ".png");

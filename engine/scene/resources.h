@@ -1,6 +1,7 @@
 #pragma once
 // Everything under content/ that is loaded by name: scenes, templates, settings assets, text,
 // pictures and raw JSON documents (controllers, lists). Parsed files are cached.
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -44,7 +45,13 @@ class Resources {
     const Picture* picture(const std::string& name);           // content/resources/<name>.png
     // A picture made while the game runs (a fighter's face), found by picture() from now on.
     void put_picture(const std::string& name, Picture picture);
-    bool has_picture(const std::string& name) const { return pictures_.count(name) != 0; }
+    // The same, made by `make` when picture() first asks for it: a run that never draws (headless)
+    // never pays for making it.
+    void put_picture(const std::string& name, std::function<Picture()> make);
+    // Whether picture() has (or will make) a picture of that name without reading a file.
+    bool has_picture(const std::string& name) const {
+        return pictures_.count(name) != 0 || picture_makers_.count(name) != 0;
+    }
     // A parsed JSON file relative to content/, or null (with one error line) when missing/bad.
     const nlohmann::json* json(const std::string& relative_path);
     std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
@@ -83,6 +90,7 @@ class Resources {
     std::map<std::string, std::shared_ptr<const nlohmann::json>> json_cache_;
     std::map<std::string, std::shared_ptr<void>> assets_;
     std::map<std::string, std::unique_ptr<Picture>> pictures_;
+    std::map<std::string, std::function<Picture()>> picture_makers_;
     std::map<std::string, std::string> texts_;
     std::vector<std::string> chain_;  // the templates being built, outermost first
     std::set<std::string> refused_;   // "file\ntemplate" refusals already reported

@@ -194,6 +194,33 @@ TEST(Scene, EveryWorldReadsAContentFileAsItIsNow) {
     std::filesystem::remove_all(dir);
 }
 
+// A picture put with its maker is made when first looked up, once; one put as pixels
+// replaces it.
+TEST(Scene, APictureIsMadeWhenFirstAskedFor) {
+    auto w = make_world();
+    int made = 0;
+    w->resources().put_picture("made/face", [&made] {
+        ++made;
+        Picture p;
+        p.width = p.height = 1;
+        p.rgba = {1, 2, 3, 4};
+        return p;
+    });
+    EXPECT_EQ(made, 0);
+    const Picture* p = w->resources().picture("made/face");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->rgba, (std::vector<unsigned char>{1, 2, 3, 4}));
+    EXPECT_EQ(w->resources().picture("made/face"), p);
+    EXPECT_EQ(made, 1);
+    w->resources().put_picture("made/other", [&made] {
+        ++made;
+        return Picture{};
+    });
+    w->resources().put_picture("made/other", Picture{1, 1, {9, 9, 9, 9}});
+    EXPECT_EQ(w->resources().picture("made/other")->rgba[0], 9);
+    EXPECT_EQ(made, 1);
+}
+
 TEST(Scene, ResourceNamesCannotLeaveTheContentFolder) {
     for (const char* bad : {"../etc/passwd", "/etc/passwd", "a/../../b", "", "a//b", "..\\x"})
         EXPECT_FALSE(Resources::safe_name(bad)) << bad;
