@@ -14,6 +14,8 @@ PAIRS = [
 for n in (50, 100, 200):
     PAIRS.append((f"a physics step of {n} units against Bullet alone", f"BM_Step/{n}",
                   f"BM_BulletStep/{n}", None))
+PAIRS.append(("a boss-fight frame against a LEVEL 1 frame mid-wave", "BM_Level10BossFightFrame",
+              "BM_Level1FrameMidWave", 1.2))
 PAIRS.append(("a course frame with the best run's ghost against one without",
               "BM_CourseFrameNearTheEnd/ghost:1", "BM_CourseFrameNearTheEnd/ghost:0", 1.1))
 
@@ -25,6 +27,14 @@ PROCESS = [
      "median"),
     ("peak memory over a ten-level autoplay", "BM_PeakMemoryTenLevels", "peak_MiB", "MiB", 24.0,
      "max"),
+]
+
+# (what, benchmark, figure, unit, goal, judged on): figures of one run inside a benchmark
+# program; "real_time" is the benchmark's time, any other figure a counter.
+FIGURES = [
+    ("a LEVEL 1 frame mid-wave", "BM_Level1FrameMidWave", "real_time", "us", 7.0, "median"),
+    ("the worst frame of a ten-level autoplay headless (thread CPU time)",
+     "BM_TenLevelAutoplayFrames", "worst_ms", "ms", 1.0, "max"),
 ]
 
 
@@ -49,9 +59,9 @@ def medians(folder):
             if agg == "median"}
 
 
-def print_process(folder):
+def print_process(folder, table=PROCESS):
     found = aggregates(folder)
-    for what, name, figure, unit, goal, judged in PROCESS:
+    for what, name, figure, unit, goal, judged in table:
         runs = {agg: found.get((name, agg), {}).get(figure) for agg in ("min", "median", "max")}
         if any(v is None for v in runs.values()):
             continue
@@ -64,6 +74,14 @@ def main():
     found = medians(sys.argv[1])
     print("== the whole program as a process")
     print_process(sys.argv[1])
+    print("== figures")
+    every = aggregates(sys.argv[1])
+    for what, name, figure, unit, goal, judged in FIGURES:
+        value = every.get((name, judged), {}).get(figure)
+        if value is None:
+            continue
+        print(f"{what}: {value:.3g} {unit} at the {judged} of the runs "
+              f"(goal <= {goal:g} {unit}, {'met' if value <= goal else 'not met'})")
     print("== ratios (medians)")
     for what, name, floor, goal in PAIRS:
         if name not in found or floor not in found or found[floor] <= 0:

@@ -100,7 +100,18 @@ void BM_TenLevelAutoplayFrames(benchmark::State& state) {
         state.counters["p999_us"] = all[std::min(all.size() - 1, all.size() * 999 / 1000)] * 1000;
     }
 }
-BENCHMARK(BM_TenLevelAutoplayFrames)->Iterations(1)->Unit(benchmark::kSecond);
+double maximum(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+double minimum(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_TenLevelAutoplayFrames)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum);
 
 }  // namespace
 }  // namespace recess
