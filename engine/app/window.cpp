@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/app/drivers.h"
+#include "engine/app/frame_pacer.h"
 #include "engine/app/watch.h"
 #include "engine/core/app_events.h"
 #include "engine/input/input.h"
@@ -74,6 +76,11 @@ int run_window(const RunSetup& given) {
     SdlInputSource* devices = nullptr;
     if (input && o.replay_file.empty() && o.input_script.empty())
         devices = &input->set_source(std::make_unique<SdlInputSource>());
+    if (devices)
+        app_events(world).rumble = [devices](float strength, int milliseconds) {
+            devices->rumble(strength, milliseconds);
+        };
+    int paced_rate = std::numeric_limits<int>::min();  // the first frame sets the swap's wait
 
     std::unique_ptr<ContentWatch> watch;
     if (o.watch) watch = std::make_unique<ContentWatch>(world, setup.game);
@@ -124,10 +131,16 @@ int run_window(const RunSetup& given) {
         if (frames_left > 0 && --frames_left == 0) running = false;
         if (world.quit_requested()) running = false;
         if (seconds_left >= 0 && (seconds_left -= dt) <= 0) running = false;
-        // Pace to the target frame rate when the swap does not wait for the display.
-        double budget = 1.0 / std::max(1, world.clock().target_frame_rate);
+        // Pace to the target frame rate (the player's cap); unlimited, the swap does not wait for
+        // the display either.
+        const int rate = world.clock().target_frame_rate;
+        if (rate != paced_rate) {
+            paced_rate = rate;
+            context->set_vsync(frame_vsync(rate));
+        }
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        if (double wait = frame_wait(rate, spent); wait > 0)
+            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
     if (!shot_taken) {
         report_missed_screenshot(world, o);

@@ -18,6 +18,8 @@ struct AppEvents {
     std::function<bool(const std::string& url)> opener;
     // Set by a driver on a device that can buzz (a phone's browser); unset, nothing buzzes.
     std::function<void(int milliseconds)> vibrate;
+    // Set by a driver with game controllers that may rumble: strength 0..1 for that long.
+    std::function<void(float strength, int milliseconds)> rumble;
     // Hands the run's recording to the player (the page downloads it); unset where the run has
     // none to hand. False when it could not be handed over.
     std::function<bool()> save_replay;

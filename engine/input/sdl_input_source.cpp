@@ -133,6 +133,16 @@ SdlInputSource::SdlInputSource() {
 }
 SdlInputSource::~SdlInputSource() = default;
 
+void SdlInputSource::rumble(float strength, int milliseconds) {
+    const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
+    if (level == 0 || milliseconds <= 0) return;
+    // The heavy motor at the strength, the light one at half: a thud more than a whine.
+    for (auto& c : controllers_)
+        if (c->handle)
+            SDL_GameControllerRumble(c->handle.get(), level, static_cast<Uint16>(level / 2),
+                                     static_cast<Uint32>(milliseconds));
+}
+
 void SdlInputSource::set_window_size(int logical_width, int logical_height, int pixel_width,
                                      int pixel_height) {
     if (logical_width <= 0 || logical_height <= 0 || pixel_width <= 0 || pixel_height <= 0) return;

@@ -24,6 +24,8 @@ class SdlInputSource : public InputSource {
     // True when the event was input (taken); window and quit events are left to the caller.
     bool handle(const SDL_Event& event);
     void poll(const InputFrame& frame, std::vector<InputEvent>& out) override;
+    // Every open controller that can rumbles at `strength` (0..1) for `milliseconds`.
+    void rumble(float strength, int milliseconds);
 
   private:
     struct Controller;

@@ -117,6 +117,9 @@ struct RenderFrame {
     std::vector<ParticleItem> particles;
     UiDrawList ui;           // drawn over the scene, first item at the back
     Color fade{0, 0, 0, 0};  // full-screen overlay over everything, alpha 0 = none
+    // The 3D scene's share of the screen's width and height (0.25..1): below 1 it is drawn
+    // into a smaller picture and scaled up; the UI is always drawn at the screen's own size.
+    float scene_scale = 1;
 
     // Empties the lists but keeps their memory, so a frame can be rebuilt without allocating.
     void clear_items() {

@@ -213,6 +213,7 @@ void build_render_frame(World& world, int width, int height, RenderFrame& out) {
         out.camera = camera_view(*tagged, nullptr);
     }
     if (clear_view) clear_the_view(out, shape_owners, figure_owners, *clear_view);
+    out.scene_scale = world.global<RenderChoices>().scene_scale;
 #ifdef RECESS_HAVE_UI
     build_ui_draw_list(world, width, height, out.ui);
 #else

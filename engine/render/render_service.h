@@ -39,6 +39,11 @@ bool write_world_screenshot(World& world, const std::string& path, int width, in
 std::vector<uint8_t> draw_world_offscreen(World& world, int width, int height,
                                           std::string* error = nullptr);
 
+// What the player chose for drawing (the game sets it from its settings); read every frame.
+struct RenderChoices {
+    float scene_scale = 1;  // the 3D scene's share of the screen each way, 0.5..1
+};
+
 struct RenderServiceOptions {
     bool draw_every_frame = true;  // draw at each frame's end; off: only when draw() is called
 };

@@ -192,6 +192,11 @@ struct Renderer::Impl {
     GLuint atlas_texture = 0, white_texture = 0;
     size_t instance_capacity = 0, shadow_capacity = 0, particle_capacity = 0, screen_capacity = 0;
     GLint max_texture_size = 2048;
+    // The smaller picture the scene is drawn into below a scene scale of 1, then drawn over the
+    // whole screen before the UI.
+    GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
+    int scene_w = 0, scene_h = 0;
+    bool scene_target_broken = false;  // the GPU refused it once: the scene stays full size
 
     TextAtlas atlas{1024};
     PictureProvider pictures;
@@ -232,7 +237,10 @@ struct Renderer::Impl {
     void add_shape(const ShapeItem& s, const View& view, float default_rim, float default_gloss);
     void build_scene(const RenderFrame& frame, const View& view);
     void draw_scene(const RenderFrame& frame, const View& view);
-    void build_screen(const RenderFrame& frame, int width, int height);
+    void build_screen(const RenderFrame& frame, int width, int height, GLuint scene_picture);
+    void build_all(const RenderFrame& frame, int width, int height, int scene_width,
+                   int scene_height, GLuint scene_picture);
+    bool scene_target(int width, int height);
     void draw_instances(int kind, size_t first, size_t count);
     void draw_screen(const RenderFrame& frame, int width, int height);
     GLuint picture_texture(const std::string& name);
@@ -257,8 +265,10 @@ Renderer::Impl::~Impl() {
     GLuint vaos[] = {empty_vao, screen_vao};
     gl->DeleteVertexArrays(2, vaos);
     for (auto& [name, t] : textures) gl->DeleteTextures(1, &t.id);
-    GLuint tex[] = {atlas_texture, white_texture};
-    gl->DeleteTextures(2, tex);
+    GLuint tex[] = {atlas_texture, white_texture, scene_color};
+    gl->DeleteTextures(3, tex);
+    if (scene_fbo) gl->DeleteFramebuffers(1, &scene_fbo);
+    if (scene_depth) gl->DeleteRenderbuffers(1, &scene_depth);
     for (Program* p : {&lit, &sky, &shadow, &particle, &screen})
         if (p->id) gl->DeleteProgram(p->id);
 }
@@ -748,10 +758,15 @@ void Renderer::Impl::push_quad(float x0, float y0, float x1, float y1, float u0,
     ++stats.ui_quads;
 }
 
-void Renderer::Impl::build_screen(const RenderFrame& frame, int width, int height) {
+void Renderer::Impl::build_screen(const RenderFrame& frame, int width, int height,
+                                  GLuint scene_picture) {
     screen_vertices.clear();
     batches.clear();
     const UiDrawList& ui = frame.ui;
+    // The scene drawn smaller comes first, over the whole screen; its first row is the bottom.
+    if (scene_picture)
+        push_quad(0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1, 1, 0,
+                  {1, 1, 1, 1}, kPicture, 0, 0, scene_picture);
 
     // Lay out every text first: if the atlas fills up and starts over part way, the earlier
     // layouts are stale and are done again against the fresh atlas.
@@ -876,14 +891,68 @@ const RenderStats& Renderer::stats() const {
     return impl_->stats;
 }
 
+bool Renderer::Impl::scene_target(int width, int height) {
+    if (scene_target_broken) return false;
+    if (scene_fbo && scene_w == width && scene_h == height) return true;
+    if (!scene_fbo) {
+        gl->GenFramebuffers(1, &scene_fbo);
+        gl->GenTextures(1, &scene_color);
+        gl->GenRenderbuffers(1, &scene_depth);
+    }
+    // No alpha, so the scaled-up picture covers the screen whatever the scene's blending wrote.
+    gl->BindTexture(GL_TEXTURE_2D, scene_color);
+    gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl->BindRenderbuffer(GL_RENDERBUFFER, scene_depth);
+    gl->RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl->BindFramebuffer(GL_FRAMEBUFFER, scene_fbo);
+    gl->FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_color, 0);
+    gl->FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scene_depth);
+    const bool whole = gl->CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!whole) {
+        scene_target_broken = true;
+        report("scene-target",
+               "render: this GPU cannot draw the scene smaller; it stays at the "
+               "screen's full size");
+        return false;
+    }
+    scene_w = width;
+    scene_h = height;
+    return true;
+}
+
+void Renderer::Impl::build_all(const RenderFrame& frame, int width, int height, int scene_width,
+                               int scene_height, GLuint scene_picture) {
+    stats = {};
+    stats.scene_width = scene_width;
+    stats.scene_height = scene_height;
+    View view(frame.camera, scene_width, scene_height);
+    build_scene(frame, view);
+    build_screen(frame, width, height, scene_picture);
+}
+
+namespace {
+
+// The scene's size in pixels at the frame's scene scale.
+int scaled(int pixels, float scale) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels) * scale)));
+}
+
+float scene_scale(const RenderFrame& frame) {
+    return std::clamp(frame.scene_scale, 0.25f, 1.0f);
+}
+
+}  // namespace
+
 void Renderer::build(const RenderFrame& frame, int width, int height) {
-    Impl& r = *impl_;
-    r.stats = {};
     width = std::max(width, 1);
     height = std::max(height, 1);
-    View view(frame.camera, width, height);
-    r.build_scene(frame, view);
-    r.build_screen(frame, width, height);
+    const float s = scene_scale(frame);
+    impl_->build_all(frame, width, height, scaled(width, s), scaled(height, s), 0);
 }
 
 void Renderer::render(const RenderFrame& frame, int width, int height) {
@@ -891,17 +960,25 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     const GlApi& gl = *r.gl;
     r.context->make_current();
     ++r.frame_number;
-    build(frame, width, height);
     width = std::max(width, 1);
     height = std::max(height, 1);
-    gl.Viewport(0, 0, width, height);
+    int sw = scaled(width, scene_scale(frame)), sh = scaled(height, scene_scale(frame));
+    const bool smaller = (sw != width || sh != height) && r.scene_target(sw, sh);
+    if (!smaller) sw = width, sh = height;
+    r.build_all(frame, width, height, sw, sh, smaller ? r.scene_color : 0);
+    if (smaller) gl.BindFramebuffer(GL_FRAMEBUFFER, r.scene_fbo);
+    gl.Viewport(0, 0, sw, sh);
     const Color& cc =
         frame.sky.kind == SkyKind::None ? frame.camera.clear_color : frame.sky.horizon;
     gl.ClearColor(cc.r, cc.g, cc.b, 1);
     gl.DepthMask(GL_TRUE);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    View view(frame.camera, width, height);
+    View view(frame.camera, sw, sh);
     r.draw_scene(frame, view);
+    if (smaller) {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.Viewport(0, 0, width, height);
+    }
     r.draw_screen(frame, width, height);
     gl.BindVertexArray(0);
 

@@ -33,6 +33,8 @@ struct RenderStats {
     int instances = 0;  // shapes and figure parts sent after culling
     int culled = 0;     // shapes outside the view
     int ui_quads = 0;
+    int scene_width = 0;  // the pixels the 3D scene was drawn at (the render scale's size)
+    int scene_height = 0;
 };
 
 class Renderer {

@@ -110,3 +110,7 @@ RECESS_SDL_FORWARD(SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameContro
                    (controller), nullptr)
 RECESS_SDL_FORWARD(SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick * joystick), (joystick),
                    -1)
+RECESS_SDL_FORWARD(int, SDL_GameControllerRumble,
+                   (SDL_GameController * controller, Uint16 low_frequency_rumble,
+                    Uint16 high_frequency_rumble, Uint32 duration_ms),
+                   (controller, low_frequency_rumble, high_frequency_rumble, duration_ms), -1)

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/render/render_components.h"
 #include "engine/store/progress_store.h"
+#include "game/frame/device_choices.h"
 #include "game/frame/progress_keys.h"
 #include "game/frame/unit_animator.h"
 
@@ -68,10 +69,17 @@ void land_blow(World& world, Entity* inflictor, Entity& victim, const DamageObje
     }
     if (inflictor && inflictor != &victim)
         if (UnitAnimator* a = unit_animator_of(inflictor)) a->Hold(hold);
-    // A phone buzzes when the player is struck: briefly for a blow, longer for a knockdown.
+    // A phone buzzes and a pad rumbles when the player is struck: briefly for a blow, longer for
+    // a knockdown, as strongly as the player chose.
     const AppEvents& app = app_events(world);
-    if (app.vibrate && victim.has_tag("Player") && world.store().get(keys::VibrationOff) != 1)
-        app.vibrate(weight == BlowWeight::Normal ? 30 : 90);
+    if ((app.vibrate || app.rumble) && victim.has_tag("Player")) {
+        const float strength = vibration_strength(vibration_level(world));
+        const int ms = weight == BlowWeight::Normal ? 30 : 90;
+        // A phone's buzz has no strength of its own: a weaker one is a shorter one.
+        if (strength > 0 && app.vibrate)
+            app.vibrate(static_cast<int>(std::lround(static_cast<float>(ms) * strength)));
+        if (strength > 0 && app.rumble) app.rumble(strength, ms);
+    }
     BlowLandedEvent& ev = blow_landed(world);
     if (ev.subscriber_count() > 0) ev.raise(inflictor, victim, d);
 }

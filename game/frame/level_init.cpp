@@ -1,6 +1,7 @@
 #include "game/frame/level_init.h"
 
 #include "engine/core/schema_codecs.h"
+#include "game/frame/device_choices.h"
 #include "game/frame/game_settings.h"
 
 namespace recess {
@@ -64,6 +65,7 @@ void LevelInit::awake() {
         world().set_time_scale(settings->timeScale);
         world().set_target_frame_rate(settings->framerate);
     }
+    apply_device_choices(world());  // the player's frame cap and render scale over the game's
     createAudio();
     if (createInputManager && !find_active_component(world(), services::InputManager))
         world().spawn("InputManager", Vec3{}, Quat::identity());

@@ -12,7 +12,14 @@ inline constexpr const char* cash = "cash";      // coin total of the main coin 
 inline constexpr const char* Num = "Num";        // level reached, 1 and up
 inline constexpr const char* Assist = "Assist";  // 1: the easier game is chosen (0 or absent: off)
 // 1: the phone does not buzz when the fighter is struck (0 or absent: it does, where it can).
+// Saves from before the strength choice hold only this; it is kept in step with "Vibration".
 inline constexpr const char* VibrationOff = "VibrationOff";
+// The buzz's strength: 1 off, 2 low, 3 high (0 or absent: as "VibrationOff" says).
+inline constexpr const char* Vibration = "Vibration";
+// Frames a second at most: 30, 60, -1 unlimited (0 or absent: the game's own rate).
+inline constexpr const char* FrameCap = "FrameCap";
+// The 3D scene's share of the screen in percent, 50..100 (0 or absent: 100).
+inline constexpr const char* RenderScale = "RenderScale";
 inline constexpr const char* ADS = "ADS";  // next ad network 1..4, 10 while cooling down
 // Choices kept beside the touch layout and "Assist".
 inline constexpr const char* SoundOff = "SoundOff";  // 1: the player turned the sound off

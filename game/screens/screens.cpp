@@ -9,7 +9,6 @@
 #include "game/screens/ui_fader.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_scene_loader.h"
-#include "game/screens/vibration_toggle.h"
 
 namespace recess {
 
@@ -21,7 +20,6 @@ void register_screens_types() {
     register_type<AssistToggle>();
     register_type<DamageNumbersToggle>();
     register_type<DeviceHint>();
-    register_type<VibrationToggle>();
     register_type<SaveReplay>();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/ads/ad_views.h"
 #include "engine/ui/ui.h"
+#include "game/frame/device_choices.h"
 #include "game/game.h"
 #include "game/input/input_manager.h"
 #include "game/input/touch_layout.h"
@@ -88,6 +89,11 @@ const TourStop kStops[] = {
      }},
     {"levels", "LEVEL 1", [](World& w) { show(w, "Levels"); }},
     {"fight", "LEVEL 1", play_by_touch},
+    {"fight at half scale", "LEVEL 1",
+     [](World& w) {
+         play_by_touch(w);
+         set_render_scale(w, 0.5f);  // the scene at half the pixels each way, the HUD sharp
+     }},
     {"pause", "LEVEL 1",
      [](World& w) {
          play_by_touch(w);

@@ -102,6 +102,30 @@ TEST_F(Drawing, ARedBoxShowsWhereTheCameraLooksAndNowhereElse) {
     EXPECT_TRUE(is_black(kW * 63 / 100, kH / 2));
 }
 
+// Below a scene scale of 1 the scene is drawn into a smaller picture and scaled up over the
+// screen; the UI is drawn after it at the screen's own size, so a one-pixel line stays one pixel.
+TEST_F(Drawing, ASmallerSceneIsScaledUpAndTheUiStaysSharp) {
+    ShapeItem box;
+    box.position = {1.2f, 0, 0};
+    box.material.color = {1, 0, 0, 1};
+    frame_.shapes.push_back(box);
+    frame_.ui.push_back(item(UiDrawItem::Kind::Rect, 10, 20, 1, 40, {1, 1, 1, 1}));
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        frame_.scene_scale = scale;
+        draw();
+        EXPECT_EQ(renderer_->stats().scene_width, static_cast<int>(kW * scale));
+        EXPECT_EQ(renderer_->stats().scene_height, static_cast<int>(kH * scale));
+        Rgb c = at(kW * 63 / 100, kH / 2);
+        EXPECT_GT(c.r, 120) << "the box is where it was";
+        EXPECT_LT(c.g, 40);
+        EXPECT_TRUE(is_black(kW / 4, kH / 2));
+        EXPECT_EQ(at(10, 40).r, 255) << "the UI line";
+        EXPECT_TRUE(is_black(9, 40) && is_black(11, 40)) << "one pixel wide, not smeared";
+    }
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 TEST_F(Drawing, SunFromAboveLightsTheTopOfASphere) {
     ShapeItem ball;
     ball.kind = Primitive::Sphere;

@@ -6,6 +6,7 @@
 #include "engine/store/progress_store.h"
 #include "fighter_rig.h"
 #include "fixture.h"
+#include "game/frame/device_choices.h"
 #include "game/frame/impact.h"
 #include "game/frame/progress_keys.h"
 #include "game/frame/unit_animator.h"
@@ -135,23 +136,52 @@ TEST_F(HitStop, HeavierBlowsBurstShakeAndHoldMore) {
     EXPECT_FALSE(felled.get_in_children<UnitAnimator>(true)->held());
 }
 
-// The phone buzzes when the fighter is struck, longer for a knockdown, never for an enemy struck
-// and never once the player turned it off.
-TEST_F(HitStop, APhoneBuzzesWhenTheFighterIsStruck) {
-    std::vector<int> buzzes;
-    app_events(*world).vibrate = [&](int ms) { buzzes.push_back(ms); };
-    Entity& enemy = walker("Enemy", {1, 0, 3});
-    ASSERT_TRUE(fighter->has_tag("Player"));
-    DamageObject d = attack("EnemyPunch1", 1);
-    land_blow(*world, &enemy, *fighter, d, BlowWeight::Normal, BlowKind::Light);
-    land_blow(*world, &enemy, *fighter, d, BlowWeight::Knockdown, BlowKind::Heavy);
-    land_blow(*world, fighter, enemy, d, BlowWeight::Knockdown, BlowKind::Heavy);
-    ASSERT_EQ(buzzes.size(), 2u);
-    EXPECT_GT(buzzes[0], 0);
-    EXPECT_GT(buzzes[1], buzzes[0]);
-    world->store().set(keys::VibrationOff, 1);
-    land_blow(*world, &enemy, *fighter, d, BlowWeight::Knockdown, BlowKind::Heavy);
-    EXPECT_EQ(buzzes.size(), 2u);
+// The phone buzzes and a pad rumbles when the fighter is struck, longer for a knockdown, never
+// for an enemy struck, as strongly as the player chose (a phone's weaker buzz is a shorter one);
+// a save from before the choice keeps its old switch.
+TEST_F(HitStop, APhoneBuzzesAndAPadRumblesWhenTheFighterIsStruck) {
+    struct Case {
+        const char* what;
+        int level;       // "Vibration": 0 none stored
+        int old_switch;  // "VibrationOff"
+        std::vector<int> buzzes;
+        float strength;  // of the rumbles, 0 for none
+    };
+    const Case cases[] = {
+        {"a first launch: high", 0, 0, {30, 90}, 1},
+        {"an old save with the buzz off", 0, 1, {}, 0},
+        {"high", 3, 0, {30, 90}, 1},
+        {"low", 2, 0, {15, 45}, 0.5f},
+        {"off", 1, 0, {}, 0},
+        {"the choice over the old switch", 2, 1, {15, 45}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world->store().set(keys::Vibration, c.level);
+        world->store().set(keys::VibrationOff, c.old_switch);
+        std::vector<int> buzzes;
+        std::vector<std::pair<float, int>> rumbles;
+        app_events(*world).vibrate = [&](int ms) { buzzes.push_back(ms); };
+        app_events(*world).rumble = [&](float s, int ms) { rumbles.emplace_back(s, ms); };
+        Entity& enemy = walker("Enemy", {1, 0, 3});
+        ASSERT_TRUE(fighter->has_tag("Player"));
+        DamageObject d = attack("EnemyPunch1", 1);
+        land_blow(*world, &enemy, *fighter, d, BlowWeight::Normal, BlowKind::Light);
+        land_blow(*world, &enemy, *fighter, d, BlowWeight::Knockdown, BlowKind::Heavy);
+        land_blow(*world, fighter, enemy, d, BlowWeight::Knockdown, BlowKind::Heavy);
+        EXPECT_EQ(buzzes, c.buzzes);
+        ASSERT_EQ(rumbles.size(), c.strength > 0 ? 2u : 0u);
+        for (size_t i = 0; i < rumbles.size(); ++i) {
+            EXPECT_EQ(rumbles[i].first, c.strength);
+            EXPECT_EQ(rumbles[i].second, i == 0 ? 30 : 90);
+        }
+        world->remove(enemy);
+    }
+    // Choosing keeps the old switch in step, for a build that reads only that.
+    set_vibration_level(*world, VibrationLevel::Off);
+    EXPECT_EQ(world->store().get(keys::VibrationOff), 1);
+    set_vibration_level(*world, VibrationLevel::Low);
+    EXPECT_EQ(world->store().get(keys::VibrationOff), 0);
 }
 
 }  // namespace

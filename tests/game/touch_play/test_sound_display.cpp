@@ -2,8 +2,12 @@
 // what it changes is heard at once and is there again at the next launch.
 #include <string>
 
+#include "engine/app/frame_pacer.h"
 #include "engine/audio/audio_service.h"
+#include "engine/render/render_service.h"
+#include "game/frame/device_choices.h"
 #include "game/frame/progress_keys.h"
+#include "game/screens/sound_display_screen.h"
 #include "tests/game/touch_play/shipped_game.h"
 
 namespace recess::test {
@@ -81,6 +85,70 @@ TEST_F(SoundDisplay, VolumeSlidersMoveByKeysPadTouchAndMouseAreHeardAtOnceAndKep
     open_panel(g);
     EXPECT_NEAR(slider(g, "Music Slider").value, 0.5f, 1e-4f);
     EXPECT_EQ(text(g, "Sound Value"), "25 %");
+}
+
+// What the window is handed: the period its loop paces each frame to, whether its swap waits for
+// the display, and the scene scale of the frames it draws.
+struct WindowSees {
+    double period;
+    bool vsync;
+    float scene_scale;
+};
+WindowSees window_sees(World& w) {
+    RenderFrame frame;
+    build_render_frame(w, 844, 390, frame);
+    const int rate = w.clock().target_frame_rate;
+    return {frame_period(rate), frame_vsync(rate), frame.scene_scale};
+}
+
+bool lit(Game& g, const char* button) {
+    auto* screen = g.w->find_first<UISoundDisplayScreen>();
+    Entity* b = g.w->find(button);
+    return screen && b && b->get<UiPicture>()->color == screen->chosenColor;
+}
+
+TEST_F(SoundDisplay, VibrationFrameCapAndRenderScaleReachTheWindowAtOnceAndAreKept) {
+    {
+        Game g(store());
+        WindowSees first = window_sees(*g.w);
+        EXPECT_DOUBLE_EQ(first.period, 1.0 / 60) << "the game's own rate until the player caps it";
+        EXPECT_TRUE(first.vsync);
+        EXPECT_EQ(first.scene_scale, 1);
+        open_panel(g);
+        EXPECT_TRUE(lit(g, "Vibration High") && lit(g, "Frame Rate 60"));
+        EXPECT_FALSE(lit(g, "Vibration Low") || lit(g, "Frame Rate 30"));
+        EXPECT_EQ(text(g, "Render Scale Value"), "100 %");
+
+        g.tap_button("Vibration Low");
+        EXPECT_EQ(vibration_level(*g.w), VibrationLevel::Low);
+        EXPECT_TRUE(lit(g, "Vibration Low"));
+        EXPECT_FALSE(lit(g, "Vibration High"));
+
+        g.tap_button("Frame Rate Unlimited");
+        EXPECT_EQ(window_sees(*g.w).period, 0) << "unlimited: no wait";
+        EXPECT_FALSE(window_sees(*g.w).vsync) << "nor for the display";
+        g.tap_button("Frame Rate 30");
+        EXPECT_DOUBLE_EQ(window_sees(*g.w).period, 1.0 / 30);
+        EXPECT_TRUE(window_sees(*g.w).vsync);
+
+        // The render scale runs from 50 % at the left end in steps of 5 %.
+        g.tap_button("Render Scale Slider", 0.02f);
+        EXPECT_EQ(window_sees(*g.w).scene_scale, 0.5f);
+        g.tap_button("Render Scale Slider", 0.61f);
+        EXPECT_NEAR(window_sees(*g.w).scene_scale, 0.8f, 1e-5f);
+        EXPECT_EQ(text(g, "Render Scale Value"), "80 %");
+        g.press(Key::Right);  // by keys: the slider the tap selected takes it
+        EXPECT_NEAR(window_sees(*g.w).scene_scale, 0.85f, 1e-5f);
+        EXPECT_EQ(g.w->store().get(keys::RenderScale), 85);
+    }
+    // The next launch starts with them, before any screen opens.
+    Game g(store());
+    WindowSees next = window_sees(*g.w);
+    EXPECT_DOUBLE_EQ(next.period, 1.0 / 30);
+    EXPECT_NEAR(next.scene_scale, 0.85f, 1e-5f);
+    EXPECT_EQ(vibration_level(*g.w), VibrationLevel::Low);
+    open_panel(g);
+    EXPECT_TRUE(lit(g, "Vibration Low") && lit(g, "Frame Rate 30"));
 }
 
 }  // namespace
