@@ -61,9 +61,7 @@ void EnemyWaveSystem::describe(Schema<EnemyWaveSystem>& s) {
 }
 
 void EnemyWaveSystem::awake() {
-    if (!enabled()) return;
-    build_waves();
-    DisableAllEnemies();
+    if (enabled()) DisableAllEnemies();
 }
 
 namespace {
@@ -95,11 +93,12 @@ void EnemyWaveSystem::build_waves() {
     const int level = std::max(1, world().store().get(keys::Num));
     const auto plan = data->plan(level, static_cast<int>(EnemyWaves.size()));
     const LevelTuning tuning = data->tuning_at(level);
-    // Where the player comes into the first area: the spawn point, else the fighter standing in
-    // the scene, else past the first fence.
-    const Entity* spawn = nullptr;
-    if (const auto* point = world().find_first<PlayerSpawnPoint>()) spawn = &point->entity();
-    if (!spawn) spawn = world().find_with_tag(tags::Player);
+    // Where the player comes into the first area: the fighter (every object of the scene is
+    // awake by now, so a spawn point has made it), else the spawn point, else past the first
+    // fence.
+    const Entity* spawn = world().find_with_tag(tags::Player);
+    if (!spawn)
+        if (const auto* point = world().find_first<PlayerSpawnPoint>()) spawn = &point->entity();
     float entry = spawn ? spawn->position().x : 0;
     for (size_t w = 0; w < EnemyWaves.size(); ++w) {
         EnemyWave& wave = EnemyWaves[w];
@@ -145,6 +144,10 @@ void EnemyWaveSystem::on_disable() {
 }
 
 void EnemyWaveSystem::start() {
+    // Laid out at the start, not on waking: the fighter may come later in the scene than the
+    // wave system, and the waves are placed from where it stands.
+    build_waves();
+    DisableAllEnemies();
     if (assist_on(world()))
         MaxAttackers = std::max(1, MaxAttackers - assist_tuning().fewerAttackers);
     currentWave = 0;

@@ -147,5 +147,49 @@ TEST_F(ShippedWaves, TheWaveSystemPlacesThePlanOnBothSidesOfEachArea) {
         for (size_t j = i + 1; j < at.size(); ++j) EXPECT_GT(distance(at[i], at[j]), 0.6f);
 }
 
+// The first wave is laid out from where the fighter stands, though the fighter comes after the
+// wave system in the scene (and so wakes after it): the one from behind stands a few steps
+// behind the fighter, wherever that is.
+TEST_F(ShippedWaves, TheFirstWaveIsLaidOutFromTheFighterThatComesLater) {
+    Entity& floor = world->create("Floor");
+    floor.set_layer(world->project().layers.index_of("Environment"));
+    floor.set_position({0, -0.5f, 0});
+    floor.add<BoxCollider>().size = {120, 1, 20};
+    world->activate_new(floor);
+    world->store().set("Num", 1);
+    for (float fighter_x : {42.0f, 33.0f}) {
+        SCOPED_TRACE("the fighter at " + std::to_string(fighter_x));
+        // In the scene's order, each object made and woken before the next.
+        Entity& fence = world->create("Fence");
+        fence.set_position({20, 3, 0});
+        fence.add<BoxCollider>().size = {1, 6, 9};
+        fence.set_active(false);
+        world->activate_new(fence);
+        Entity& ws = world->create("EnemyWaveSystem");
+        auto& waves = ws.add<EnemyWaveSystem>();
+        waves.levelWaves = "LevelWaves";
+        waves.EnemyWaves.resize(1);
+        waves.EnemyWaves[0].AreaCollider = fence.get<BoxCollider>();
+        world->activate_new(ws);
+        Entity& fighter = world->create("Fighter");
+        fighter.set_tag("Player");
+        fighter.set_position({fighter_x, 0, 0});
+        world->activate_new(fighter);
+        world->frame(1.0f / 60);
+
+        float nearest_behind = 1e9f;
+        for (const EntityRef& r : waves.EnemyWaves[0].EnemyList) {
+            ASSERT_TRUE(r.get());
+            const float dx = r->position().x - fighter_x;
+            if (dx > 0) nearest_behind = std::min(nearest_behind, dx);
+        }
+        EXPECT_NEAR(nearest_behind, data->behindEntry, 0.05f);
+        for (Entity* e : {&fence, &ws, &fighter}) world->remove(*e);
+        for (const EntityRef& r : waves.EnemyWaves[0].EnemyList)
+            if (Entity* e = r.get()) world->remove(*e);
+        world->frame(1.0f / 60);
+    }
+}
+
 }  // namespace
 }  // namespace recess::test

@@ -2,6 +2,7 @@
 // fighter's side stands there idle, whatever the frame rate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -36,6 +37,7 @@ struct Watch {
     double longest_idle_beside = 0;  // the longest any enemy stood beside the fighter, not striking
     double longest_guard = 0;        // the longest any enemy held its guard
     double clear_left = 0, clear_right = 0;  // room around the fighter as the level starts
+    double nearest_enemy = 0;  // along the street, from the fighter to the first wave's nearest
 };
 
 float room_along(World& world, Vec3 from, Vec3 dir) {
@@ -65,6 +67,10 @@ Watch play_idle(const Opening& c) {
     const Vec3 chest = fighter->position() + Vec3::up();
     out.clear_left = room_along(w, chest, Vec3::right());
     out.clear_right = room_along(w, chest, -Vec3::right());
+    out.nearest_enemy = 1e9;
+    for (Entity* e : w.find_all_with_tag(tags::Enemy))
+        out.nearest_enemy =
+            std::min(out.nearest_enemy, double(std::fabs(e->position().x - chest.x)));
     fighter->set_position({kStartWallFace - 0.35f, 0, 0});
     if (c.crowd_at_start) {
         float x = kStartWallFace - 1.5f;
@@ -150,8 +156,10 @@ TEST(LevelOpening, RoomToBreatheAndNobodyIdlesBesideTheFighter) {
     for (const Opening& c : cases) {
         SCOPED_TRACE(c.what);
         const Watch r = play_idle(c);
-        EXPECT_GE(r.clear_left, 3.0f);
+        // The fighter starts clear of the start wall, with the first wave a few steps off.
+        EXPECT_GE(r.clear_left, 8.0f);
         EXPECT_GE(r.clear_right, 3.0f);
+        EXPECT_GE(r.nearest_enemy, 3.5);
         EXPECT_GE(r.fight_began, 0);
         EXPECT_GE(r.first_blow, 0) << "an idle fighter is struck";
         // Two seconds to get one's bearings, and no more than that with a crowd at hand.
