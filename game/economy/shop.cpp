@@ -2,6 +2,7 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/store/progress_store.h"
+#include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_rect.h"
 #include "game/economy/coins.h"
 #include "game/enemies/enemy_wave_system.h"
@@ -45,6 +46,8 @@ void Shop::describe(Schema<Shop>& s) {
         .field("YESS", &Shop::YESS)
         .field("coin", &Shop::coin)
         .field("pickMarkers", &Shop::pickMarkers)
+        .field("pickLabels", &Shop::pickLabels)
+        .field("pickedLabel", &Shop::pickedLabel)
         .field("SFXNotEnough", &Shop::SFXNotEnough);
     s.field("Alock1", &Shop::Alock1)
         .field("select", &Shop::select)
@@ -108,9 +111,18 @@ ShopEntryObjects Shop::objects(int number) const {
 void Shop::start() {
     if (pickMarkers && world().global<CharacterPick>().index >= 0)
         SelectedYES = world().global<CharacterPick>().index;
-    for (const EntityRef& m : YESS) show(m, false);
-    if (SelectedYES >= 0 && SelectedYES < static_cast<int>(YESS.size()))
-        show(YESS[static_cast<size_t>(SelectedYES)], true);
+    pick_texts_.clear();
+    for (const ComponentRef<UiLabel>& l : pickLabels)
+        pick_texts_.push_back(l ? l.get()->text : std::string());
+    show_pick(SelectedYES);
+}
+
+void Shop::show_pick(int index) {
+    for (size_t i = 0; i < YESS.size(); ++i) show(YESS[i], static_cast<int>(i) == index);
+    for (size_t i = 0; i < pickLabels.size() && i < pick_texts_.size(); ++i)
+        if (UiLabel* l = pickLabels[i].get())
+            l->text = static_cast<int>(i) == index ? pickedLabel : pick_texts_[i];
+    SelectedYES = index;
 }
 
 void Shop::update() {
@@ -168,10 +180,7 @@ Routine Shop::shake(EntityRef button) {
 }
 
 void Shop::ChangeYes(int index) {
-    const int n = static_cast<int>(YESS.size());
-    if (SelectedYES >= 0 && SelectedYES < n) show(YESS[static_cast<size_t>(SelectedYES)], false);
-    if (index >= 0 && index < n) show(YESS[static_cast<size_t>(index)], true);
-    SelectedYES = index;
+    show_pick(index);
 }
 
 void ShopFeatures::describe(Schema<ShopFeatures>& s) {

@@ -10,6 +10,7 @@ namespace recess {
 template <class T>
 class Schema;
 class World;
+class UiLabel;
 
 // One priced entry of the character shop.
 struct ShopEntry {
@@ -36,6 +37,10 @@ class Shop : public Behaviour {
     EntityRef coin;
     // The markers follow the fighter picked earlier in the run (the fighters panel's shop).
     bool pickMarkers = false;
+    // The pick buttons' labels, in the markers' order: the picked one reads `pickedLabel`, so
+    // no card offers to pick the fighter already in use.
+    std::vector<ComponentRef<UiLabel>> pickLabels;
+    std::string pickedLabel = "IN USE";
     // What a purchase the balance cannot pay for does: nothing but a shake and a thud.
     std::string SFXNotEnough = "DefendHit1";
     EntityRef Alock1, select, yes, CoinAndNum;
@@ -63,7 +68,9 @@ class Shop : public Behaviour {
     void buy(int number);
 
   private:
+    void show_pick(int index);
     Routine shake(EntityRef button);
+    std::vector<std::string> pick_texts_;  // each pick label's own text
 };
 
 // Three features bought with the balance; nothing of it is kept past the scene.

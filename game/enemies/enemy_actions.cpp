@@ -546,7 +546,10 @@ bool EnemyActions::PitfallSpotted() {
 // ------------------------------------------------------------------ small things
 
 Entity* EnemyActions::ShowHitEffectAtPosition(Vec3 pos) {
-    return world().spawn("HitEffect", pos, Quat::identity());
+    // On the camera's side of the body (it looks along -z): from inside, the body hides a
+    // burst's first frames, and a light blow's are all it has.
+    constexpr float kTowardCamera = 0.35f;  // m, about a body's half depth
+    return world().spawn("HitEffect", pos + Vec3{0, 0, kTowardCamera}, Quat::identity());
 }
 
 bool EnemyActions::felled_the_last() {

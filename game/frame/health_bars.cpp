@@ -62,15 +62,27 @@ void UIHUDHealthBar::UpdateHealth(float percentage, Entity& go) {
         slider->entity().set_active(true);
         slider->set_value(percentage);
     }
-    if (UiLabel* name = nameField.get()) name->text = text_field(go, "enemyName");
+    if (UiLabel* name = nameField.get()) {
+        name->text = text_field(go, "enemyName");
+        unnamed_ = name->text.empty() ? go.ref() : EntityRef{};
+    }
     // Not cancelled by later updates: a hit on another enemy within the two seconds shows the
     // bar for it until this timer hides it again.
     if (percentage == 0) schedule("HideOnDestroy", 2.0f);
 }
 
+// Before the frame is drawn, so the bar never shows an enemy without the name it has.
+void UIHUDHealthBar::late_update() {
+    Entity* enemy = unnamed_.get();
+    if (!enemy) return;
+    unnamed_ = EntityRef{};  // its starts have all run by now: a name still empty stays so
+    if (UiLabel* name = nameField.get()) name->text = text_field(*enemy, "enemyName");
+}
+
 void UIHUDHealthBar::HideOnDestroy() {
     if (UiSlider* slider = HpSlider.get()) slider->entity().set_active(false);
     if (UiLabel* name = nameField.get()) name->text = "";
+    unnamed_ = EntityRef{};
 }
 
 void UIHUDHealthBar::SetPlayerPortraitAndName() {

@@ -25,6 +25,7 @@ class UIHUDHealthBar : public Behaviour {
     void on_enable() override;
     void on_disable() override;
     void start() override;
+    void late_update() override;
 
     void UpdateHealth(float percentage, Entity& go);
     void HideOnDestroy();
@@ -32,6 +33,9 @@ class UIHUDHealthBar : public Behaviour {
 
   private:
     Subscription subscription_;
+    // The enemy shown without a name, for the frame's end: a unit announces its health when it
+    // starts, and an enemy may pick its name in a start that runs after that.
+    EntityRef unnamed_;
 };
 
 // A pair of sliders driven by scene bindings.

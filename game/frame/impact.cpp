@@ -109,13 +109,15 @@ void size_burst(Entity* effect, float scale, BlowKind kind) {
             p->color = {0.9f, 0.96f, 1.0f, 1};
             p->end_color = {0.35f, 0.6f, 1.0f, 0};
         } else if (kind == BlowKind::Finisher) {
-            p->color = {1, 1, 1, 1};
-            p->end_color = {1.0f, 0.2f, 0.1f, 0};
+            // Hot orange to red: the felled body flashes white, and white sparks vanish on it.
+            p->color = {1.0f, 0.55f, 0.15f, 1};
+            p->end_color = {0.85f, 0.05f, 0.05f, 0};
         }
         p->count = std::max(1, static_cast<int>(std::lround(static_cast<float>(p->count) * scale)));
         p->size *= scale;
         p->end_size *= scale;
-        p->speed *= std::sqrt(scale);
+        // A finisher's sparks fly clear of the body they burst from.
+        p->speed *= std::sqrt(scale) * (kind == BlowKind::Finisher ? 1.4f : 1.0f);
         p->play();
     }
 }

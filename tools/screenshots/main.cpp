@@ -16,6 +16,7 @@
 #include "engine/render/text.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
+#include "tools/screenshots/blow_shots.h"
 #include "tools/screenshots/screen_tour.h"
 
 namespace recess {
@@ -51,6 +52,7 @@ struct Shot {
     std::string name;
     const char* scene;
     std::function<void(World&)> open;
+    double settle = 1.0;  // seconds run after `open` before the picture: fades are over
 };
 
 std::vector<Shot> shots() {
@@ -65,6 +67,8 @@ std::vector<Shot> shots() {
     };
     out.push_back({"mid-fight", "LEVEL 1", bot(24)});
     out.push_back({"course run", "COURSE 1", bot(14)});
+    // A blow's sparks and flash are gone in a fraction of a second: taken as they land.
+    for (const BlowShot& b : blow_shots()) out.push_back({b.name, "LEVEL 1", b.open, 0});
     return out;
 }
 
@@ -152,7 +156,7 @@ int run(int argc, char** argv) {
         }
         tour_run(*w, 0.5);
         shot.open(*w);
-        tour_run(*w, 1.0);  // fades are over
+        tour_run(*w, shot.settle);
         for (const Shape& shape : kShapes) {
             build_ui_draw_list(*w, shape.w, shape.h);  // the UI follows this window
             w->frame(1.0f / 60);

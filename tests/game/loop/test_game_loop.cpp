@@ -23,6 +23,7 @@
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_push_button.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_slider.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/menu_bot.h"
 #include "game/autoplay/taps.h"
@@ -31,6 +32,7 @@
 #include "game/economy/shop.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/frame/global_game_settings.h"
+#include "game/frame/health_bars.h"
 #include "game/frame/health_system.h"
 #include "game/frame/progress_keys.h"
 #include "game/game.h"
@@ -248,6 +250,16 @@ TEST(GameLoop, FightersPanelSwapsTheFighterForTheRun) {
     g.run(0.2);
     Entity* panel = shown_screen(*g.world, "FarstScren")->find_child("Select Character");
     ASSERT_TRUE(panel && panel->active_self());
+    // The card of the fighter in use says so on its button instead of offering to pick it.
+    auto button_reads = [&](const std::string& fighter) -> std::string {
+        for (UiLabel* l : panel->get_all_in_children<UiLabel>())
+            if (l->text == fighter && l->entity().parent())
+                if (Entity* b = l->entity().parent()->find_child("Pick/Pick Label"))
+                    return b->get<UiLabel>()->text;
+        return "?";
+    };
+    EXPECT_EQ(button_reads("ROOKIE"), "IN USE");
+    EXPECT_EQ(button_reads("BLAZE"), "PICK");
     Entity* pick = card_button(*panel, "BLAZE", "pick");
     ASSERT_TRUE(pick);
     tap_button(*g.world, *pick);
@@ -255,7 +267,16 @@ TEST(GameLoop, FightersPanelSwapsTheFighterForTheRun) {
     Entity* fighter = g.world->find_with_tag("Player");
     ASSERT_TRUE(fighter);
     EXPECT_EQ(fighter->name(), "Player Blaze");
-    EXPECT_TRUE(card_button(*panel, "ROOKIE", "pick"));  // the old one can be picked again
+    EXPECT_EQ(button_reads("ROOKIE"), "PICK");  // the old one can be picked again
+    EXPECT_EQ(button_reads("BLAZE"), "IN USE");
+    // Pressing the card in use changes nothing.
+    Entity* in_use = card_button(*panel, "BLAZE", "in use");
+    ASSERT_TRUE(in_use);
+    tap_button(*g.world, *in_use);
+    g.run(0.1);
+    EXPECT_EQ(g.world->find_with_tag("Player"), fighter);
+    EXPECT_EQ(g.get("Fighter"), 2);
+    EXPECT_EQ(button_reads("BLAZE"), "IN USE");
     g.load();
     EXPECT_EQ(g.world->find_with_tag("Player")->name(), "Player Blaze");
 }
@@ -350,6 +371,36 @@ TEST(GameLoop, RestartFromPauseWaitsForNoPauseAndReloads) {
     EXPECT_TRUE(g.shown("HUD"));  // straight back into the fight
     EXPECT_FALSE(g.shown("FarstScren"));
     EXPECT_EQ(g.world->time_scale(), 1);
+}
+
+// Straight back into the fight after a restart, the enemy's bar shows nothing or an enemy of
+// the street by its name, from the first frame drawn: never a full bar without a name.
+TEST(GameLoop, ARestartStraightIntoPlayNamesTheEnemyItsBarShows) {
+    Loop g;
+    g.set("GDPR", 1);
+    g.load();
+    g.tap("FarstScren", "play");
+    g.run(1.0);
+    g.tap("HUD", "ii");
+    g.run(0.1);
+    g.tap("Pause", "restart");
+    int named = 0;
+    for (int i = 0; i < 120; ++i) {
+        g.world->frame(kDt);
+        UIHUDHealthBar* bar = nullptr;
+        for (UIHUDHealthBar* b : g.world->find_all<UIHUDHealthBar>())
+            if (!b->isPlayer) bar = b;
+        if (!bar || !bar->HpSlider || !bar->HpSlider->entity().active_in_hierarchy()) continue;
+        ASSERT_TRUE(bar->nameField);
+        const std::string name = bar->nameField->text;
+        std::vector<std::string> street;
+        for (EnemyAI* ai : g.world->find_all<EnemyAI>()) street.push_back(ai->enemyName);
+        EXPECT_NE(std::find(street.begin(), street.end(), name), street.end())
+            << "frame " << i << ": the bar reads '" << name << "'";
+        ++named;
+    }
+    EXPECT_TRUE(g.shown("HUD"));
+    EXPECT_GT(named, 0) << "the bar showed an enemy of the new street";
 }
 
 // A scene change asked for while paused waits until the game runs again.
