@@ -83,12 +83,6 @@ Entity& World::create(std::string name, Entity* parent) {
     return e;
 }
 
-Entity* World::get(EntityId id) const {
-    if (!id.valid() || id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
-    return s.generation == id.generation ? s.entity.get() : nullptr;
-}
-
 void World::remove(Entity& e, float delay) {
     if (delay > 0) {
         delayed_removals_.push_back({e.id(), clock_.time + delay});

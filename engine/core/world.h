@@ -251,6 +251,13 @@ size_t type_number() {
     return number;
 }
 
+// Inline: every reference, parent and child goes through it, many times a frame.
+inline Entity* World::get(EntityId id) const {
+    if (!id.valid() || id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.entity.get() : nullptr;
+}
+
 template <class F>
 void World::each_entity(F&& f) const {
     for (size_t i = 0; i < slots_.size(); ++i)
