@@ -325,9 +325,12 @@ class Checker {
     // Whether the file reads as a sound; when not, one error line for the file itself.
     bool readable_file(const std::string& path) {
         std::string error;
-        // The header (and an Ogg file's last page) says everything a check needs: format, rate,
-        // channels, length. The samples are not decoded.
-        if (AudioClip::read(path, ClipDetail::length_only, error)) return true;
+        // A WAV file's header says everything a check needs (format, rate, channels, length);
+        // an Ogg file's audio can be damaged past its headers, so it is decoded (all the game's
+        // sounds take some tens of milliseconds).
+        const bool ogg = path.ends_with(".ogg");
+        if (AudioClip::read(path, ogg ? ClipDetail::samples : ClipDetail::length_only, error))
+            return true;
         world_.log().error(error);
         return false;
     }

@@ -35,6 +35,7 @@ constexpr const char* kExtension = ".wav";
 #endif
 const std::string kName = std::string("fuzz") + kExtension;
 
+#if !RECESS_FUZZ_OGG
 // The start of a decoded sound as a 16-bit WAV file: the sounds ship as Ogg files only.
 std::vector<uint8_t> wav_seed(const AudioClip& clip) {
     const size_t samples = std::min<size_t>(clip.samples.size(), 8000);
@@ -60,6 +61,7 @@ std::vector<uint8_t> wav_seed(const AudioClip& clip) {
         put(uint32_t(int32_t(std::lround(std::clamp(clip.samples[i], -1.f, 1.f) * 32767))), 2);
     return b;
 }
+#endif
 
 void make_seeds(const fs::path& corpus) {
     int n = 0;
@@ -125,7 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t input_size) {
     std::string error;
     auto length = AudioClip::read_memory(data, size, kName, ClipDetail::length_only, error);
     auto clip = AudioClip::read_memory(data, size, kName, ClipDetail::samples, error);
-    if (bool(length) != bool(clip)) fail("a length-only read and a full read disagree");
+    if (clip && !length) fail("a full read accepted what the length-only read refused");
+#if !RECESS_FUZZ_OGG
+    // A WAV file's header says all; an Ogg file's audio packets are only seen by decoding them.
+    if (length && !clip) fail("a length-only read and a full read disagree");
+#endif
     if (!clip) {
         if (error.rfind(kName + ": ", 0) != 0) fail("an error line that does not name the file");
         return 0;

@@ -36,6 +36,7 @@ TEST(SoundMaker, CommittedSoundsMatchTheirRecipes) {
             EXPECT_EQ(clip->channels, 1) << file;
             EXPECT_EQ(clip->sample_rate, synth::kRate) << file;
             EXPECT_EQ(clip->frames(), soundmaker::render(sound, v).size()) << file;
+            EXPECT_LE(made.size(), 320u * 1024u) << file;
         }
     }
     std::ifstream in(kSounds + "/index.json");
@@ -51,7 +52,6 @@ TEST(SoundMaker, EverySoundIsAudibleLevelledAndSmall) {
             EXPECT_NEAR(loudness::integrated(s, 1, synth::kRate, soundmaker::kLoopedSeconds),
                         soundmaker::target_loudness(sound.kind), 1.0);
             EXPECT_LE(loudness::true_peak_db(s, 1), soundmaker::kTruePeakCeiling);
-            EXPECT_LE(s.size() * 2, 1024u * 1024u);
             if (!sound.loop) {
                 EXPECT_EQ(s.back(), 0.f);  // ends without a click
             }
@@ -132,6 +132,15 @@ TEST(SoundMaker, TheNamesTheGameAsksForExist) {
         }
     }
     EXPECT_TRUE(idx["sounds"]["Music"]["loop"].get<bool>());
+    // A level's music plays at least 45 s before it comes round again.
+    for (const char* name : {"Music", "MusicCourse"}) {
+        std::string error;
+        auto clip =
+            AudioClip::read(kSounds + "/" + idx["sounds"][name]["files"][0].get<std::string>(),
+                            ClipDetail::length_only, error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_GE(clip->length(), 45.f) << name;
+    }
 }
 
 }  // namespace
