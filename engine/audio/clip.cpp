@@ -189,9 +189,39 @@ bool is_ogg(const uint8_t* bytes, size_t size) {
     return size >= 4 && std::memcmp(bytes, "OggS", 4) == 0;
 }
 
+// The comment header (the stream's second packet): a vendor string and a list of comments, each
+// length-prefixed. The game reads none of it, but the decoder trusts those lengths, so they are
+// checked against the packet first.
+std::string check_vorbis_comments(const uint8_t* bytes, size_t size) {
+    const std::vector<uint8_t> p = ogg_packet(bytes, size, 1, size);
+    if (p.size() < 7 + 4 + 4 + 1 || p[0] != 3 || std::memcmp(p.data() + 1, "vorbis", 6) != 0)
+        return "has no Vorbis comment header";
+    size_t at = 7;
+    auto length = [&]() -> uint64_t {
+        if (at + 4 > p.size()) return UINT64_MAX;
+        uint64_t v = uint64_t(p[at]) | uint64_t(p[at + 1]) << 8 | uint64_t(p[at + 2]) << 16 |
+                     uint64_t(p[at + 3]) << 24;
+        at += 4;
+        return v;
+    };
+    auto skip = [&](uint64_t n) {
+        if (n > p.size() - at) return false;
+        at += size_t(n);
+        return true;
+    };
+    if (!skip(length())) return "has a Vorbis comment header whose vendor runs past its end";
+    const uint64_t comments = length();
+    if (comments == UINT64_MAX || comments > (p.size() - at) / 4)
+        return "has a Vorbis comment header with more comments than it holds";
+    for (uint64_t i = 0; i < comments; ++i)
+        if (!skip(length())) return "has a Vorbis comment header whose comments run past its end";
+    return "";
+}
+
 std::string read_vorbis(const uint8_t* bytes, size_t size, AudioClip& clip, ClipDetail detail) {
     if (size > size_t(std::numeric_limits<int>::max())) return "is too large for an Ogg file";
     if (std::string why = check_ogg_pages(bytes, size); !why.empty()) return why;
+    if (std::string why = check_vorbis_comments(bytes, size); !why.empty()) return why;
     std::unique_ptr<char[]> memory(new char[kVorbisMemory]);
     stb_vorbis_alloc alloc{memory.get(), kVorbisMemory};
     int code = 0;

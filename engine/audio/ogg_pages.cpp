@@ -80,4 +80,31 @@ std::string check_ogg_pages(const uint8_t* bytes, size_t size) {
     return "";
 }
 
+std::vector<uint8_t> ogg_packet(const uint8_t* bytes, size_t size, int index, size_t limit) {
+    std::vector<uint8_t> packet;
+    int at_packet = 0;
+    for (size_t at = 0; at < size;) {
+        const size_t whole = ogg_page_size(bytes + at, size - at);
+        if (whole == 0) break;
+        const uint8_t* p = bytes + at;
+        const size_t segments = p[26];
+        const uint8_t* body = p + kPageHeader + segments;
+        // A page that goes on from the last one's open packet: its segments join that packet.
+        for (size_t i = 0; i < segments; ++i) {
+            const size_t lace = p[kPageHeader + i];
+            if (at_packet == index) {
+                if (packet.size() + lace > limit) return {};
+                packet.insert(packet.end(), body, body + lace);
+            }
+            body += lace;
+            if (lace < 255) {  // the packet ends here
+                if (at_packet == index) return packet;
+                ++at_packet;
+            }
+        }
+        at += whole;
+    }
+    return {};
+}
+
 }  // namespace recess

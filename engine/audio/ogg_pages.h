@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace recess {
 
@@ -17,5 +18,10 @@ size_t ogg_page_size(const uint8_t* bytes, size_t size);
 // "" when the bytes are one logical stream of whole, undamaged pages from its first page to its
 // last; otherwise why not ("page 3 is damaged (its checksum is wrong)").
 std::string check_ogg_pages(const uint8_t* bytes, size_t size);
+
+// The stream's packet `index` (0 for the first), joined from its segments across pages, at most
+// `limit` bytes; empty when the stream ends before it or it is longer. For pages that passed
+// check_ogg_pages.
+std::vector<uint8_t> ogg_packet(const uint8_t* bytes, size_t size, int index, size_t limit);
 
 }  // namespace recess

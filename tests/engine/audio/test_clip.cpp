@@ -196,9 +196,21 @@ TEST(AudioClip, DamagedOggFilesGiveAnErrorNamingTheFile) {
     auto cut = [&](size_t from, size_t to) {
         return std::vector<uint8_t>(good.begin() + long(from), good.begin() + long(to));
     };
+    const size_t first_page = ogg_page_size(good.data(), good.size());
+    // The comment header claims more comments than it holds; the page's checksum is made right.
+    auto comments_overrun = good;
+    {
+        const size_t page2 = first_page;
+        const size_t body = page2 + 27 + comments_overrun[page2 + 26];
+        const size_t vendor = comments_overrun[body + 7];  // under 256 for our encoder's vendor
+        comments_overrun[body + 11 + vendor] = 41;
+        const size_t whole = ogg_page_size(&comments_overrun[page2], good.size() - page2);
+        const uint32_t crc = ogg_page_crc(&comments_overrun[page2], whole);
+        for (int i = 0; i < 4; ++i)
+            comments_overrun[page2 + 22 + size_t(i)] = uint8_t(crc >> (8 * i));
+    }
     auto two_streams = good;
     two_streams.insert(two_streams.end(), good.begin(), good.end());
-    const size_t first_page = ogg_page_size(good.data(), good.size());
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -213,6 +225,7 @@ TEST(AudioClip, DamagedOggFilesGiveAnErrorNamingTheFile) {
         {"tail_cut.ogg", cut(0, good.size() - 100), "is cut short"},
         {"samples_hit.ogg", flipped(good.size() - 500), "is damaged"},
         {"no_first_page.ogg", cut(first_page, good.size()), "does not start a stream"},
+        {"comments_overrun.ogg", comments_overrun, "more comments than it holds"},
         {"two_streams.ogg", two_streams, "goes on after its last page"},
         {"junk_between_pages.ogg",
          [&] {
