@@ -26,6 +26,10 @@ struct GameHooks {
     std::function<bool(std::string_view)> is_progress_line;
     // Header fields a recording adds, so its replay runs as it was recorded (an object).
     std::function<nlohmann::json(World&)> recording_header;
+    // WATCH, the last moments before a defeat shown again: told on the replay's World as the
+    // show starts and whenever its pace changes (1 real speed, 0.5 half speed), so the game can
+    // frame the fighter and say what is playing.
+    std::function<void(World&, double speed)> watch_shown;
 };
 
 int run_app(int argc, char** argv, const GameHooks& game);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "engine/app/drivers.h"
 #include "engine/app/frame_pacer.h"
+#include "engine/app/replay_watch.h"
 #include "engine/app/watch.h"
 #include "engine/core/app_events.h"
 #include "engine/input/input.h"
@@ -24,6 +26,16 @@ bool display_available(std::string& why) {
     why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
 }
+
+namespace {
+
+// What ends a watch: a key, a mouse button, a finger, a pad button.
+bool is_press(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+           e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_JOYBUTTONDOWN;
+}
+
+}  // namespace
 
 int run_window(const RunSetup& given) {
     RunSetup setup = given;
@@ -65,6 +77,7 @@ int run_window(const RunSetup& given) {
     o.width = context->width();
     o.height = context->height();
     World world(setup.world);
+    const RunStart start = run_start(world, o, setup.game, setup.world);
     if (!prepare_world(world, setup, true)) {
         finish_world(world, setup);
         return 1;
@@ -81,6 +94,19 @@ int run_window(const RunSetup& given) {
             devices->rumble(strength, milliseconds);
         };
     int paced_rate = std::numeric_limits<int>::min();  // the first frame sets the swap's wait
+    // WATCH: asked for in a frame, begun after it; while it shows, the run waits.
+    bool watch_asked = false;
+    std::unique_ptr<ReplayWatch> replay;
+    std::unique_ptr<RenderService> replay_picture;
+    auto end_watch = [&] {
+        replay_picture.reset();  // it draws the replay's World: it goes first
+        replay.reset();
+    };
+    app_events(world).watch_replay = [&] {
+        if (!input || input->tape().end_mark == 0) return false;
+        watch_asked = true;
+        return true;
+    };
 
     std::unique_ptr<ContentWatch> watch;
     if (o.watch) watch = std::make_unique<ContentWatch>(world, setup.game);
@@ -106,6 +132,12 @@ int run_window(const RunSetup& given) {
                 (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                                e.window.event == SDL_WINDOWEVENT_RESTORED)))
                 report_focus(world, true);
+            // A press of any device ends the watch and is not the run's; its release is, so
+            // nothing stays held.
+            if (replay && is_press(e)) {
+                end_watch();
+                continue;
+            }
             if (devices) devices->handle(e);
         }
         if (devices && context->window()) {
@@ -118,9 +150,25 @@ int run_window(const RunSetup& given) {
         last = now;
         // A stall (a dragged window, a breakpoint) is one long frame, not a jump in the game.
         dt = std::clamp(dt, 0.0f, 0.1f);
-        world.frame(dt);
-        if (watch) watch->after_frame(dt);
-        picture.draw(world);
+        if (replay && !replay->advance(dt)) end_watch();
+        if (replay) {
+            replay_picture->draw(replay->world());
+        } else {
+            world.frame(dt);
+            if (watch) watch->after_frame(dt);
+            if (std::exchange(watch_asked, false)) {
+                replay = ReplayWatch::prepare(
+                    start, std::make_shared<const InputTape>(input->tape()), {}, world.log());
+                if (replay && !replay->over())
+                    replay_picture = std::make_unique<RenderService>(replay->world(), *context,
+                                                                     RenderServiceOptions{false});
+                else
+                    replay.reset();
+                // The time spent building it is not the show's.
+                last = SDL_GetPerformanceCounter();
+            }
+            picture.draw(world);
+        }
         if (!shot_taken && world.time() >= *o.screenshot_at) {
             shot_taken = true;
             std::string error;

@@ -23,6 +23,9 @@ struct AppEvents {
     // Hands the run's recording to the player (the page downloads it); unset where the run has
     // none to hand. False when it could not be handed over.
     std::function<bool()> save_replay;
+    // Shows the last seconds before the run's defeat again (WATCH), then comes back; unset
+    // where the run has no screen to show them on. False when there is nothing to show.
+    std::function<bool()> watch_replay;
 };
 
 AppEvents& app_events(World& world);

@@ -1,5 +1,6 @@
 #include "engine/input/input_service.h"
 
+#include "engine/core/app_events.h"
 #include "engine/core/world.h"
 #include "engine/input/input_record.h"
 
@@ -46,6 +47,11 @@ void InputService::on_input(World& world) {
         release_pending_ = false;
         release_everything(events_);
     }
+    // Focus comes between frames, from the driver; the tape keeps it with the frame it precedes.
+    if (!focus_heard_ && taping) {
+        focus_heard_ = true;
+        focus_ = app_events(world).focus.subscribe([this](bool has) { tape_.note_focus(has); });
+    }
     float dt = world.clock().real_delta_time;
     if (source_) {
         ++source_frame_;
@@ -54,10 +60,15 @@ void InputService::on_input(World& world) {
     }
     for (const InputEvent& e : events_) state_.apply(e);
     events_frame_ = world.frame_count();
+    if (taping) tape_.add_frame(dt, events_);
     if (recorder_) {
         recorder_->write(++record_frame_, dt, events_);
         if (recorder_->failed()) recorder_.reset();
     }
+}
+
+void InputService::on_scene_unloaded(World&) {
+    tape_.scene_loaded_after = tape_.frames();
 }
 
 }  // namespace recess

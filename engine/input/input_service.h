@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/service.h"
 #include "engine/input/input_source.h"
 #include "engine/input/input_state.h"
+#include "engine/input/input_tape.h"
 
 namespace recess {
 
@@ -42,7 +44,14 @@ class InputService : public Service {
     void stop_recording();
     bool recording() const { return recorder_ != nullptr; }
 
+    // The run's input in memory, from the first frame, whatever the source; off for a World
+    // that only plays a tape back.
+    const InputTape& tape() const { return tape_; }
+    InputTape& tape() { return tape_; }
+    bool taping = true;
+
     void on_input(World& world) override;
+    void on_scene_unloaded(World& world) override;
 
   private:
     void replace_source(std::unique_ptr<InputSource> source);
@@ -57,6 +66,9 @@ class InputService : public Service {
     double source_time_ = 0;
     std::unique_ptr<InputRecorder> recorder_;
     uint64_t record_frame_ = 0;
+    InputTape tape_;
+    Subscription focus_;
+    bool focus_heard_ = false;
 };
 
 }  // namespace recess

@@ -5,6 +5,7 @@
 #include "game/camera/cam_slow_motion_delay.h"
 #include "game/camera/camera_follow.h"
 #include "game/camera/simple_blob_shadow.h"
+#include "game/camera/watch_camera.h"
 
 namespace recess {
 
@@ -13,6 +14,7 @@ void register_camera_types() {
     register_type<CamShake>();
     register_type<CamSlowMotionDelay>();
     register_type<SimpleBlobShadow>();
+    register_type<WatchCamera>();
 }
 
 Entity* main_camera(World& world) {

@@ -8,6 +8,7 @@
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/balance.h"
 #include "game/camera/camera.h"
+#include "game/camera/watch_camera.h"
 #include "game/course/course.h"
 #include "game/economy/economy.h"
 #include "game/enemies/enemies.h"
@@ -20,6 +21,7 @@
 #include "game/screens/house_ad_links.h"
 #include "game/screens/menus_types.h"
 #include "game/screens/screens.h"
+#include "game/screens/watch_replay.h"
 
 namespace recess {
 
@@ -56,6 +58,11 @@ GameHooks game_hooks() {
                line.starts_with(bought);
     };
     hooks.recording_header = [](World& world) { return recording_controls(world); };
+    // The replay of a defeat: the camera comes in on the fighter, the banner says what plays.
+    hooks.watch_shown = [](World& world, double speed) {
+        put_watch_camera(world);
+        if (auto* banner = world.find_first<WatchBanner>()) banner->Show(speed);
+    };
     hooks.install = [](World& world, const AppOptions&) {
         AdPlatform::get(world);
         install_house_ad_links(world);

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/schema_codecs.h"
+#include "engine/input/input_service.h"
 #include "engine/physics/body.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/queries.h"
@@ -557,6 +558,8 @@ void PlayerCombat::die(void (PlayerCombat::*hand_over_start)(), bool voice_and_p
     if (isDead) return;
     isDead = true;
     flags(world()).dead = true;
+    // WATCH shows the run again up to this frame.
+    if (auto* input = world().service<InputService>()) input->tape().mark_end();
     stop_everything();
     SetVelocity({});
     if (voice_and_penalty) play_at(deathVoiceSFX, entity().position() + Vec3::up());

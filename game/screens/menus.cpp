@@ -456,8 +456,8 @@ void GameOverScrn::describe(Schema<GameOverScrn>& s) {
 
 void GameOverScrn::on_enable() {
     actions_ = InputManager::onInputEvent(world()).subscribe(
-        [this](const std::string&, BUTTONSTATE state) {
-            if (state == BUTTONSTATE::PRESS) press();
+        [this](const std::string& action, BUTTONSTATE state) {
+            if (state == BUTTONSTATE::PRESS && !left_to_buttons(&action)) press();
         });
     if (!subtext) log().info("no subtext assigned");
     restartInProgress = false;
@@ -489,11 +489,35 @@ void GameOverScrn::update() {
     // then every frame, for buttons that came up after the screen.
     if (!ready_) show_ready(world().real_time() - opened_at_ >= pressDelay);
     const Input in(world());
-    if (in.pointer_down() || in.key_down(Key::Return)) press();
+    if ((in.pointer_down() || in.key_down(Key::Return)) && !left_to_buttons(nullptr)) press();
 }
 
 void GameOverScrn::skip() {
     press();
+}
+
+// With more than one button up (RESTART and WATCH) any key still restarts, but the directions
+// steer between the buttons, Return and the pad's A press the selected one and a tap on a
+// button is that button's.
+bool GameOverScrn::left_to_buttons(const std::string* action) const {
+    UiEventService* ui = ui_events(world());
+    if (!ui) return false;
+    int shown = 0;
+    for (const UiPushButton* button : entity().get_all_in_children<UiPushButton>())
+        if (button->entity().active_in_hierarchy()) ++shown;
+    if (shown < 2) return false;
+    if (action && (*action == actions::Left || *action == actions::Right ||
+                   *action == actions::Up || *action == actions::Down))
+        return true;
+    const auto mine = [&](const Entity* e) {
+        for (; e; e = e->parent())
+            if (e->get<UiPushButton>()) return e->is_descendant_of(entity());
+        return false;
+    };
+    const Input in(world());
+    for (Key k : ui->submit_keys)
+        if (in.key_down(k) && mine(ui->selected())) return true;
+    return in.pointer_down() && mine(ui->receiver_at(in.pointer_position()));
 }
 
 bool GameOverScrn::restarts() const {

@@ -195,6 +195,7 @@ class GameOverScrn : public UISceneLoader {
 
   private:
     void press();
+    bool left_to_buttons(const std::string* action) const;
     void show_ready(bool ready);
     bool restarts() const;
     int next_entry() const;  // the list entry that follows the current level, or -1

@@ -9,6 +9,7 @@
 #include "game/screens/ui_fader.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_scene_loader.h"
+#include "game/screens/watch_replay.h"
 
 namespace recess {
 
@@ -21,6 +22,8 @@ void register_screens_types() {
     register_type<DamageNumbersToggle>();
     register_type<DeviceHint>();
     register_type<SaveReplay>();
+    register_type<WatchReplay>();
+    register_type<WatchBanner>();
 }
 
 }  // namespace recess

@@ -1,0 +1,255 @@
+// WATCH end to end: a run played with input that goes through the devices' path, then its last
+// seconds built again in a World of their own from how the run began and its taped input. The
+// replay's frames must be the run's frames: the same game time, every fighter and enemy at the
+// same place with the same health.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/replay_watch.h"
+#include "engine/core/app_events.h"
+#include "engine/core/world.h"
+#include "engine/input/input_service.h"
+#include "engine/store/progress_store.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_event_service.h"
+#include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_rect.h"
+#include "game/autoplay/taps.h"
+#include "game/camera/camera.h"
+#include "game/camera/watch_camera.h"
+#include "game/frame/health_system.h"
+#include "game/frame/progress_keys.h"
+#include "game/game.h"
+#include "game/player/player_combat.h"
+#include "game/screens/watch_replay.h"
+
+namespace recess {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+// What a frame shows of the fight: the game time, and each unit's place and health.
+struct Unit {
+    std::string name;
+    Vec3 position;
+    int hp;
+    bool operator==(const Unit&) const = default;
+};
+struct Moment {
+    double time = 0;
+    std::vector<Unit> units;
+    bool operator==(const Moment&) const = default;
+};
+
+Moment moment(World& w) {
+    Moment m{w.time(), {}};
+    for (HealthSystem* h : w.find_all<HealthSystem>())
+        m.units.push_back({h->entity().name(), h->entity().position(), h->CurrentHp});
+    return m;
+}
+
+std::string describe(const Moment& m) {
+    std::string out = "t=" + std::to_string(m.time);
+    for (const Unit& u : m.units)
+        out += " " + u.name + "(" + std::to_string(u.position.x) + "," +
+               std::to_string(u.position.z) + " hp " + std::to_string(u.hp) + ")";
+    return out;
+}
+
+RunStart level_start(const char* scene, uint64_t seed, int level, bool bot = false) {
+    RunStart s;
+    s.options.headless = true;
+    s.options.scene = scene;
+    s.options.autoplay = bot;
+    s.game = game_hooks();
+    s.world.seed = seed;
+    s.store = {{"GDPR", 1}, {keys::Num, level}};
+    return s;
+}
+
+// A run driven as a player's devices drive it: every event through the input's queue, so the
+// tape holds it. Each frame's moment is kept under its frame number.
+struct LiveRun {
+    explicit LiveRun(const RunStart& start) : start(start) {
+        auto source = std::make_unique<QueueSource>();
+        queue = source.get();
+        world = make_run_world(start, std::move(source));
+    }
+    void frame(float dt = kDt) {
+        world->frame(dt);
+        moments.push_back(moment(*world));
+    }
+    void seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s / kDt + 0.5); ++i) frame();
+    }
+    bool until(const std::function<bool()>& done, double limit) {
+        const double end = world->time() + limit;
+        while (!done() && world->time() < end) frame();
+        return done();
+    }
+    void key(Key k, bool down) { queue->push(InputEvent::key_change(k, down)); }
+    void tap(Entity& e) {
+        UiPlacement place;
+        UiEventService* ui = ui_events(*world);
+        ASSERT_TRUE(ui && ui_placement(e, ui->screen_size(), place)) << e.name();
+        const Vec2 at = place.to_screen(place.local.center());
+        queue->push(InputEvent::touch_change(5, TouchPhase::Began, at));
+        frame();
+        queue->push(InputEvent::touch_change(5, TouchPhase::Ended, at));
+        frame();
+    }
+    void tap(const char* screen, const char* word) {
+        Entity* root = shown_screen(*world, screen);
+        ASSERT_TRUE(root) << screen;
+        Entity* b = button_with_label(*root, word);
+        ASSERT_TRUE(b) << word;
+        tap(*b);
+    }
+    bool dead() const {
+        const Entity* p = world->find_with_tag(tags::Player);
+        const auto* c = p ? p->get<PlayerCombat>() : nullptr;
+        return c && c->isDead;
+    }
+    std::shared_ptr<const InputTape> tape() const {
+        return std::make_shared<const InputTape>(world->service<InputService>()->tape());
+    }
+    const Moment& at(uint64_t frame) const { return moments[static_cast<size_t>(frame - 1)]; }
+
+    RunStart start;
+    std::unique_ptr<World> world;
+    QueueSource* queue = nullptr;
+    std::vector<Moment> moments;  // frame n at n - 1
+};
+
+// The street: walk in, throw a few punches, then stand until the enemies win.
+void lose_in_the_street(LiveRun& run) {
+    run.seconds(1.0);
+    run.tap("FarstScren", "play");
+    run.seconds(1.0);
+    run.key(Key::Right, true);
+    run.seconds(1.5);
+    run.key(Key::Right, false);
+    for (int i = 0; i < 12; ++i) {
+        run.key(Key::J, true);
+        run.frame();
+        run.key(Key::J, false);
+        run.seconds(0.25);
+    }
+    ASSERT_TRUE(run.until([&] { return run.dead(); }, 600)) << "the idle fighter is beaten";
+    run.seconds(3.5);  // the hand-over to GAME OVER, until it takes a press
+}
+
+// The course: walk on through the first red and be shot, restart, and be shot again.
+void shot_on_the_course(LiveRun& run) {
+    run.seconds(1.0);
+    run.tap("FarstScren", "play");
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            run.tap("GameOver", "restart");
+            run.seconds(1.5);
+        }
+        run.key(Key::Up, true);
+        ASSERT_TRUE(run.until([&] { return run.dead(); }, 30)) << "shot on red";
+        run.key(Key::Up, false);
+        run.seconds(3.5);
+    }
+}
+
+// Frame by frame from the first shown to the last, the replay against the run.
+void expect_same_frames(ReplayWatch& replay, const LiveRun& run,
+                        const std::function<void()>& between = {}) {
+    ASSERT_GT(replay.first_frame(), 1u) << "the replay starts inside the run";
+    ASSERT_LE(replay.last_frame(), run.moments.size());
+    EXPECT_EQ(moment(replay.world()), run.at(replay.first_frame() - 1)) << "where it starts";
+    int compared = 0;
+    while (!replay.over()) {
+        const uint64_t f = replay.next_frame();
+        replay.step();
+        if (between) between();
+        const Moment m = moment(replay.world());
+        if (m != run.at(f)) {
+            ADD_FAILURE() << "frame " << f << "\n replay " << describe(m) << "\n run    "
+                          << describe(run.at(f));
+            return;
+        }
+        ++compared;
+    }
+    EXPECT_EQ(compared, replay.last_frame() - replay.first_frame() + 1) << "every frame shown";
+}
+
+TEST(Watch, TheStreetDeathPlaysAgainFrameForFrame) {
+    LiveRun run(level_start("LEVEL 1", 3, 3));
+    ASSERT_TRUE(run.world);
+    lose_in_the_street(run);
+    auto tape = run.tape();
+    Log log;
+    auto replay = ReplayWatch::prepare(run.start, tape, {}, log);
+    ASSERT_TRUE(replay);
+    // Ten seconds before the defeat, the last two at half speed, one second after it.
+    double lead = 0, slow = 0, after = 0;
+    for (uint64_t f = replay->first_frame(); f <= tape->end_mark; ++f) lead += tape->dt(f);
+    for (uint64_t f = replay->slow_frame(); f <= tape->end_mark; ++f) slow += tape->dt(f);
+    for (uint64_t f = tape->end_mark + 1; f <= replay->last_frame(); ++f) after += tape->dt(f);
+    EXPECT_NEAR(lead, 10.0, 2 * kDt);
+    EXPECT_NEAR(slow, 2.0, 2 * kDt);
+    EXPECT_NEAR(after, 1.0, 2 * kDt);
+    expect_same_frames(*replay, run);
+    const Entity* fighter = replay->world().find_with_tag(tags::Player);
+    ASSERT_TRUE(fighter);
+    EXPECT_TRUE(fighter->get<PlayerCombat>()->isDead) << "through the final blow";
+}
+
+TEST(Watch, TheCourseShotPlaysAgainFrameForFrame) {
+    LiveRun run(level_start("COURSE 1", 5, 3));
+    ASSERT_TRUE(run.world);
+    shot_on_the_course(run);
+    auto tape = run.tape();
+    Log log;
+    auto replay = ReplayWatch::prepare(run.start, tape, {}, log);
+    ASSERT_TRUE(replay);
+    // The shot comes about 7 s after the restart: the replay starts where the scene began again.
+    EXPECT_EQ(replay->first_frame(), tape->scene_loaded_after + 1);
+    EXPECT_GT(tape->scene_loaded_after, 600u);
+    expect_same_frames(*replay, run);
+}
+
+// The replay's World runs beside the live one, a frame of each in turn, while the live one
+// restarts the level and plays on: neither sees the other.
+TEST(Watch, AReplayBesideTheLiveWorldIsTheSame) {
+    LiveRun run(level_start("LEVEL 1", 3, 3));
+    ASSERT_TRUE(run.world);
+    lose_in_the_street(run);
+    Log log;
+    auto replay = ReplayWatch::prepare(run.start, run.tape(), {}, log);
+    ASSERT_TRUE(replay);
+    run.tap("GameOver", "restart");
+    int live_frames = 0;
+    expect_same_frames(*replay, run, [&] {
+        run.world->frame(kDt);
+        if (++live_frames == 60) run.key(Key::Right, true);
+    });
+    EXPECT_FALSE(run.dead()) << "the live World restarted and plays on";
+    EXPECT_EQ(run.world->scene_name(), "LEVEL 1");
+}
+
+// The bot presses nothing through the devices: its run is played again by its seed, with the
+// bot playing the replay's World as it played the run's.
+TEST(Watch, ABotRunPlaysAgainByItsSeed) {
+    LiveRun run(level_start("LEVEL 1", 7, 2, true));
+    ASSERT_TRUE(run.world);
+    run.seconds(40.0);
+    ASSERT_TRUE(shown_screen(*run.world, "HUD")) << "the bot is in the fight";
+    run.world->service<InputService>()->tape().mark_end();
+    run.seconds(2.0);
+    Log log;
+    auto replay = ReplayWatch::prepare(run.start, run.tape(), {}, log);
+    ASSERT_TRUE(replay);
+    expect_same_frames(*replay, run);
+}
+
+}  // namespace
+}  // namespace recess
