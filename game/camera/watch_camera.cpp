@@ -1,5 +1,6 @@
 #include "game/camera/watch_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/schema_codecs.h"
@@ -21,13 +22,14 @@ void WatchCamera::late_update() {
     const Entity* fighter = world().find_with_tag(tags::Player);
     if (!fighter) return;
     const Vec3 look = fighter->position() + Vec3{0, height, 0};
-    // The rig has placed itself for this frame; the camera rides on it.
+    // The rig has placed and turned itself for this frame; the camera keeps its way of
+    // looking (side-on, or from behind on the course) and comes closer along it.
     const Entity* rig = entity().parent();
     const Vec3 from = rig ? rig->position() : entity().position();
-    Vec3 away = from - look;
-    const float far = away.length();
+    const Vec3 ahead = (rig ? rig->forward() : look - from).normalized();
+    const float far = std::max(0.0f, dot(look - from, ahead));
     if (far < 1e-3f) return;
-    const Vec3 wanted = look + away * (std::min(far, distance) / far);
+    const Vec3 wanted = look - ahead * std::min(far, distance);
     if (!placed_) {
         placed_ = true;
         at_ = entity().position();

@@ -25,6 +25,7 @@
 #include "game/frame/progress_keys.h"
 #include "game/game.h"
 #include "game/player/player_combat.h"
+#include "game/screens/ui_manager.h"
 #include "game/screens/watch_replay.h"
 
 namespace recess {
@@ -187,6 +188,7 @@ TEST(Watch, TheStreetDeathPlaysAgainFrameForFrame) {
     lose_in_the_street(run);
     auto tape = run.tape();
     Log log;
+    LogCapture quiet(log);
     auto replay = ReplayWatch::prepare(run.start, tape, {}, log);
     ASSERT_TRUE(replay);
     // Ten seconds before the defeat, the last two at half speed, one second after it.
@@ -209,6 +211,7 @@ TEST(Watch, TheCourseShotPlaysAgainFrameForFrame) {
     shot_on_the_course(run);
     auto tape = run.tape();
     Log log;
+    LogCapture quiet(log);
     auto replay = ReplayWatch::prepare(run.start, tape, {}, log);
     ASSERT_TRUE(replay);
     // The shot comes about 7 s after the restart: the replay starts where the scene began again.
@@ -224,6 +227,7 @@ TEST(Watch, AReplayBesideTheLiveWorldIsTheSame) {
     ASSERT_TRUE(run.world);
     lose_in_the_street(run);
     Log log;
+    LogCapture quiet(log);
     auto replay = ReplayWatch::prepare(run.start, run.tape(), {}, log);
     ASSERT_TRUE(replay);
     run.tap("GameOver", "restart");
@@ -236,6 +240,94 @@ TEST(Watch, AReplayBesideTheLiveWorldIsTheSame) {
     EXPECT_EQ(run.world->scene_name(), "LEVEL 1");
 }
 
+// WATCH beside RESTART, on every device: a tap or a click on it, the arrows or the pad's d-pad
+// to it and Return or A, watch; any other key, Return on RESTART or a tap beside the buttons
+// restart as before. Where no driver shows replays (headless) its label says so.
+TEST(Watch, TheWatchButtonAnswersEveryDeviceAndAnyOtherPressRestarts) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<InputEvent>> presses;  // one frame each, a few frames apart
+        bool watches;
+    };
+    const auto key = [](Key k) {
+        return std::vector<std::vector<InputEvent>>{{InputEvent::key_change(k, true)},
+                                                    {InputEvent::key_change(k, false)}};
+    };
+    const auto keys = [&](Key a, Key b) {
+        auto out = key(a);
+        for (auto& p : key(b)) out.push_back(p);
+        return out;
+    };
+    const Vec2 watch_at{-1, -1}, beside{80, 80};
+    const auto tap = [](Vec2 at) {
+        return std::vector<std::vector<InputEvent>>{
+            {InputEvent::touch_change(4, TouchPhase::Began, at)},
+            {InputEvent::touch_change(4, TouchPhase::Ended, at)}};
+    };
+    const auto click = [](Vec2 at) {
+        return std::vector<std::vector<InputEvent>>{
+            {InputEvent::mouse_move(at), InputEvent::key_change(Key::MouseLeft, true)},
+            {InputEvent::key_change(Key::MouseLeft, false)}};
+    };
+    const Case cases[] = {
+        {"a tap on WATCH", tap(watch_at), true},
+        {"a click on WATCH", click(watch_at), true},
+        {"Right, then Return", keys(Key::Right, Key::Return), true},
+        {"D, then Return", keys(Key::D, Key::Return), true},
+        {"the pad's right, then A", keys(Key::PadRight, Key::PadA), true},
+        {"Return on RESTART", key(Key::Return), false},
+        {"the pad's A on RESTART", key(Key::PadA), false},
+        {"a punch key", key(Key::J), false},
+        {"Right, then a punch key", keys(Key::Right, Key::J), false},
+        {"a tap beside the buttons", tap(beside), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveRun run(level_start("LEVEL 1", 1, 1));
+        ASSERT_TRUE(run.world);
+        int asked = 0;
+        app_events(*run.world).watch_replay = [&] {
+            ++asked;
+            return true;
+        };
+        run.seconds(1.0);
+        run.tap("FarstScren", "play");
+        run.seconds(1.0);
+        run.world->find_first<UIManager>()->ShowMenu("GameOver");
+        run.seconds(1.0);
+        Entity* over = shown_screen(*run.world, "GameOver");
+        ASSERT_TRUE(over);
+        Entity* watch = button_with_label(*over, "watch");
+        ASSERT_TRUE(watch);
+        UiPlacement place;
+        ASSERT_TRUE(ui_placement(*watch, ui_events(*run.world)->screen_size(), place));
+        for (auto presses : c.presses) {
+            for (InputEvent& e : presses)
+                if (e.position.x < 0) e.position = place.to_screen(place.local.center());
+            for (const InputEvent& e : presses) run.queue->push(e);
+            run.seconds(0.1);
+        }
+        run.seconds(1.5);
+        EXPECT_EQ(asked, c.watches ? 1 : 0);
+        EXPECT_EQ(screen_shown(*run.world, "GameOver"), c.watches) << "restarted";
+        EXPECT_EQ(screen_shown(*run.world, "HUD"), !c.watches);
+    }
+}
+
+TEST(Watch, WithNoDriverToShowItTheButtonSaysSo) {
+    LiveRun run(level_start("LEVEL 1", 1, 1));
+    ASSERT_TRUE(run.world);
+    run.seconds(1.0);
+    run.world->find_first<UIManager>()->ShowMenu("GameOver");
+    run.seconds(1.0);
+    Entity* watch = button_with_label(*shown_screen(*run.world, "GameOver"), "watch");
+    ASSERT_TRUE(watch);
+    run.tap(*watch);
+    EXPECT_EQ(watch->find_descendant("Watch Button Label")->get<UiLabel>()->text, "NO REPLAY");
+    run.seconds(1.5);
+    EXPECT_TRUE(screen_shown(*run.world, "GameOver")) << "and stays";
+}
+
 // The bot presses nothing through the devices: its run is played again by its seed, with the
 // bot playing the replay's World as it played the run's.
 TEST(Watch, ABotRunPlaysAgainByItsSeed) {
@@ -246,6 +338,7 @@ TEST(Watch, ABotRunPlaysAgainByItsSeed) {
     run.world->service<InputService>()->tape().mark_end();
     run.seconds(2.0);
     Log log;
+    LogCapture quiet(log);
     auto replay = ReplayWatch::prepare(run.start, run.tape(), {}, log);
     ASSERT_TRUE(replay);
     expect_same_frames(*replay, run);
