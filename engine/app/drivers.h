@@ -7,6 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input_record.h"
 
+union SDL_Event;
+
 namespace recess {
 
 struct RunSetup {
@@ -37,6 +39,10 @@ bool prepare_world(World& world, const RunSetup& setup, bool with_sound);
 // Saves the store and prints --dump-store; false (with a line) when an output asked for was
 // not written: the store's file, the recording.
 bool finish_world(World& world, const RunSetup& setup);
+
+// What ends a watch (WATCH on GAME OVER) in the window and the browser: a key, a mouse button,
+// a finger, a pad button.
+bool ends_watch(const SDL_Event& e);
 
 class GraphicsContext;
 // Draws the World once into an offscreen surface (opened on first use) and writes the PNG.

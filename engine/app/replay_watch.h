@@ -44,6 +44,19 @@ class ReplayWatch {
     static std::unique_ptr<ReplayWatch> prepare(const RunStart& start,
                                                 std::shared_ptr<const InputTape> tape,
                                                 const WatchPlan& plan, Log& log);
+    // The same in steps: the World built, then run up to the first frame shown a slice at a
+    // time (the driver does it between a defeat and the next scene, while GAME OVER comes up),
+    // and the tape brought up to date once WATCH is pressed, for the seconds after the defeat.
+    static std::unique_ptr<ReplayWatch> begin(const RunStart& start,
+                                              std::shared_ptr<const InputTape> tape,
+                                              const WatchPlan& plan, Log& log);
+    // Runs frames up to the first shown for at most `seconds` of wall time; true once there.
+    bool catch_up(double seconds);
+    bool caught_up() const { return next_ >= first_; }
+    // A later copy of the run's tape (the same frames, and more after them).
+    void extend(std::shared_ptr<const InputTape> longer);
+    // Caught up and extended: shows from its first frame (one line in `log`).
+    void ready(Log& log);
 
     World& world() { return *world_; }
     // Shows `wall_seconds` more of the watch; false once it is over.
@@ -66,17 +79,39 @@ class ReplayWatch {
     ReplayWatch(const RunStart& start, std::shared_ptr<const InputTape> tape,
                 const WatchPlan& plan);
     void show(double speed);
+    void find_last();
 
     GameHooks game_;
     std::shared_ptr<const InputTape> tape_;
     WatchPlan plan_;
     std::unique_ptr<World> world_;
+    TapeSource* source_ = nullptr;
     uint64_t first_ = 1, slow_from_ = 1, last_ = 0;
     uint64_t next_ = 1;  // the tape's frame the World runs next
-    size_t next_focus_ = 0;
+    size_t next_focus_ = 0, next_screen_ = 0;
     double wall_ = 0, shown_ = 0;  // the watch's seconds asked for and run
     double shown_speed_ = 0;       // the pace the game was last told of
     double prepared_in_ = 0;
+};
+
+// What a driver keeps for WATCH: the watch of the last defeat built a slice at a time after it
+// (never while the fighter plays: a scene loaded since the defeat drops it), handed over ready
+// when WATCH is pressed.
+class WatchKeeper {
+  public:
+    explicit WatchKeeper(RunStart start) : start_(std::move(start)) {}
+    // After each frame of the run: at most `slice` wall seconds of building.
+    void after_frame(World& world, double slice = 0.004);
+    // WATCH pressed: the watch at its first frame, or null with a line in the run's log.
+    std::unique_ptr<ReplayWatch> take(World& world);
+    const ReplayWatch* pending() const { return pending_.get(); }
+    // After each drawing of the run: the screen its UI lays out on next, kept on the tape.
+    static void note_screen(World& world);
+
+  private:
+    RunStart start_;
+    std::unique_ptr<ReplayWatch> pending_;
+    uint64_t pending_mark_ = 0, tried_mark_ = 0;
 };
 
 }  // namespace recess

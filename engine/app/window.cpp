@@ -27,15 +27,10 @@ bool display_available(std::string& why) {
     return false;
 }
 
-namespace {
-
-// What ends a watch: a key, a mouse button, a finger, a pad button.
-bool is_press(const SDL_Event& e) {
+bool ends_watch(const SDL_Event& e) {
     return e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
            e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_JOYBUTTONDOWN;
 }
-
-}  // namespace
 
 int run_window(const RunSetup& given) {
     RunSetup setup = given;
@@ -94,7 +89,9 @@ int run_window(const RunSetup& given) {
             devices->rumble(strength, milliseconds);
         };
     int paced_rate = std::numeric_limits<int>::min();  // the first frame sets the swap's wait
-    // WATCH: asked for in a frame, begun after it; while it shows, the run waits.
+    // WATCH: built after a defeat, asked for in a frame, shown after it; while it shows, the
+    // run waits.
+    WatchKeeper keeper(start);
     bool watch_asked = false;
     std::unique_ptr<ReplayWatch> replay;
     std::unique_ptr<RenderService> replay_picture;
@@ -134,7 +131,7 @@ int run_window(const RunSetup& given) {
                 report_focus(world, true);
             // A press of any device ends the watch and is not the run's; its release is, so
             // nothing stays held.
-            if (replay && is_press(e)) {
+            if (replay && ends_watch(e)) {
                 end_watch();
                 continue;
             }
@@ -156,9 +153,9 @@ int run_window(const RunSetup& given) {
         } else {
             world.frame(dt);
             if (watch) watch->after_frame(dt);
+            keeper.after_frame(world);
             if (std::exchange(watch_asked, false)) {
-                replay = ReplayWatch::prepare(
-                    start, std::make_shared<const InputTape>(input->tape()), {}, world.log());
+                replay = keeper.take(world);
                 if (replay && !replay->over())
                     replay_picture = std::make_unique<RenderService>(replay->world(), *context,
                                                                      RenderServiceOptions{false});
@@ -168,6 +165,7 @@ int run_window(const RunSetup& given) {
                 last = SDL_GetPerformanceCounter();
             }
             picture.draw(world);
+            WatchKeeper::note_screen(world);
         }
         if (!shot_taken && world.time() >= *o.screenshot_at) {
             shot_taken = true;

@@ -11,6 +11,7 @@
 
 #include "engine/app/replay_watch.h"
 #include "engine/core/app_events.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_service.h"
 #include "engine/store/progress_store.h"
@@ -83,6 +84,7 @@ struct LiveRun {
     void frame(float dt = kDt) {
         world->frame(dt);
         moments.push_back(moment(*world));
+        if (after_frame) after_frame();
     }
     void seconds(double s) {
         for (int i = 0; i < static_cast<int>(s / kDt + 0.5); ++i) frame();
@@ -124,6 +126,7 @@ struct LiveRun {
     std::unique_ptr<World> world;
     QueueSource* queue = nullptr;
     std::vector<Moment> moments;  // frame n at n - 1
+    std::function<void()> after_frame;
 };
 
 // The street: walk in, throw a few punches, then stand until the enemies win.
@@ -220,24 +223,36 @@ TEST(Watch, TheCourseShotPlaysAgainFrameForFrame) {
     expect_same_frames(*replay, run);
 }
 
-// The replay's World runs beside the live one, a frame of each in turn, while the live one
-// restarts the level and plays on: neither sees the other.
+// The replay's World runs beside the live one: the driver's keeper builds it a slice at a time
+// after each frame of the live World from the defeat on (so the two Worlds take turns), hands
+// it over when WATCH is pressed, and it is shown while the live World restarts the level and
+// plays on, a frame of each in turn. Neither sees the other.
 TEST(Watch, AReplayBesideTheLiveWorldIsTheSame) {
     LiveRun run(level_start("LEVEL 1", 3, 3));
     ASSERT_TRUE(run.world);
+    WatchKeeper keeper(run.start);
+    int slices = 0;
+    run.after_frame = [&] {
+        keeper.after_frame(*run.world, 0.0);  // the least slice: a few frames of the replay
+        if (keeper.pending() && !keeper.pending()->caught_up()) ++slices;
+    };
     lose_in_the_street(run);
-    Log log;
-    LogCapture quiet(log);
-    auto replay = ReplayWatch::prepare(run.start, run.tape(), {}, log);
+    EXPECT_GT(slices, 10) << "built over many frames of the live World";
+    ASSERT_TRUE(keeper.pending());
+    EXPECT_TRUE(keeper.pending()->caught_up()) << "ready before WATCH could be pressed";
+    run.world->log().set_stderr(false);
+    auto replay = keeper.take(*run.world);
     ASSERT_TRUE(replay);
     run.tap("GameOver", "restart");
+    EXPECT_FALSE(keeper.pending()) << "handed over";
     int live_frames = 0;
     expect_same_frames(*replay, run, [&] {
         run.world->frame(kDt);
+        keeper.after_frame(*run.world);
         if (++live_frames == 60) run.key(Key::Right, true);
     });
     EXPECT_FALSE(run.dead()) << "the live World restarted and plays on";
-    EXPECT_EQ(run.world->scene_name(), "LEVEL 1");
+    EXPECT_FALSE(keeper.pending()) << "nothing is built while the fighter plays";
 }
 
 // WATCH beside RESTART, on every device: a tap or a click on it, the arrows or the pad's d-pad
