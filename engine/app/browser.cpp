@@ -19,6 +19,7 @@
 
 #include "engine/app/browser_store.h"
 #include "engine/app/drivers.h"
+#include "engine/app/frame_pacer.h"
 #include "engine/core/app_events.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -130,6 +131,9 @@ void set_focus(BrowserRun& run, bool has_focus) {
 void frame(void*) {
     BrowserRun& run = *g_run;
     World& world = *run.world;
+    // The player's frame cap: a display faster than it has the frames in between let go.
+    const double now = emscripten_get_now();
+    if (!frame_due(world.clock().target_frame_rate, (now - run.last_ms) / 1000.0)) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT) {
@@ -143,7 +147,6 @@ void frame(void*) {
         if (run.devices) run.devices->handle(e);
     }
     fit_canvas(run);
-    double now = emscripten_get_now();
     // A tab brought back after minutes is one long frame, not a jump in the game.
     float dt = std::clamp(static_cast<float>((now - run.last_ms) / 1000.0), 0.0f, 0.1f);
     run.last_ms = now;
@@ -253,6 +256,11 @@ int run_browser(const RunSetup& setup) {
     auto* input = world.service<InputService>();
     if (input && o.replay_file.empty() && o.input_script.empty())
         run->devices = &input->set_source(std::make_unique<SdlInputSource>());
+    // A pad that rumbles where the browser lets it (the phone itself buzzes through vibrate).
+    if (SdlInputSource* devices = run->devices)
+        app_events(world).rumble = [devices](float strength, int milliseconds) {
+            devices->rumble(strength, milliseconds);
+        };
     run->shot_taken = o.screenshot.empty();
     run->seconds_left = o.seconds ? *o.seconds : -1;
     run->saves_synced = world.store().saves();

@@ -1,7 +1,8 @@
 #pragma once
-// How the window paces its frames to the World's target frame rate (the player's frame cap):
-// at 30 or 60 each frame waits out the rest of its share of the second (the swap may also wait
-// for the display); at 0 or less it runs unlimited, the swap not waiting for the display either.
+// How the drivers pace their frames to the World's target frame rate (the player's frame cap):
+// the window waits out the rest of each frame at 30 or 60 (the swap may also wait for the
+// display) and at 0 or less runs unlimited, the swap not waiting for the display either; the
+// page, called by the display at its own rate, lets the display's frames between the cap's go.
 #include <algorithm>
 
 namespace recess {
@@ -17,6 +18,12 @@ inline double frame_wait(int target_frame_rate, double spent) {
 // Whether the swap waits for the display.
 inline bool frame_vsync(int target_frame_rate) {
     return target_frame_rate > 0;
+}
+// For a driver the display calls at its own rate (the page): whether a frame is due `since`
+// seconds after the last one drawn. A frame up to 4 ms early counts, so the timer's jitter never
+// drops one the cap allows.
+inline bool frame_due(int target_frame_rate, double since) {
+    return since >= frame_period(target_frame_rate) - 0.004;
 }
 
 }  // namespace recess
