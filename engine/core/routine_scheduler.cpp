@@ -42,7 +42,8 @@ RoutineHandle RoutineScheduler::start(Behaviour* owner, std::string name, Routin
 // Resumes one routine and reads where it stopped. Records are found by index, never kept by
 // address: a routine that starts another while it runs may move them all.
 [[gnu::always_inline]] inline void RoutineScheduler::step(size_t i) {
-    const Routine::Handle h = records_[i].handle;
+    // Not const: the browser build's standard library resumes only a handle that is not.
+    Routine::Handle h = records_[i].handle;
     records_[i].running = true;
     h.resume();
     Record& r = records_[i];
