@@ -6,6 +6,7 @@
 #include "engine/app/browser.h"
 #include "engine/app/drivers.h"
 #include "engine/core/world.h"
+#include "engine/scene/content_cache.h"
 #include "engine/store/progress_store.h"
 
 namespace recess {
@@ -17,6 +18,10 @@ WorldOptions world_options(const AppOptions& o) {
     if (!o.content_dir.empty()) w.content_dir = o.content_dir;
     w.seed = o.seed;
     w.store_path = o.store.empty() ? ProgressStore::default_path() : o.store;
+#ifndef __EMSCRIPTEN__
+    // The browser's content is packed into the page's memory; there is no cache folder to keep.
+    w.content_cache = ContentCache::default_folder();
+#endif
     return w;
 }
 

@@ -30,7 +30,7 @@ World::World(WorldOptions options)
                    "' could not be opened; keeping progress in memory");
         store_ = ProgressStore::open(":memory:", {});
     }
-    resources_ = std::make_unique<Resources>(*this, options_.content_dir);
+    resources_ = std::make_unique<Resources>(*this, options_.content_dir, options_.content_cache);
 }
 
 World::~World() {

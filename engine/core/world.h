@@ -30,6 +30,8 @@ std::string default_content_dir();
 struct WorldOptions {
     std::string content_dir = default_content_dir();
     std::string store_path = ":memory:";
+    // Where parsed content files are kept between launches (ContentCache); empty for nowhere.
+    std::string content_cache;
     uint64_t seed = 1;
     bool log_to_stderr = true;
 };

@@ -44,8 +44,8 @@ struct PendingOverride {
 
 }  // namespace
 
-Resources::Resources(World& world, std::string content_dir)
-    : world_(world), dir_(std::move(content_dir)) {}
+Resources::Resources(World& world, std::string content_dir, std::string cache_folder)
+    : world_(world), dir_(std::move(content_dir)), disk_cache_(std::move(cache_folder)) {}
 
 Resources::~Resources() = default;
 
@@ -105,12 +105,16 @@ const nlohmann::json* Resources::json(const std::string& rel) {
     if (!read_whole_file(file, text)) return nullptr;
     std::shared_ptr<const nlohmann::json> doc = parsed_files().find(file, text);
     if (!doc) {
-        std::string error;
-        std::optional<nlohmann::json> parsed = parse_json_text(text, error);
+        std::optional<nlohmann::json> parsed = disk_cache_.find(file, text);
         if (!parsed) {
-            world_.log().error(file + ":" + error);
-            json_cache_[rel] = nullptr;
-            return nullptr;
+            std::string error;
+            parsed = parse_json_text(text, error);
+            if (!parsed) {
+                world_.log().error(file + ":" + error);
+                json_cache_[rel] = nullptr;
+                return nullptr;
+            }
+            disk_cache_.keep(file, text, *parsed);
         }
         doc = std::make_shared<const nlohmann::json>(std::move(*parsed));
         parsed_files().keep(file, std::move(text), doc);

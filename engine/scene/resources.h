@@ -12,6 +12,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/schema.h"
+#include "engine/scene/content_cache.h"
 
 namespace recess {
 
@@ -25,7 +26,8 @@ struct Picture {
 
 class Resources {
   public:
-    Resources(World& world, std::string content_dir);
+    // `cache_folder`: where parsed files are kept between launches (none when empty).
+    Resources(World& world, std::string content_dir, std::string cache_folder = {});
     ~Resources();
 
     // Names may use '/' for folders; anything that could leave the content folder is refused.
@@ -87,6 +89,7 @@ class Resources {
 
     World& world_;
     std::string dir_;
+    ContentCache disk_cache_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> json_cache_;
     std::map<std::string, std::shared_ptr<void>> assets_;
     std::map<std::string, std::unique_ptr<Picture>> pictures_;
