@@ -1,12 +1,12 @@
 #pragma once
 // Where the game's frame benchmarks start timing: the first level played by the bot until two
 // enemies of the first wave are close to the fighter.
+#include "bench/frame_step.h"
 #include "engine/core/world.h"
 
 namespace recess::bench {
 
 inline void to_mid_wave(World& w) {
-    constexpr float kDt = 1.0f / 60;
     for (int i = 0; i < 60 * 60; ++i) {
         w.frame(kDt);
         if (w.time() < 3) continue;

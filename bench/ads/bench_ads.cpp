@@ -3,6 +3,7 @@
 // of the same World as the baseline. Also the ad's share of the UI draw list.
 #include <benchmark/benchmark.h>
 
+#include "bench/frame_step.h"
 #include "engine/core/world.h"
 #include "engine/input/input_service.h"
 #include "engine/platform/ads/ad_platform.h"
@@ -15,7 +16,7 @@
 namespace recess {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using bench::kDt;
 
 std::unique_ptr<World> make_world(bool with_ads, bool with_interstitial) {
     register_ui_types();
@@ -31,7 +32,7 @@ std::unique_ptr<World> make_world(bool with_ads, bool with_interstitial) {
     AdPlatform::install(*world, s);
     if (!with_ads) return world;
     world->spawn("Ads/AdServices", Vec3{}, Quat::identity());
-    for (int i = 0; i < 240; ++i) world->frame(kFrame);  // every network has loaded
+    for (int i = 0; i < 240; ++i) world->frame(kDt);  // every network has loaded
     if (with_interstitial) {
         world->store().set("ADS", 1);
         dispatch_ad(*world);
@@ -41,20 +42,20 @@ std::unique_ptr<World> make_world(bool with_ads, bool with_interstitial) {
 
 void BM_FrameBaseline(benchmark::State& state) {
     auto world = make_world(false, false);
-    for (auto _ : state) world->frame(kFrame);
+    for (auto _ : state) world->frame(kDt);
 }
 BENCHMARK(BM_FrameBaseline);
 
 void BM_FrameClientsIdle(benchmark::State& state) {
     auto world = make_world(true, false);
-    for (auto _ : state) world->frame(kFrame);
+    for (auto _ : state) world->frame(kDt);
 }
 BENCHMARK(BM_FrameClientsIdle);
 
 void BM_FrameWithInterstitial(benchmark::State& state) {
     auto world = make_world(true, true);
     if (!AdPlatform::get(*world).covered()) state.SkipWithError("no interstitial on screen");
-    for (auto _ : state) world->frame(kFrame);
+    for (auto _ : state) world->frame(kDt);
 }
 BENCHMARK(BM_FrameWithInterstitial);
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/frame_step.h"
 #include "engine/anim/anim.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
@@ -31,7 +32,7 @@ class Sink : public Behaviour {
 RECESS_DEFINE_BEHAVIOUR(Sink)
 
 constexpr int kUnits = 100;
-constexpr float kDt = 1.0f / 60;
+using bench::kDt;
 
 struct Street {
     std::unique_ptr<World> world;

@@ -7,8 +7,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "bench/frame_step.h"
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
+
+using recess::bench::kDt;
 
 namespace recess {
 namespace {
@@ -115,10 +118,10 @@ void BM_ServiceFrame32Sources(benchmark::State& state) {
     }
     float t = 0;
     for (auto _ : state) {
-        t += 1.f / 60;
+        t += kDt;
         for (size_t i = 0; i < objects.size(); ++i)
             objects[i]->set_position({std::sin(t + float(i)) * 5, 0, 0});
-        world.frame(1.f / 60);
+        world.frame(kDt);
     }
 }
 BENCHMARK(BM_ServiceFrame32Sources)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/frame_step.h"
 #include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
@@ -21,7 +22,7 @@
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using bench::kDt;
 
 struct Level {
     Level(int number, uint64_t seed) {

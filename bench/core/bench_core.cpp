@@ -8,8 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench/frame_step.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
+
+using recess::bench::kDt;
 
 namespace recess {
 namespace {
@@ -55,8 +58,8 @@ void BM_FrameOf1000ObjectsWith3Behaviours(benchmark::State& state) {
         world.activate_new(e);
         for (int k = 0; k < 3; ++k) e.add<Idle>();
     }
-    world.frame(1.0f / 60);
-    for (auto _ : state) world.frame(1.0f / 60);
+    world.frame(kDt);
+    for (auto _ : state) world.frame(kDt);
 }
 BENCHMARK(BM_FrameOf1000ObjectsWith3Behaviours)->Unit(benchmark::kMicrosecond);
 

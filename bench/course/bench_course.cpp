@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/frame_step.h"
 #include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
@@ -20,7 +21,7 @@
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using bench::kDt;
 
 void register_once() {
     static bool registered = false;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/frame_step.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "game/camera/camera.h"
@@ -29,7 +30,7 @@
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using bench::kDt;
 constexpr float kSight = 40;        // every enemy sees the player from where it starts
 constexpr int kWarmUpFrames = 480;  // 8 s: even the farthest rows have closed in
 constexpr int kTimedFrames = 600;   // 10 s of the fight, the same for every count

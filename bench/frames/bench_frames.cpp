@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_step.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
 #include "game/autoplay/autoplay.h"
@@ -24,7 +25,7 @@
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using bench::kDt;
 constexpr int kLevels = 10;
 constexpr double kLimit = 3000;  // game seconds; the bot takes about 1350
 

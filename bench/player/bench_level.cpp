@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/frame_step.h"
 #include "bench/mid_wave.h"
 #include "engine/app/app.h"
 #include "engine/core/world.h"
@@ -17,7 +18,7 @@
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using bench::kDt;
 
 struct Level {
     explicit Level(uint64_t seed) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/frame_step.h"
 #include "bench/mid_wave.h"
 #include "engine/app/app.h"
 #include "engine/core/world.h"
@@ -18,7 +19,7 @@
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using bench::kDt;
 
 void remove_props(World& w) {
     for (auto* b : w.find_all<BreakableObject>()) w.remove(b->entity());

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../mid_wave.h"
+#include "bench/frame_step.h"
 #include "engine/app/replay_watch.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -17,7 +18,7 @@
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using bench::kDt;
 
 RunStart bot_run(int level) {
     RunStart s;

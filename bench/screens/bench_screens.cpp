@@ -3,6 +3,7 @@
 // positional request dropped by its entry's interval (the common case while blows land).
 #include <benchmark/benchmark.h>
 
+#include "bench/frame_step.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio.h"
 #include "engine/core/schema_codecs.h"
@@ -21,6 +22,8 @@
 #include "game/screens/menus.h"
 #include "game/screens/screens.h"
 #include "game/screens/ui_manager.h"
+
+using recess::bench::kDt;
 
 namespace recess {
 namespace {
@@ -49,8 +52,8 @@ void BM_ShowMenuOnShippedUI(benchmark::State& state) {
         ui->ShowMenu(n++ % 2 ? screens::HUD : screens::FarstScren);
         if (n % 64 == 0) {
             state.PauseTiming();
-            world.frame(1.0f / 60);  // lets the fades run out so they do not pile up
-            for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
+            world.frame(kDt);  // lets the fades run out so they do not pile up
+            for (int i = 0; i < 60; ++i) world.frame(kDt);
             state.ResumeTiming();
         }
     }
@@ -66,8 +69,8 @@ void BM_ShopFrame(benchmark::State& state) {
     world.store().set("Selected3", 3);
     auto* ui = world.spawn("UI")->get<UIManager>();
     ui->ShowMenu(screens::Shop);
-    for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
-    for (auto _ : state) world.frame(1.0f / 60);
+    for (int i = 0; i < 60; ++i) world.frame(kDt);
+    for (auto _ : state) world.frame(kDt);
 }
 BENCHMARK(BM_ShopFrame);
 
@@ -80,7 +83,7 @@ void BM_ScreenChangeWithFade(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         ui->ShowMenu(n++ % 2 ? screens::SETTINGS : screens::FarstScren);
-        for (int i = 0; i < 50; ++i) world.frame(1.0f / 60);
+        for (int i = 0; i < 50; ++i) world.frame(kDt);
     }
 }
 BENCHMARK(BM_ScreenChangeWithFade);
@@ -96,7 +99,7 @@ void BM_FirstScreenFrame(benchmark::State& state) {
         state.SkipWithError("LEVEL 1 did not load");
         return;
     }
-    for (int i = 0; i < 240; ++i) world->frame(1.0f / 60);  // the banner has loaded and shows
+    for (int i = 0; i < 240; ++i) world->frame(kDt);  // the banner has loaded and shows
     AdBannerView* view = world->find_first<AdBannerView>();
     if (!view) {
         state.SkipWithError("no banner");
@@ -107,7 +110,7 @@ void BM_FirstScreenFrame(benchmark::State& state) {
         view->entity().set_active(false);
     }
     for (auto _ : state) {
-        world->frame(1.0f / 60);
+        world->frame(kDt);
         UiDrawList items = build_ui_draw_list(*world, 1280, 720);
         benchmark::DoNotOptimize(items);
     }
@@ -127,20 +130,20 @@ void BM_PauseMovesPageFrame(benchmark::State& state) {
     }
     world->find_first<UIManager>()->ShowMenu(screens::HUD);
     if (auto* input = world->find_first<InputManager>()) input->inputType = INPUTTYPE::KEYBOARD;
-    for (int i = 0; i < 60; ++i) world->frame(1.0f / 60);
+    for (int i = 0; i < 60; ++i) world->frame(kDt);
     world->find_first<PauseGame>()->OpenPause();
-    for (int i = 0; i < 30; ++i) world->frame(1.0f / 60);
+    for (int i = 0; i < 30; ++i) world->frame(kDt);
     if (moves) {
         for (UITouchLayoutOpener* o : world->find_all<UITouchLayoutOpener>())
             if (o->editor == "MovesPage" && o->entity().active_in_hierarchy()) o->Open();
-        for (int i = 0; i < 10; ++i) world->frame(1.0f / 60);
+        for (int i = 0; i < 10; ++i) world->frame(kDt);
         if (!world->find("MovesPage")) {
             state.SkipWithError("no moves page");
             return;
         }
     }
     for (auto _ : state) {
-        world->frame(1.0f / 60);
+        world->frame(kDt);
         UiDrawList items = build_ui_draw_list(*world, 1280, 720);
         benchmark::DoNotOptimize(items);
     }

@@ -22,7 +22,10 @@ class Counter : public Behaviour {
 }  // namespace
 }  // namespace recess
 
+#include "bench/frame_step.h"
 #include "engine/core/schema_codecs.h"
+
+using recess::bench::kDt;
 
 namespace recess {
 namespace {
@@ -106,12 +109,12 @@ BENCHMARK(BM_TapRouted);
 void BM_FrameWithDrag(benchmark::State& state) {
     Screen s;
     s.queue->push(InputEvent::touch_change(0, TouchPhase::Began, Screen::at(2, 5)));
-    s.world->frame(1.0f / 60);
+    s.world->frame(kDt);
     float x = 0;
     for (auto _ : state) {
         x = x > 1200 ? 0 : x + 7;
         s.queue->push(InputEvent::touch_change(0, TouchPhase::Moved, {x, 300}));
-        s.world->frame(1.0f / 60);
+        s.world->frame(kDt);
     }
 }
 BENCHMARK(BM_FrameWithDrag);
@@ -119,7 +122,7 @@ BENCHMARK(BM_FrameWithDrag);
 // An idle frame: no input, nothing routed.
 void BM_FrameIdle(benchmark::State& state) {
     Screen s;
-    for (auto _ : state) s.world->frame(1.0f / 60);
+    for (auto _ : state) s.world->frame(kDt);
 }
 BENCHMARK(BM_FrameIdle);
 

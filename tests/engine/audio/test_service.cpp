@@ -5,12 +5,11 @@
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "fixtures.h"
+#include "tests/frame_step.h"
 #include "tools/soundmaker/ogg_file.h"
 
 namespace recess::test {
 namespace {
-
-constexpr float kDt = 1.0f / 60;
 
 // A World with silent sound and a sounds folder of small made-up clips.
 struct Stage {

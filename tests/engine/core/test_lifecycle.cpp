@@ -2,11 +2,10 @@
 
 #include "engine/core/schema_codecs.h"
 #include "fixtures.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
-
-constexpr float kDt = 1.0f / 60;
 
 struct Scene {
     Scene() {

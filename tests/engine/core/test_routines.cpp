@@ -6,7 +6,9 @@
 namespace recess::test {
 namespace {
 
-constexpr float kDt = 0.01f;
+// The waits here are whole hundredths of a second: at a step of one hundredth each ends on a
+// frame of its own, so the frame a routine wakes on can be counted by hand.
+constexpr float kHundredth = 0.01f;
 
 // Marks a flag when destroyed, to see that a stopped routine's locals are cleaned up.
 struct Guard {
@@ -69,7 +71,8 @@ struct RoutineWorld : ::testing::Test {
         seq = &entity->add<Sequencer>();
     }
     void run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) world->frame(kDt);
+        for (int i = 0; i < static_cast<int>(seconds / kHundredth + 0.5); ++i)
+            world->frame(kHundredth);
     }
     std::unique_ptr<World> world;
     Entity* entity;
@@ -89,7 +92,7 @@ TEST_F(RoutineWorld, WaitsRunInOrderAndStartRunsToTheFirstWait) {
 
 TEST_F(RoutineWorld, TimeScaleZeroFreezesGameWaitsButNotRealOnes) {
     seq->start_routine("t", seq->timed(0.0, 0.05));
-    world->frame(kDt);  // game wait of 0 ends next frame
+    world->frame(kHundredth);  // game wait of 0 ends next frame
     ASSERT_EQ(seq->steps.back(), "game");
     world->set_time_scale(0);
     run(0.1);

@@ -11,6 +11,9 @@
 #include "engine/input/input.h"
 #include "engine/input/input_record.h"
 #include "engine/input/input_script.h"
+#include "tests/frame_step.h"
+
+using recess::test::kDt;
 
 namespace recess {
 namespace {
@@ -103,7 +106,7 @@ TEST(InputReplay, ADifferentFrameLengthIsReported) {
     ASSERT_TRUE(rec);
     auto& svc = w.add_service<InputService>();
     svc.set_source(std::make_unique<ReplaySource>(std::move(*rec), &w.log()));
-    w.frame(1.0f / 60);
+    w.frame(kDt);
     EXPECT_TRUE(svc.state().key(Key::J));
     EXPECT_TRUE(cap.contains("will not match the recording"));
 }

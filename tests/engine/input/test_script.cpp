@@ -4,11 +4,12 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
+#include "tests/frame_step.h"
 
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using test::kDt;
 
 struct Scripted {
     Scripted() : world(WorldOptions{.log_to_stderr = false}), cap(world.log()) {

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 
@@ -57,7 +58,7 @@ struct UiScene {
     // A rectangle of `size` with its centre at `centre` in canvas units (y up).
     Entity& box(const std::string& name, Vec2 centre, Vec2 size, Entity* parent = nullptr);
     Probe& probe(Entity& e, const std::string& label);
-    void frame() { world->frame(1.0f / 60); }
+    void frame() { world->frame(kDt); }
     // Screen pixels (y down) of a canvas point (y up) at scale 1.
     static Vec2 screen(Vec2 canvas) { return {canvas.x, 720 - canvas.y}; }
 

@@ -22,11 +22,10 @@
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_scene_loader.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
-
-constexpr float kDt = 1.0f / 60;
 
 template <class T>
 int count_components(World& world) {

@@ -13,6 +13,9 @@
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/level_waves.h"
 #include "game/game.h"
+#include "tests/frame_step.h"
+
+using recess::test::kDt;
 
 namespace recess {
 namespace {
@@ -67,7 +70,7 @@ TEST(Balance, ASkillChangesOnlyTheBotAndRepeatsByteForByte) {
         EXPECT_TRUE(bot);
         if (bot) apply_bot_skill(*bot, skill);
         std::string seen;
-        for (int i = 0; i < 150; ++i) world->frame(1.0f / 60);
+        for (int i = 0; i < 150; ++i) world->frame(kDt);
         for (EnemyAI* ai : world->find_all<EnemyAI>()) {
             const Vec3 p = ai->entity().position();
             seen += ai->enemyName + " " + std::to_string(p.x) + " " + std::to_string(p.z) + " " +

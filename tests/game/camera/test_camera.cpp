@@ -10,11 +10,12 @@
 #include "game/camera/camera.h"
 #include "game/camera/camera_follow.h"
 #include "game/camera/simple_blob_shadow.h"
+#include "tests/frame_step.h"
 
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using test::kDt;
 
 struct CameraWorld : ::testing::Test {
     void SetUp() override {

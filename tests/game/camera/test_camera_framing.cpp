@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "game/input/input_manager.h"
 #include "game/screens/ui_manager.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
@@ -30,7 +31,7 @@ struct Framing : ::testing::Test {
         ASSERT_TRUE(player && cam);
     }
     void run(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) w->frame(1.0f / 60);
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) w->frame(kDt);
     }
     Vec2 screen() const { return ui_events(*w)->screen_size(); }
     // The screen x of a world point, in pixels from the left.

@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/store/progress_store.h"
 #include "game/course/timer.h"
+#include "tests/frame_step.h"
 
 namespace recess {
 class UiLabel;
@@ -31,7 +32,7 @@ struct CourseRig {
     Timer& clock(UiLabel* text = nullptr);  // started, showing on `text`
     // One short frame after which the started clock reads `seconds` remaining.
     void run_to(float seconds);
-    void step(float dt = 1.0f / 60);
+    void step(float dt = kDt);
     int key(const std::string& k) const { return w->store().get(k); }
     int lines(const std::string& what) const { return log->count(what); }
 

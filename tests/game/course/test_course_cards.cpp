@@ -24,6 +24,7 @@
 #include "game/input/touch_joystick.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_manager.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
@@ -64,7 +65,7 @@ TEST(CourseCards, NoCardCoversAControlOnAnyScreen) {
         ui_events(*w)->set_screen_size(screen);
         ASSERT_TRUE(w->load_scene_now("COURSE 1"));
         auto run = [&](double s) {
-            for (int i = 0; i < static_cast<int>(s * 60); ++i) w->frame(1.0f / 60);
+            for (int i = 0; i < static_cast<int>(s * 60); ++i) w->frame(kDt);
         };
         int looked = 0;
         auto check = [&](const char* when) {
@@ -106,9 +107,9 @@ TEST(CourseCards, TheRaceHudLeavesTheCoinBoxOut) {
         auto w = make_game_world(WorldOptions{.log_to_stderr = false});
         w->store().set("GDPR", 1);
         ASSERT_TRUE(w->load_scene_now(scene));
-        for (int i = 0; i < 60; ++i) w->frame(1.0f / 60);
+        for (int i = 0; i < 60; ++i) w->frame(kDt);
         w->find_first<UIManager>()->ShowMenu(screens::HUD);
-        for (int i = 0; i < 30; ++i) w->frame(1.0f / 60);
+        for (int i = 0; i < 30; ++i) w->frame(kDt);
         const Entity* hud = nullptr;
         for (const UI_Screen& s : w->find_first<UIManager>()->UIMenus)
             if (s.UI_Name == screens::HUD) hud = s.UI_Gameobject.get();
@@ -143,7 +144,7 @@ class LampPicture : public testing::Test {
     // The grey (luma, 0..1) of the lamp's top, above its symbol, with the clock at `left`.
     static float lamp_grey(World& w, RenderService& draw, float left) {
         w.find_first<Timer>()->StartTime = left;
-        for (int i = 0; i < 3; ++i) w.frame(1.0f / 60);
+        for (int i = 0; i < 3; ++i) w.frame(kDt);
         const CourseHud* hud = w.find_first<CourseHud>();
         UiPlacement p;
         EXPECT_TRUE(hud && hud->lamp && ui_placement(hud->lamp->entity(), Vec2(kW, kH), p));
@@ -175,9 +176,9 @@ TEST_F(LampPicture, StopAndGoDifferInGreyInEitherPalette) {
         w->store().set(CourseHud::kPaletteKey, palette);
         ui_events(*w)->set_screen_size(Vec2(kW, kH));
         ASSERT_TRUE(w->load_scene_now("COURSE 1"));
-        for (int i = 0; i < 30; ++i) w->frame(1.0f / 60);
+        for (int i = 0; i < 30; ++i) w->frame(kDt);
         w->find_first<UIManager>()->ShowMenu("HUD");
-        for (int i = 0; i < 120; ++i) w->frame(1.0f / 60);  // the screen's fade is over
+        for (int i = 0; i < 120; ++i) w->frame(kDt);  // the screen's fade is over
         auto& draw = w->add_service<RenderService>(*w, *context_,
                                                    RenderServiceOptions{.draw_every_frame = false});
         ASSERT_TRUE(draw.ready());

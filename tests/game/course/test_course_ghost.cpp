@@ -22,12 +22,12 @@
 #include "game/player/player_combat.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_manager.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kDt = 1.0f / 60;
 
 class Ghost : public ::testing::Test {
   protected:

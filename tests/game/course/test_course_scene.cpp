@@ -32,11 +32,11 @@
 #include "game/player/player_combat.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_manager.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
 constexpr const char* kCourse = "COURSE 1";
 
 struct Game {

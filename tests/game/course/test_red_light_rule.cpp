@@ -44,7 +44,9 @@ void PrintTo(const RuleCase& c, std::ostream* os) {
 class KeysAndPad : public ::testing::TestWithParam<RuleCase> {};
 
 constexpr double kRedFrom = 1.0, kRedUntil = 6.0;
-constexpr float kDt = 0.02f;
+// Each case plays eight seconds of the course, at a coarser step than the game's to keep them
+// short; the shot is looked for within a step and a half.
+constexpr float kCoarseStep = 0.02f;
 
 TEST_P(KeysAndPad, MovingOnRedPastTheGraceIsShotOnce) {
     const RuleCase& c = GetParam();
@@ -68,7 +70,7 @@ TEST_P(KeysAndPad, MovingOnRedPastTheGraceIsShotOnce) {
     ProgressStore& store = rig.w->store();
     bool pushing = false;
     while (rig.w->time() < 8.0) {
-        const double now = rig.w->time() + kDt;
+        const double now = rig.w->time() + kCoarseStep;
         const bool red = now >= kRedFrom && now < kRedUntil;
         store.set(keys::redgreen3, red ? 3 : 1);
         store.set(keys::redgreen, red ? 2 : 1);
@@ -80,12 +82,12 @@ TEST_P(KeysAndPad, MovingOnRedPastTheGraceIsShotOnce) {
                 rig.queue->push(InputEvent::pad_axis(PadAxis::LeftX, push ? 1.0f : 0.0f));
             pushing = push;
         }
-        rig.step(kDt);
+        rig.step(kCoarseStep);
         if (UIJoystick::flags(*rig.w).playAudio) store.set(keys::PlayerDeath, keys::kDone);
     }
     if (c.shot_at) {
         ASSERT_EQ(deaths.at.size(), 1u);
-        EXPECT_NEAR(deaths.at[0], *c.shot_at, 1.5 * kDt);
+        EXPECT_NEAR(deaths.at[0], *c.shot_at, 1.5 * kCoarseStep);
         EXPECT_TRUE(UIJoystick::flags(*rig.w).playAudio) << "the clock folds it as \"PlayerDeath\"";
         EXPECT_NE(m.get<AudioSource>(), nullptr) << "a source made for the shot";
     } else {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/schema_codecs.h"
-#include "fighter_rig.h"
 #include "game/camera/camera.h"
 #include "game/enemies/enemies.h"
 #include "game/frame/frame.h"
@@ -39,23 +38,8 @@ void EnemyWorld::SetUp() {
 }
 
 void EnemyWorld::make_world() {
-    world = std::make_unique<World>(
-        WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
-    world->add_service<PhysicsService>(*world);
+    open_street(TEST_CONTENT_DIR);
     the_player = nullptr;
-}
-
-Entity& EnemyWorld::box(const std::string& name, Vec3 centre, Vec3 size, int layer) {
-    Entity& e = world->create(name);
-    e.set_layer(layer);
-    e.set_position(centre);
-    e.add<BoxCollider>().size = size;
-    world->activate_new(e);
-    return e;
-}
-
-Entity& EnemyWorld::floor(float min_x, float max_x) {
-    return box("Floor", {(min_x + max_x) / 2, -0.5f, 0}, {max_x - min_x, 1, 40}, 11);
 }
 
 Entity& EnemyWorld::player(Vec3 at) {
@@ -87,15 +71,6 @@ EnemyAI& EnemyWorld::enemy(const std::string& name, Vec3 at, bool with_health) {
     ai.AttackList = {attack("EnemyPunch1"), attack("EnemyPunch2"), attack("EnemyKick1")};
     world->activate_new(e);
     return ai;
-}
-
-void EnemyWorld::run(double seconds) {
-    const int n = static_cast<int>(seconds / kDt + 0.5);
-    for (int i = 0; i < n; ++i) world->frame(kDt);
-}
-
-void EnemyWorld::frames(int n) {
-    for (int i = 0; i < n; ++i) world->frame(kDt);
 }
 
 }  // namespace recess::test

@@ -1,5 +1,5 @@
 #pragma once
-// A small street for the enemies' tests: a floor on "Environment", a stand-in player that
+// The street for the enemies' tests: a floor on "Environment", a stand-in player that
 // records the blows it takes, and enemies built like the templates (body, capsule, health,
 // EnemyAI, a model child with a UnitAnimator but no animator).
 #include <gtest/gtest.h>
@@ -13,10 +13,9 @@
 #include "game/enemies/enemy_ai.h"
 #include "game/frame/health_system.h"
 #include "game/frame/unit_model.h"
+#include "tests/game/street/street_rig.h"
 
 namespace recess::test {
-
-inline constexpr float kDt = 1.0f / 60;
 
 // Takes blows and remembers which record struck it.
 class Dummy : public Behaviour, public IDamagable {
@@ -33,20 +32,15 @@ class Dummy : public Behaviour, public IDamagable {
 
 DamageObject attack(const std::string& trigger, int damage = 1);
 
-struct EnemyWorld : ::testing::Test {
+struct EnemyWorld : Street {
     void SetUp() override;
     void make_world();
 
-    Entity& floor(float min_x = -100, float max_x = 100);
-    Entity& box(const std::string& name, Vec3 centre, Vec3 size, int layer);
     Entity& player(Vec3 at);
     EnemyAI& enemy(const std::string& name, Vec3 at, bool with_health = true);
 
-    void run(double seconds);
-    void frames(int n);
     float now() const { return static_cast<float>(world->time()); }
 
-    std::unique_ptr<World> world;
     Entity* the_player = nullptr;
 };
 

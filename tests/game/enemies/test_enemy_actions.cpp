@@ -242,7 +242,7 @@ TEST_F(Actions, StopsAtALedgeUnlessItIgnoresCliffs) {
 
 TEST_F(Actions, StopsBeforeAWallAhead) {
     floor();
-    box("Wall", {3, 1.5f, 0}, {0.2f, 3, 40}, 11);
+    box("Wall", {3, 1.5f, 0}, {0.2f, 3, 40});
     player({6, 0, 0});
     EnemyAI& ai = enemy("E", {0, 0, 0});
     ai.lookaheadDistance = 0.5f;

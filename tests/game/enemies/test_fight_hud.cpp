@@ -16,6 +16,7 @@
 #include "game/screens/assist_toggle.h"
 #include "game/screens/numbers_toggle.h"
 #include "game/screens/ui_manager.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
@@ -32,7 +33,7 @@ struct Overlay : ::testing::Test {
         ASSERT_TRUE(hud && player);
     }
     void run(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) w->frame(1.0f / 60);
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) w->frame(kDt);
     }
     void blow(Entity* from, Entity& to) {
         DamageObject d;

@@ -23,6 +23,7 @@
 #include "game/frame/health_system.h"
 #include "game/props/props.h"
 #include "game/screens/screens.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
@@ -118,7 +119,7 @@ TEST_F(ShippedWaves, TheWaveSystemPlacesThePlanOnBothSidesOfEachArea) {
     waves.EnemyWaves[0].EnemyList = {placed.ref()};
     const EntityRef placed_ref = placed.ref();
     world->activate_new(ws);
-    world->frame(1.0f / 60);
+    world->frame(kDt);
 
     EXPECT_FALSE(placed_ref.get());  // the scene's own enemy made room for the plan
     EXPECT_EQ(waves.MaxAttackers, 2);
@@ -175,7 +176,7 @@ TEST_F(ShippedWaves, TheFirstWaveIsLaidOutFromTheFighterThatComesLater) {
         fighter.set_tag("Player");
         fighter.set_position({fighter_x, 0, 0});
         world->activate_new(fighter);
-        world->frame(1.0f / 60);
+        world->frame(kDt);
 
         float nearest_behind = 1e9f;
         for (const EntityRef& r : waves.EnemyWaves[0].EnemyList) {
@@ -187,7 +188,7 @@ TEST_F(ShippedWaves, TheFirstWaveIsLaidOutFromTheFighterThatComesLater) {
         for (Entity* e : {&fence, &ws, &fighter}) world->remove(*e);
         for (const EntityRef& r : waves.EnemyWaves[0].EnemyList)
             if (Entity* e = r.get()) world->remove(*e);
-        world->frame(1.0f / 60);
+        world->frame(kDt);
     }
 }
 

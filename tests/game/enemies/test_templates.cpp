@@ -22,6 +22,7 @@
 #include "game/frame/unit_animator.h"
 #include "game/props/props.h"
 #include "game/screens/screens.h"
+#include "tests/frame_step.h"
 
 namespace recess {
 void register_physics_types();
@@ -109,11 +110,11 @@ TEST_F(Templates, EachKindSpawnsWiredAndFightsThroughItsAnimations) {
         EXPECT_GT(ai->point, 0);
 
         const int before = player->get<Target>()->blows;
-        for (int i = 0; i < 60 * 8; ++i) world->frame(1.0f / 60);
+        for (int i = 0; i < 60 * 8; ++i) world->frame(kDt);
         EXPECT_FALSE(ai->enemyName.empty());
         EXPECT_GT(player->get<Target>()->blows, before);
         world->remove(*e);
-        world->frame(1.0f / 60);
+        world->frame(kDt);
     }
     for (auto& line : capture->errors) ADD_FAILURE() << line;
 }
@@ -137,16 +138,16 @@ TEST_F(Templates, TheGameCameraRigFollowsThePlayer) {
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(main_camera(*world), rig->find_child("Main Camera"));
     player->set_position({-7, 0, 0});
-    for (int i = 0; i < 120; ++i) world->frame(1.0f / 60);
+    for (int i = 0; i < 120; ++i) world->frame(kDt);
     // Over the player, shifted by the rig's offset toward the band the touch controls leave.
     const float offset = rig->get<CameraFollow>()->AdditionalOffset.x;
     EXPECT_NEAR(rig->position().x, -7 + offset, 0.1);
     EXPECT_NEAR(rig->position().y, 2, 0.1);
     EXPECT_LT(rig->forward().z, -0.99f);
     shake_main_camera(*world, 0.3f);
-    world->frame(1.0f / 60);
+    world->frame(kDt);
     EXPECT_NE(rig->find_child("Main Camera")->local_position(), Vec3{});
-    for (int i = 0; i < 30; ++i) world->frame(1.0f / 60);
+    for (int i = 0; i < 30; ++i) world->frame(kDt);
     EXPECT_EQ(rig->find_child("Main Camera")->local_position(), Vec3{});
     for (auto& line : capture->errors) ADD_FAILURE() << line;
 }
@@ -192,7 +193,7 @@ TEST_F(Templates, EveryEnemyAttackWindsUpForAtLeastASecondThird) {
             ++attacks;
         }
         world->remove(*e);
-        world->frame(1.0f / 60);
+        world->frame(kDt);
     }
     EXPECT_GE(attacks, 9);
     for (auto& line : capture->errors) ADD_FAILURE() << line;
@@ -224,7 +225,7 @@ TEST_F(Templates, ACrowdOnOneSpotStandsApartAndStillStrikes) {
         const int before = player->get<Target>()->blows;
         float closest = 1e9f, deepest = 1e9f;
         for (int i = 0; i < 60 * 8; ++i) {
-            world->frame(1.0f / 60);
+            world->frame(kDt);
             if (i < 10) continue;  // the first frames push the crowd off its one spot
             const std::vector<Entity*>& standing = keep.standing_fighters();
             for (size_t a = 0; a < standing.size(); ++a) {
@@ -246,7 +247,7 @@ TEST_F(Templates, ACrowdOnOneSpotStandsApartAndStillStrikes) {
         }
         for (Entity* e : crowd) world->remove(*e);
         world->remove(keeper);
-        world->frame(1.0f / 60);
+        world->frame(kDt);
     }
     for (auto& line : capture->errors) ADD_FAILURE() << line;
 }

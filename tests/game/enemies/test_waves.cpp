@@ -20,7 +20,7 @@ struct Waves : EnemyWorld {
             EnemyWave wave;
             wave.WaveName = "Wave " + std::to_string(i);
             Entity& area =
-                box("Area" + std::to_string(i), {-10.0f * (i + 1), 1.5f, 0}, {0.5f, 3, 40}, 11);
+                box("Area" + std::to_string(i), {-10.0f * (i + 1), 1.5f, 0}, {0.5f, 3, 40});
             area.set_active(false);
             wave.AreaCollider = area.get<BoxCollider>();
             for (EnemyAI* a : enemies_per_wave[i]) wave.EnemyList.emplace_back(&a->entity());

@@ -6,6 +6,7 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
 #include "game/frame/health_system.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 
@@ -105,8 +106,8 @@ TEST(HealthSystem, FractionIsComputedInSinglePrecision) {
 TEST(HealthSystem, AnnouncesItsStartingValueWhenItFirstRuns) {
     Unit u(20, 10, false);
     EXPECT_TRUE(u.changes.empty());
-    u.w.frame(1.0f / 60);
-    u.w.frame(1.0f / 60);
+    u.w.frame(kDt);
+    u.w.frame(kDt);
     EXPECT_EQ(u.changes, (std::vector<Change>{{0.5f, "Unit"}}));
 }
 

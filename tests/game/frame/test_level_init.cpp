@@ -11,6 +11,7 @@
 #include "game/frame/level_components.h"
 #include "game/frame/level_init.h"
 #include "temp_content.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 
@@ -131,9 +132,9 @@ TEST_P(Startup, SpawnsWhatTheSceneAsksForAndLacks) {
     EXPECT_EQ(w.clock().target_frame_rate, c.frame_rate);
 
     // The music waits one second of game time.
-    for (int i = 0; i < 55; ++i) w.frame(1.0f / 60);
+    for (int i = 0; i < 55; ++i) w.frame(kDt);
     for (auto& line : journal) EXPECT_EQ(line.find("playMusic"), std::string::npos) << line;
-    for (int i = 0; i < 95; ++i) w.frame(1.0f / 60);
+    for (int i = 0; i < 95; ++i) w.frame(kDt);
     EXPECT_EQ(journal, c.journal);
     EXPECT_TRUE(cap.errors.empty()) << cap.errors[0];
 }
@@ -269,7 +270,7 @@ TEST(LevelInit, ChangerAfterStartUpOpensNothingNow) {
     auto* init = w.find("Level")->get<LevelInit>();
     init->changer();
     init->Off();
-    for (int i = 0; i < 90; ++i) w.frame(1.0f / 60);
+    for (int i = 0; i < 90; ++i) w.frame(kDt);
     EXPECT_EQ(init->showMenuAtStart1, "FarstScren");
     EXPECT_FALSE(init->createAudioPlayer);
     EXPECT_EQ(w.global<Journal>().lines, std::vector<std::string>{"UI awake"});  // no menu
@@ -325,7 +326,7 @@ TEST(Level, OpensTheFirstLevelOnce) {
     World w(WorldOptions{.content_dir = content.dir(), .log_to_stderr = false});
     ASSERT_TRUE(w.load_scene_now("boot"));
     EXPECT_EQ(w.pending_scene(), "LEVEL 1");
-    w.frame(1.0f / 60);
+    w.frame(kDt);
     EXPECT_EQ(w.scene_name(), "LEVEL 1");
 }
 

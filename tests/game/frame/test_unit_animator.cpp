@@ -13,6 +13,7 @@
 #include "game/frame/state_machine_functions.h"
 #include "game/frame/unit_animator.h"
 #include "temp_content.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 
@@ -125,7 +126,7 @@ TEST_P(Push, SevenFadingStepsAlongTheFacing) {
     u.body->set_velocity({0, 3, 2});  // rising and moving in depth before the push
     u.ua->AddForce(c.force);
     u.ua->currentDirection = DIRECTION::Left;  // a turn during the push does not redirect it
-    for (int i = 0; i < 60; ++i) u.w.frame(1.0f / 60);
+    for (int i = 0; i < 60; ++i) u.w.frame(kDt);
 
     std::vector<float> xs;
     for (Vec3 v : probe.steps) {

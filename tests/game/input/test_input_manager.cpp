@@ -11,6 +11,7 @@
 #include "game/input/bindings.h"
 #include "game/input/input.h"
 #include "game/input/input_manager.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
@@ -316,7 +317,7 @@ TEST(InputManager, AHeldPunchRepeatsAtThePaceOnlyWithTheAssist) {
                     at.push_back(0);
                 }
             }
-            r.step(1.0f / 60);
+            r.step(kDt);
             for (auto& [a, s] : r.heard.actions)
                 if (a == "Punch" && s == BUTTONSTATE::PRESS) {
                     if (t0 < 0) t0 = r.w.time();

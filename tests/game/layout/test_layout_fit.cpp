@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/screens/ui_fader.h"
 #include "game/screens/ui_manager.h"
+#include "tests/frame_step.h"
 #include "tests/game/layout/layout_check.h"
 #include "tools/screenshots/screen_tour.h"
 
@@ -110,7 +111,7 @@ TEST(ShippedPanels, OpenFromTheMenusWithoutABlackFrame) {
         for (int i = 0; i < 60; ++i) {
             const UiPicture* cover = fader->img.get();
             if (cover->enabled()) darkest = std::max(darkest, cover->color.a);
-            w->frame(1.0f / 60);
+            w->frame(kDt);
         }
         EXPECT_LT(darkest, 0.5f) << panel;
         EXPECT_GT(darkest, 0.0f) << panel << " fades in";

@@ -40,11 +40,12 @@
 #include "game/screens/menus.h"
 #include "game/screens/ui_fader.h"
 #include "game/screens/ui_manager.h"
+#include "tests/frame_step.h"
 
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using test::kDt;
 
 bool has_op(const TypeInfo* t, const std::string& op) {
     for (; t; t = t->base)

@@ -14,11 +14,12 @@
 #include "game/frame/impact.h"
 #include "game/game.h"
 #include "game/player/player_combat.h"
+#include "tests/frame_step.h"
 
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using test::kDt;
 
 struct Fight {
     Fight() { world = make_game_world(WorldOptions{.log_to_stderr = false}); }

@@ -6,6 +6,9 @@
 #include "engine/store/progress_store.h"
 #include "game/game.h"
 #include "game/screens/ui_manager.h"
+#include "tests/frame_step.h"
+
+using recess::test::kDt;
 
 namespace recess {
 namespace {
@@ -29,7 +32,7 @@ struct Game {
         return src && src->is_playing();
     }
     void run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world->frame(1.0f / 60);
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world->frame(kDt);
     }
     std::unique_ptr<World> world;
     std::unique_ptr<LogCapture> capture;
@@ -38,7 +41,7 @@ struct Game {
 TEST(Game, BootOpensLevelOneOnItsFirstScreenWithMusicASecondLater) {
     Game g;
     ASSERT_TRUE(g.world->load_scene_now("boot"));
-    g.world->frame(1.0f / 60);  // the boot step asks for the level; it loads at the frame's end
+    g.world->frame(kDt);  // the boot step asks for the level; it loads at the frame's end
     EXPECT_EQ(g.world->scene_name(), "LEVEL 1");
     g.run(0.1);
     EXPECT_TRUE(g.shown("FarstScren"));

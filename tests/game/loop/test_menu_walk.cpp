@@ -21,11 +21,12 @@
 #include "game/game.h"
 #include "game/input/input_manager.h"
 #include "game/screens/ui_manager.h"
+#include "tests/frame_step.h"
 
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using test::kDt;
 
 struct Device {
     const char* name;

@@ -16,11 +16,12 @@
 #include "engine/core/world.h"
 #include "game/autoplay/autoplay.h"
 #include "game/game.h"
+#include "tests/frame_step.h"
 
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using test::kDt;
 constexpr int kFrames = 40 * 60;
 constexpr int kStretch = 120;  // frames folded into one line of the trace
 

@@ -13,11 +13,12 @@
 #include "engine/store/progress_store.h"
 #include "game/autoplay/autoplay.h"
 #include "game/game.h"
+#include "tests/frame_step.h"
 
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using test::kDt;
 
 struct Playthrough {
     std::vector<std::string> log;

@@ -28,11 +28,12 @@
 #include "game/player/player_combat.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/watch_replay.h"
+#include "tests/frame_step.h"
 
 namespace recess {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using test::kDt;
 
 // What a frame shows of the fight: the game time, and each unit's place and health.
 struct Unit {

@@ -5,7 +5,6 @@
 #include "engine/anim/animator.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/physics.h"
-#include "fighter_rig.h"
 #include "game/camera/camera.h"
 #include "game/enemies/enemies.h"
 #include "game/frame/frame.h"
@@ -48,13 +47,11 @@ void PlayerWorld::SetUp() {
     register_player_types();
     register_type<Target>();
 
-    world = std::make_unique<World>(
-        WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
+    open_street(TEST_CONTENT_DIR);
     log = std::make_unique<LogCapture>(world->log());
-    world->add_service<PhysicsService>(*world);
     world->add_service<AnimationService>();
 
-    box("Floor", {0, -0.5f, 0}, {200, 1, 40}, "Environment");
+    floor();
 
     Entity& im = world->create("InputManager");
     input = &im.add<InputManager>();
@@ -87,15 +84,6 @@ void PlayerWorld::TearDown() {
     if (log) {
         EXPECT_TRUE(log->errors.empty()) << log->errors.front();
     }
-}
-
-Entity& PlayerWorld::box(const std::string& name, Vec3 centre, Vec3 size, const char* layer) {
-    Entity& e = world->create(name);
-    e.set_layer(world->project().layers.index_of(layer));
-    e.set_position(centre);
-    e.add<BoxCollider>().size = size;
-    world->activate_new(e);
-    return e;
 }
 
 Entity& PlayerWorld::target(Vec3 at) {
@@ -138,15 +126,6 @@ void PlayerWorld::release(const std::string& action) {
 
 void PlayerWorld::stick(Vec2 dir) {
     input->OnTouchScreenJoystickEvent(dir);
-}
-
-void PlayerWorld::run(double seconds) {
-    const double until = world->time() + seconds - 1e-9;
-    while (world->time() < until) world->frame(kDt);
-}
-
-void PlayerWorld::frames(int n) {
-    for (int i = 0; i < n; ++i) world->frame(kDt);
 }
 
 Vec3 PlayerWorld::velocity() const {

@@ -1,5 +1,5 @@
 #pragma once
-// A short street for the fighter's tests: a floor on "Environment", the input manager whose touch
+// The street for the fighter's tests: a floor on "Environment", the input manager whose touch
 // entry points the tests press, and a fighter built like the template (body, capsule, health,
 // state, movement, combat, a model child with an animator whose attack clips fire the hit frame
 // 0.1 s in). Targets record the blows they take.
@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/frame/unit_model.h"
+#include "tests/game/street/street_rig.h"
 
 namespace recess {
 class InputManager;
@@ -21,8 +22,6 @@ class Body;
 }  // namespace recess
 
 namespace recess::test {
-
-inline constexpr float kDt = 1.0f / 60;
 
 // Takes blows and counts them.
 class Target : public Behaviour, public IDamagable {
@@ -36,13 +35,12 @@ class Target : public Behaviour, public IDamagable {
 // An attack record of the fighter's kind: 0.4 s long, a 0.5 s reset, reaching 0.8 m ahead.
 DamageObject attack(const std::string& trigger, int damage = 1);
 
-struct PlayerWorld : ::testing::Test {
+struct PlayerWorld : Street {
     void SetUp() override;
     void TearDown() override;
     // Changes to the fighter before it comes to life (start-up reads some fields once).
     virtual void configure() {}
 
-    Entity& box(const std::string& name, Vec3 centre, Vec3 size, const char* layer);
     Entity& target(Vec3 at);    // an enemy-layer post that records blows
     Entity& attacker(Vec3 at);  // an object to strike from
     // Faces the fighter Left (toward +x) with one tap of the stick, as a thumb would.
@@ -53,12 +51,9 @@ struct PlayerWorld : ::testing::Test {
     void release(const std::string& action);
     void stick(Vec2 dir);
 
-    void run(double seconds);
-    void frames(int n);
     double now() const { return world->time(); }
     Vec3 velocity() const;
 
-    std::unique_ptr<World> world;
     std::unique_ptr<LogCapture> log;
     InputManager* input = nullptr;
     Entity* fighter = nullptr;

@@ -4,13 +4,13 @@
 #include "engine/core/app_events.h"
 #include "engine/physics/body.h"
 #include "engine/store/progress_store.h"
-#include "fighter_rig.h"
 #include "fixture.h"
 #include "game/frame/device_choices.h"
 #include "game/frame/impact.h"
 #include "game/frame/progress_keys.h"
 #include "game/frame/unit_animator.h"
 #include "game/player/player_combat.h"
+#include "tests/game/street/street_rig.h"
 
 namespace recess::test {
 namespace {

@@ -16,11 +16,10 @@
 #include "game/frame/health_system.h"
 #include "game/frame/progress_keys.h"
 #include "game/game.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
-
-constexpr float kDt = 1.0f / 60;
 
 struct Level {
     explicit Level(uint64_t seed) {

@@ -16,11 +16,10 @@
 #include "game/input/input_manager.h"
 #include "game/props/weapon.h"
 #include "game/props/weapon_hud.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
-
-constexpr float kDt = 1.0f / 60;
 
 struct Practice : ::testing::Test {
     void SetUp() override {

@@ -31,11 +31,10 @@
 #include "game/props/training_dummy.h"
 #include "game/props/weapon_hud.h"
 #include "game/screens/screens.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
-
-constexpr float kDt = 1.0f / 60;
 
 // Takes blows and counts them.
 class Post : public Behaviour, public IDamagable {

@@ -13,6 +13,7 @@
 #include "game/scenery/scroll.h"
 #include "game/scenery/sky_box_manage.h"
 #include "game/scenery/train_moving.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
@@ -31,7 +32,7 @@ struct Rig {
         return e;
     }
     void live(Entity& e) { w->activate_new(e); }
-    void step(float dt = 1.0f / 60) { w->frame(dt); }
+    void step(float dt = kDt) { w->frame(dt); }
     std::unique_ptr<World> w;
     std::unique_ptr<LogCapture> log;
     QueueSource* queue = nullptr;

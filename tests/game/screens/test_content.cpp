@@ -20,6 +20,7 @@
 #include "game/screens/ui_fader.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_scene_loader.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
@@ -50,7 +51,7 @@ struct UiContent : ::testing::Test {
         ASSERT_TRUE(ui);
     }
     void settle() {
-        for (int i = 0; i < 60; ++i) world->frame(1.0f / 60);  // the fade in is over
+        for (int i = 0; i < 60; ++i) world->frame(kDt);  // the fade in is over
     }
     Entity* screen(const std::string& name) {
         for (auto& s : ui->UIMenus)
@@ -138,7 +139,7 @@ TEST(LevelOne, OpensOnTheFirstScreenPlaysAndReloads) {
             if (Entity* e = s.UI_Gameobject.get(); e && e->active_self()) out.push_back(s.UI_Name);
         return out;
     };
-    for (int i = 0; i < 90; ++i) world.frame(1.0f / 60);
+    for (int i = 0; i < 90; ++i) world.frame(kDt);
     EXPECT_TRUE(cap.errors.empty()) << cap.errors.front();
     ASSERT_TRUE(world.find_first<UIManager>());
     EXPECT_EQ(visible(), std::vector<std::string>{"FarstScren"});
@@ -155,7 +156,7 @@ TEST(LevelOne, OpensOnTheFirstScreenPlaysAndReloads) {
     Entity& next = world.create("Next");
     next.add<UISceneLoader>().LoadScene("LEVEL 1");
     world.activate_new(next);
-    for (int i = 0; i < 90; ++i) world.frame(1.0f / 60);
+    for (int i = 0; i < 90; ++i) world.frame(kDt);
     EXPECT_FALSE(world.find("Next"));
     EXPECT_EQ(visible(), std::vector<std::string>{"FarstScren"});
     EXPECT_EQ(world.find_all<UIManager>().size(), 1u);
@@ -172,10 +173,10 @@ TEST(HitEffect, BurstsAndRemovesItself) {
     ASSERT_TRUE(e);
     EXPECT_TRUE(cap.errors.empty()) << cap.errors.front();
     EntityRef effect(e);
-    world.frame(1.0f / 60);
+    world.frame(kDt);
     ASSERT_TRUE(e->get<ParticleBurst>());
     EXPECT_TRUE(e->get<ParticleBurst>()->playing());
-    for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
+    for (int i = 0; i < 60; ++i) world.frame(kDt);
     EXPECT_FALSE(effect);  // spawned effects do not pile up
 }
 

@@ -6,6 +6,7 @@
 #include "game/screens/screens.h"
 #include "game/screens/ui_fader.h"
 #include "game/screens/ui_scene_loader.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
@@ -67,13 +68,13 @@ TEST_F(SceneLoaderTest, LoadWaitsOneSecondOfGameTime) {
 
 TEST_F(SceneLoaderTest, FadesOutBeforeTheLoadAndIgnoresRepeats) {
     loader->LoadScene("next");
-    loader->LoadScene("missing-too");  // ignored while the first runs: no log either
-    while (world->time() < 0.9) world->frame(1.0f / 60);  // the fade: 0.4 s after 0.4 s
+    loader->LoadScene("missing-too");               // ignored while the first runs: no log either
+    while (world->time() < 0.9) world->frame(kDt);  // the fade: 0.4 s after 0.4 s
     EXPECT_TRUE(overlay->enabled());
     EXPECT_FLOAT_EQ(overlay->color.a, 1);
     EXPECT_TRUE(loader->loadSceneInProgress);
     EXPECT_FALSE(loaded());
-    while (world->time() < 1.02) world->frame(1.0f / 60);
+    while (world->time() < 1.02) world->frame(kDt);
     EXPECT_TRUE(loaded());
 }
 

@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/input/input_manager.h"
 #include "game/screens/ui_manager.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 
@@ -34,7 +35,7 @@ struct Game {
         run(6);
     }
     void run(int frames) {
-        for (int i = 0; i < frames; ++i) w->frame(1.0f / 60);
+        for (int i = 0; i < frames; ++i) w->frame(kDt);
     }
     void show(const char* screen) {
         w->find_first<UIManager>()->ShowMenu(screen);

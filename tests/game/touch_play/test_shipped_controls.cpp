@@ -13,6 +13,7 @@
 #include "game/input/input_manager.h"
 #include "game/input/touch_joystick.h"
 #include "game/screens/ui_manager.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
@@ -29,12 +30,12 @@ struct Level {
             [this](Vec2 d, bool) { dirs.push_back(d); }));
     }
     void run(int frames) {
-        for (int i = 0; i < frames; ++i) w->frame(1.0f / 60);
+        for (int i = 0; i < frames; ++i) w->frame(kDt);
     }
     void step() {
         actions.clear();
         dirs.clear();
-        w->frame(1.0f / 60);
+        w->frame(kDt);
     }
     // The centre of a control on the screen, in pixels.
     Vec2 centre_of(const std::string& name) {

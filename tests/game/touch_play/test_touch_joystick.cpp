@@ -214,7 +214,9 @@ void PrintTo(const RedLightCase& c, std::ostream* os) {
 class RedLight : public ::testing::TestWithParam<RedLightCase> {};
 
 constexpr double kRedFrom = 1.0;
-constexpr float kDt = 0.02f;
+// Each case plays eight seconds of the course by touch, at a coarser step than the game's to keep
+// them short; the shot is looked for within a step and a half.
+constexpr float kCoarseStep = 0.02f;
 
 TEST_P(RedLight, PushingOnRedForTheGraceIsShotOnce) {
     const RedLightCase& c = GetParam();
@@ -231,7 +233,7 @@ TEST_P(RedLight, PushingOnRedForTheGraceIsShotOnce) {
 
     bool pressed = false, lifted = false;
     while (rig.w->time() < 8.0) {
-        double now = rig.w->time() + kDt;  // the time of the frame about to run
+        double now = rig.w->time() + kCoarseStep;  // the time of the frame about to run
         bool red = now >= kRedFrom && now < c.red_until;
         store.set(keys::redgreen3, red ? 3 : 1);
         store.set(keys::redgreen, red && c.course_running ? 2 : 1);
@@ -243,7 +245,7 @@ TEST_P(RedLight, PushingOnRedForTheGraceIsShotOnce) {
             rig.touch(1, TouchPhase::Ended, TouchRig::kPad + Vec2{0, 60});
             lifted = true;
         }
-        rig.step(kDt);
+        rig.step(kCoarseStep);
         if (UIJoystick::flags(*rig.w).playAudio && store.get(keys::PlayerDeath) == 0)
             store.set(keys::PlayerDeath, keys::kDone);
     }
@@ -251,7 +253,7 @@ TEST_P(RedLight, PushingOnRedForTheGraceIsShotOnce) {
     if (c.shot_at) {
         ASSERT_EQ(combat.deaths.size(), 1u);
         EXPECT_GE(combat.deaths[0], *c.shot_at - 1e-6);
-        EXPECT_LT(combat.deaths[0], *c.shot_at + 1.5 * kDt);
+        EXPECT_LT(combat.deaths[0], *c.shot_at + 1.5 * kCoarseStep);
         EXPECT_TRUE(combat.shot_sounding[0]) << "the shot plays before the death";
         EXPECT_TRUE(UIJoystick::flags(*rig.w).playAudio);
     } else {

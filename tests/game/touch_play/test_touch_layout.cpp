@@ -16,6 +16,7 @@
 #include "game/input/touch_joystick.h"
 #include "game/input/touch_layout.h"
 #include "game/screens/ui_manager.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 namespace {
@@ -63,7 +64,7 @@ struct Game {
         run(6);
     }
     void run(int frames) {
-        for (int i = 0; i < frames; ++i) w->frame(1.0f / 60);
+        for (int i = 0; i < frames; ++i) w->frame(kDt);
     }
     void show(const char* screen) {
         w->find_first<UIManager>()->ShowMenu(screen);

@@ -14,6 +14,7 @@
 #include "game/input/input_manager.h"
 #include "game/input/touch_button.h"
 #include "game/input/touch_joystick.h"
+#include "tests/frame_step.h"
 
 namespace recess::test {
 
@@ -42,7 +43,7 @@ struct TouchRig {
     void mouse_move(Vec2 at);
     void mouse_button(bool down);
 
-    void step(float dt = 1.0f / 60);
+    void step(float dt = kDt);
 
     static constexpr Vec2 kPad{210, 200};
     static Vec2 screen(Vec2 canvas) { return {canvas.x, 720 - canvas.y}; }

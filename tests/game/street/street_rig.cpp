@@ -1,8 +1,9 @@
-#include "fighter_rig.h"
+#include "tests/game/street/street_rig.h"
 
 #include "engine/anim/animator.h"
 #include "engine/physics/body.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
 #include "game/frame/health_system.h"
 #include "game/frame/unit_animator.h"
 
@@ -24,6 +25,34 @@ BuiltFighter build_fighter(World& world, const FighterRig& rig) {
     if (!rig.controller.empty()) model.add<Animator>().controller.name = rig.controller;
     model.add<UnitAnimator>();
     return {e, model};
+}
+
+void Street::open_street(const char* content_dir) {
+    world =
+        std::make_unique<World>(WorldOptions{.content_dir = content_dir, .log_to_stderr = false});
+    world->add_service<PhysicsService>(*world);
+}
+
+Entity& Street::box(const std::string& name, Vec3 centre, Vec3 size, const char* layer) {
+    Entity& e = world->create(name);
+    e.set_layer(world->project().layers.index_of(layer));
+    e.set_position(centre);
+    e.add<BoxCollider>().size = size;
+    world->activate_new(e);
+    return e;
+}
+
+Entity& Street::floor(float min_x, float max_x) {
+    return box("Floor", {(min_x + max_x) / 2, -0.5f, 0}, {max_x - min_x, 1, 40});
+}
+
+void Street::run(double seconds) {
+    const double until = world->time() + seconds - 1e-9;
+    while (world->time() < until) world->frame(kDt);
+}
+
+void Street::frames(int n) {
+    for (int i = 0; i < n; ++i) world->frame(kDt);
 }
 
 }  // namespace recess::test
