@@ -18,8 +18,8 @@
 #include "game/input/input.h"
 #include "game/input/input_manager.h"
 #include "game/input/touch_layout.h"
+#include "game/menus/menus.h"
 #include "game/props/props.h"
-#include "game/screens/menus.h"
 #include "game/screens/screens.h"
 #include "game/screens/ui_manager.h"
 

@@ -13,7 +13,7 @@
 #include "engine/platform/ads/ad_platform.h"
 #include "engine/store/progress_store.h"
 #include "game/autoplay/fighter_bot.h"
-#include "game/frame/health_system.h"
+#include "game/body/health_system.h"
 #include "game/frame/progress_keys.h"
 #include "game/player/player_combat.h"
 

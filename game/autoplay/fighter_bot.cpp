@@ -5,8 +5,8 @@
 
 #include "engine/core/schema_codecs.h"
 #include "game/autoplay/prop_bot.h"
+#include "game/body/unit_model.h"
 #include "game/enemies/enemy_ai.h"
-#include "game/frame/unit_model.h"
 #include "game/input/input_manager.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_manager.h"

@@ -4,8 +4,8 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
-#include "game/frame/health_system.h"
-#include "game/frame/unit_model.h"
+#include "game/body/health_system.h"
+#include "game/body/unit_model.h"
 #include "game/input/input_manager.h"
 #include "game/props/breakable_object.h"
 #include "game/props/health_pickup.h"

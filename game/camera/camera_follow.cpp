@@ -5,7 +5,7 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/colliders.h"
-#include "game/frame/unit_model.h"
+#include "game/body/unit_model.h"
 
 namespace recess {
 

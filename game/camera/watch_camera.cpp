@@ -5,8 +5,8 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
+#include "game/body/unit_model.h"
 #include "game/camera/camera.h"
-#include "game/frame/unit_model.h"
 
 namespace recess {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
-#include "game/frame/unit_model.h"
+#include "game/body/unit_model.h"
 #include "game/player/player_movement.h"
 
 namespace recess {

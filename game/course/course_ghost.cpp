@@ -8,9 +8,9 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
+#include "game/body/unit_model.h"
 #include "game/course/course_hud.h"
 #include "game/course/timer.h"
-#include "game/frame/unit_model.h"
 #include "game/player/player_combat.h"
 
 namespace recess {

@@ -16,8 +16,8 @@
 #include "game/frame/progress_keys.h"
 #include "game/input/input_manager.h"
 #include "game/input/touch_joystick.h"
+#include "game/menus/menus.h"
 #include "game/player/player_combat.h"
-#include "game/screens/menus.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_manager.h"
 

@@ -4,9 +4,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/store/progress_store.h"
+#include "game/body/unit_model.h"
 #include "game/course/course_flags.h"
 #include "game/frame/progress_keys.h"
-#include "game/frame/unit_model.h"
 #include "game/scenery/train_moving.h"
 
 namespace recess {

@@ -3,7 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/input/input_service.h"
-#include "game/frame/unit_model.h"
+#include "game/body/unit_model.h"
 
 namespace recess {
 

@@ -7,8 +7,8 @@
 #include "game/economy/coins.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/frame/audio_player.h"
-#include "game/frame/level_init.h"
 #include "game/frame/progress_keys.h"
+#include "game/level/level_init.h"
 #include "game/player/player_combat.h"
 
 namespace recess {

@@ -9,10 +9,10 @@
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_event_service.h"
-#include "game/frame/health_system.h"
-#include "game/frame/impact.h"
+#include "game/body/health_system.h"
+#include "game/body/impact.h"
+#include "game/body/unit_model.h"
 #include "game/frame/progress_keys.h"
-#include "game/frame/unit_model.h"
 
 namespace recess {
 

@@ -12,10 +12,10 @@
 #include "engine/core/math.h"
 #include "engine/core/resource_refs.h"
 #include "engine/physics/layer_mask.h"
+#include "game/body/fighter_body.h"
+#include "game/body/unit_animator.h"
+#include "game/body/unit_model.h"
 #include "game/enemies/enemy_tactics.h"
-#include "game/frame/fighter_body.h"
-#include "game/frame/unit_animator.h"
-#include "game/frame/unit_model.h"
 
 namespace recess {
 

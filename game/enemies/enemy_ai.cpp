@@ -6,12 +6,12 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/colliders.h"
 #include "engine/store/progress_store.h"
+#include "game/body/unit_animator.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/frame/audio_player.h"
-#include "game/frame/fight_hold.h"
 #include "game/frame/progress_keys.h"
-#include "game/frame/unit_animator.h"
+#include "game/level/fight_hold.h"
 
 namespace recess {
 

@@ -2,10 +2,10 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
+#include "game/body/fighter_body.h"
+#include "game/body/health_system.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_manager.h"
-#include "game/frame/fighter_body.h"
-#include "game/frame/health_system.h"
 
 namespace recess {
 

@@ -2,17 +2,17 @@
 
 #include "engine/anim/state_behaviour.h"
 #include "engine/core/schema.h"
+#include "game/body/health_system.h"
+#include "game/body/state_machine_functions.h"
+#include "game/body/unit_animator.h"
+#include "game/body/unit_model.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/flicker_effect.h"
 #include "game/frame/fps_counter.h"
 #include "game/frame/health_bars.h"
-#include "game/frame/health_system.h"
-#include "game/frame/level_components.h"
-#include "game/frame/level_init.h"
-#include "game/frame/level_name.h"
-#include "game/frame/state_machine_functions.h"
-#include "game/frame/unit_animator.h"
-#include "game/frame/unit_model.h"
+#include "game/level/level_components.h"
+#include "game/level/level_init.h"
+#include "game/level/level_name.h"
 
 namespace recess {
 

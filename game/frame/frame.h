@@ -1,9 +1,9 @@
 #pragma once
-// The game frame: unit vocabulary, progress keys, level start-up and settings, unit animator,
-// health, sounds and selection lists.
+// The game frame: progress keys, settings, sounds, health bars and small effects, with the
+// fighting unit's body (game/body) and the level's start-up (game/level) beside it.
 namespace recess {
 
-// Makes the frame's components known to scene files and templates.
+// Makes the components of the frame, the body and the level known to scene files and templates.
 void register_frame_types();
 
 }  // namespace recess

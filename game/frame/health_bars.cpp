@@ -6,8 +6,8 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_slider.h"
-#include "game/frame/health_system.h"
-#include "game/frame/unit_model.h"
+#include "game/body/health_system.h"
+#include "game/body/unit_model.h"
 
 namespace recess {
 

@@ -3,7 +3,7 @@
 // names of each kind are declared.
 #include "engine/app/content_names.h"
 
-#include "game/frame/unit_model.h"
+#include "game/body/unit_model.h"
 #include "game/input/input_manager.h"
 
 namespace recess {

@@ -15,11 +15,11 @@
 #include "game/frame/frame.h"
 #include "game/input/bindings.h"
 #include "game/input/input.h"
+#include "game/menus/house_ad_links.h"
+#include "game/menus/menus_types.h"
 #include "game/player/player.h"
 #include "game/props/props.h"
 #include "game/scenery/scenery.h"
-#include "game/screens/house_ad_links.h"
-#include "game/screens/menus_types.h"
 #include "game/screens/screens.h"
 #include "game/screens/watch_replay.h"
 

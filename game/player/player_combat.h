@@ -9,8 +9,8 @@
 #include "engine/core/math.h"
 #include "engine/core/resource_refs.h"
 #include "engine/physics/layer_mask.h"
-#include "game/frame/unit_animator.h"
-#include "game/frame/unit_model.h"
+#include "game/body/unit_animator.h"
+#include "game/body/unit_model.h"
 #include "game/props/weapon.h"
 
 namespace recess {

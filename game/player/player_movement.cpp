@@ -7,8 +7,8 @@
 #include "engine/physics/body.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/queries.h"
+#include "game/body/unit_animator.h"
 #include "game/frame/audio_player.h"
-#include "game/frame/unit_animator.h"
 #include "game/input/input_manager.h"
 
 namespace recess {

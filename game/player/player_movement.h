@@ -9,7 +9,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/physics/layer_mask.h"
-#include "game/frame/unit_model.h"
+#include "game/body/unit_model.h"
 
 namespace recess {
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
+#include "game/body/health_system.h"
+#include "game/body/unit_model.h"
 #include "game/frame/audio_player.h"
-#include "game/frame/health_system.h"
-#include "game/frame/unit_model.h"
 #include "game/props/props.h"
 
 namespace recess {

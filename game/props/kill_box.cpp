@@ -2,7 +2,7 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
-#include "game/frame/unit_model.h"
+#include "game/body/unit_model.h"
 #include "game/screens/ui_fader.h"
 #include "game/screens/ui_manager.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/resource_refs.h"
-#include "game/frame/unit_animator.h"
+#include "game/body/unit_animator.h"
 
 namespace recess {
 

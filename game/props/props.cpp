@@ -2,7 +2,7 @@
 
 #include "engine/core/schema.h"
 #include "engine/core/world.h"
-#include "game/frame/unit_model.h"
+#include "game/body/unit_model.h"
 #include "game/props/breakable_object.h"
 #include "game/props/figure_hand.h"
 #include "game/props/health_pickup.h"

@@ -2,7 +2,7 @@
 // A trigger that moves a floor piece ahead when anything enters it, so a short run of floor
 // pieces can tile an endless street.
 #include "engine/core/behaviour.h"
-#include "game/frame/unit_model.h"
+#include "game/body/unit_model.h"
 
 namespace recess {
 

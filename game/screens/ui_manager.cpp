@@ -2,8 +2,8 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui.h"
-#include "game/frame/fight_hold.h"
 #include "game/input/input_manager.h"
+#include "game/level/fight_hold.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_fader.h"
 

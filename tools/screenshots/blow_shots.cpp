@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "game/body/health_system.h"
+#include "game/body/unit_model.h"
 #include "game/enemies/enemy_ai.h"
-#include "game/frame/health_system.h"
-#include "game/frame/unit_model.h"
 #include "game/player/player_combat.h"
 #include "game/props/weapon.h"
 #include "tools/screenshots/screen_tour.h"

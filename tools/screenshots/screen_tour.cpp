@@ -7,7 +7,7 @@
 #include "game/game.h"
 #include "game/input/input_manager.h"
 #include "game/input/touch_layout.h"
-#include "game/screens/menus.h"
+#include "game/menus/menus.h"
 #include "game/screens/ui_manager.h"
 
 namespace recess {

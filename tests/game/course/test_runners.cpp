@@ -2,11 +2,11 @@
 
 #include "course_rig.h"
 #include "engine/anim/animator.h"
+#include "game/body/unit_model.h"
 #include "game/course/course_flags.h"
 #include "game/course/player_move.h"
 #include "game/course/red_light_green_light.h"
 #include "game/frame/progress_keys.h"
-#include "game/frame/unit_model.h"
 #include "game/player/player_combat.h"
 
 namespace recess::test {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/schema_codecs.h"
+#include "game/body/unit_animator.h"
 #include "game/camera/camera.h"
 #include "game/enemies/enemies.h"
 #include "game/frame/frame.h"
-#include "game/frame/unit_animator.h"
 #include "game/props/props.h"
 #include "game/screens/screens.h"
 

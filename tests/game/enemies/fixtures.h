@@ -10,9 +10,9 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "game/body/health_system.h"
+#include "game/body/unit_model.h"
 #include "game/enemies/enemy_ai.h"
-#include "game/frame/health_system.h"
-#include "game/frame/unit_model.h"
 #include "tests/game/street/street_rig.h"
 
 namespace recess::test {

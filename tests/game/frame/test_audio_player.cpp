@@ -10,7 +10,7 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui_rect.h"
 #include "game/frame/audio_player.h"
-#include "game/frame/level_init.h"
+#include "game/level/level_init.h"
 #include "sound_files.h"
 
 namespace recess::test {

@@ -9,10 +9,10 @@
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_slider.h"
+#include "game/body/health_system.h"
 #include "game/frame/fps_counter.h"
 #include "game/frame/health_bars.h"
-#include "game/frame/health_system.h"
-#include "game/frame/level_name.h"
+#include "game/level/level_name.h"
 #include "temp_content.h"
 
 namespace recess::test {

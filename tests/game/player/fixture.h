@@ -11,7 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/frame/unit_model.h"
+#include "game/body/unit_model.h"
 #include "tests/game/street/street_rig.h"
 
 namespace recess {

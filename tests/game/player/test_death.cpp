@@ -1,7 +1,7 @@
 // The end of a life: the three deaths, the coin penalty, the hand-over to "GameOver" and "Win".
 #include "engine/store/progress_store.h"
 #include "fixture.h"
-#include "game/frame/health_system.h"
+#include "game/body/health_system.h"
 #include "game/frame/progress_keys.h"
 #include "game/input/input_manager.h"
 #include "game/player/player_combat.h"

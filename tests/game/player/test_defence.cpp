@@ -5,7 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "fixture.h"
-#include "game/frame/health_system.h"
+#include "game/body/health_system.h"
 #include "game/input/input_manager.h"
 #include "game/player/player_combat.h"
 

@@ -5,10 +5,10 @@
 #include "engine/physics/body.h"
 #include "engine/store/progress_store.h"
 #include "fixture.h"
+#include "game/body/impact.h"
+#include "game/body/unit_animator.h"
 #include "game/frame/device_choices.h"
-#include "game/frame/impact.h"
 #include "game/frame/progress_keys.h"
-#include "game/frame/unit_animator.h"
 #include "game/player/player_combat.h"
 #include "tests/game/street/street_rig.h"
 

@@ -13,7 +13,7 @@
 #include "engine/store/progress_store.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/fighter_bot.h"
-#include "game/frame/health_system.h"
+#include "game/body/health_system.h"
 #include "game/frame/progress_keys.h"
 #include "game/game.h"
 #include "tests/frame_step.h"

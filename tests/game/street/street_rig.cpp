@@ -4,8 +4,8 @@
 #include "engine/physics/body.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
-#include "game/frame/health_system.h"
-#include "game/frame/unit_animator.h"
+#include "game/body/health_system.h"
+#include "game/body/unit_animator.h"
 
 namespace recess::test {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game/input/bindings.h"
+#include "game/menus/menus.h"
+#include "game/menus/moves_page.h"
 #include "game/player/player_combat.h"
-#include "game/screens/menus.h"
-#include "game/screens/moves_page.h"
 #include "tests/game/touch_play/shipped_game.h"
 
 namespace recess {
@@ -54,16 +54,15 @@ TEST_F(MovesPage, ListsTheFightersMovesWithTheInputsOfTheDeviceInUse) {
 
     // Opened by a tap: the on-screen buttons, by their labels; no run on the touch controls.
     EXPECT_EQ(row_text(g, 0 + 1, "Name"), "PUNCH COMBO");
-    const std::vector<MoveLine> touch = {
-        {"PUNCH COMBO", "PUNCH  PUNCH  PUNCH", "2 + 2 + 4 DOWN"},
-        {"KICK COMBO", "KICK  KICK  KICK", "3 + 3 + 5 DOWN"},
-        {"RUNNING PUNCH", "KEYS OR PAD ONLY", "4 DOWN ON THE RUN"},
-        {"RUNNING KICK", "KEYS OR PAD ONLY", "4 DOWN ON THE RUN"},
-        {"JUMP KICK", "JUMP, PUNCH OR KICK", "4 DOWN IN THE AIR"},
-        {"GROUND PUNCH", "PUNCH", "3 ON A FALLEN ENEMY"},
-        {"GROUND KICK", "KICK", "3 ON A FALLEN ENEMY"},
-        {"WEAPON", "PUNCH", "PICKS ONE UP, THEN SWINGS IT"},
-        {"BLOCK", "HOLD DEFEND", "GUARDS THE FRONT"}};
+    const std::vector<MoveLine> touch = {{"PUNCH COMBO", "PUNCH  PUNCH  PUNCH", "2 + 2 + 4 DOWN"},
+                                         {"KICK COMBO", "KICK  KICK  KICK", "3 + 3 + 5 DOWN"},
+                                         {"RUNNING PUNCH", "KEYS OR PAD ONLY", "4 DOWN ON THE RUN"},
+                                         {"RUNNING KICK", "KEYS OR PAD ONLY", "4 DOWN ON THE RUN"},
+                                         {"JUMP KICK", "JUMP, PUNCH OR KICK", "4 DOWN IN THE AIR"},
+                                         {"GROUND PUNCH", "PUNCH", "3 ON A FALLEN ENEMY"},
+                                         {"GROUND KICK", "KICK", "3 ON A FALLEN ENEMY"},
+                                         {"WEAPON", "PUNCH", "PICKS ONE UP, THEN SWINGS IT"},
+                                         {"BLOCK", "HOLD DEFEND", "GUARDS THE FRONT"}};
     EXPECT_EQ(page->shown(), touch);
     EXPECT_EQ(g.w->find("MovesPage")->find_child("Title")->get<UiLabel>()->text, "MOVES - TOUCH");
     for (int i = 0; i < static_cast<int>(touch.size()); ++i) {
@@ -112,9 +111,9 @@ TEST_F(MovesPage, ListsExactlyTheChainsAndAttacksTheFightersDataHolds) {
     fighter->blockAttacksFromBehind = true;
     g.press(Key::Down);
     const std::vector<MoveLine> moves = fighter_moves(*g.w, *fighter, INPUTTYPE::KEYBOARD);
-    EXPECT_EQ(names(moves), (std::vector<std::string>{"PUNCH COMBO", "KICK COMBO", "RUNNING PUNCH",
-                                                      "JUMP KICK", "GROUND KICK", "WEAPON",
-                                                      "BLOCK"}));
+    EXPECT_EQ(names(moves),
+              (std::vector<std::string>{"PUNCH COMBO", "KICK COMBO", "RUNNING PUNCH", "JUMP KICK",
+                                        "GROUND KICK", "WEAPON", "BLOCK"}));
     EXPECT_EQ(moves[0].input, "J  J");
     EXPECT_EQ(moves[0].what, "2 + 2");
     EXPECT_EQ(moves[1].input, "K  K  K  K");

@@ -7,7 +7,7 @@
 #include "engine/render/render_service.h"
 #include "game/frame/device_choices.h"
 #include "game/frame/progress_keys.h"
-#include "game/screens/sound_display_screen.h"
+#include "game/menus/sound_display_screen.h"
 #include "tests/game/touch_play/shipped_game.h"
 
 namespace recess::test {

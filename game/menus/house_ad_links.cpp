@@ -1,4 +1,4 @@
-#include "game/screens/house_ad_links.h"
+#include "game/menus/house_ad_links.h"
 
 #include "engine/core/world.h"
 #include "engine/platform/ads/ad_platform.h"

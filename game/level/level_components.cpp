@@ -1,4 +1,4 @@
-#include "game/frame/level_components.h"
+#include "game/level/level_components.h"
 
 #include "engine/core/schema_codecs.h"
 #include "game/frame/global_game_settings.h"

@@ -1,4 +1,4 @@
-#include "game/frame/impact.h"
+#include "game/body/impact.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include "engine/core/world.h"
 #include "engine/render/render_components.h"
 #include "engine/store/progress_store.h"
+#include "game/body/unit_animator.h"
 #include "game/frame/device_choices.h"
 #include "game/frame/progress_keys.h"
-#include "game/frame/unit_animator.h"
 
 namespace recess {
 

@@ -1,4 +1,4 @@
-#include "game/screens/moves_page.h"
+#include "game/menus/moves_page.h"
 
 #include <algorithm>
 #include <cctype>

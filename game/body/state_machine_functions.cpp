@@ -1,4 +1,4 @@
-#include "game/frame/state_machine_functions.h"
+#include "game/body/state_machine_functions.h"
 
 #include "engine/anim/animator.h"
 

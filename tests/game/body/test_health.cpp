@@ -5,7 +5,7 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
-#include "game/frame/health_system.h"
+#include "game/body/health_system.h"
 #include "tests/frame_step.h"
 
 namespace recess::test {

@@ -10,7 +10,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/resource_refs.h"
-#include "game/frame/unit_model.h"
+#include "game/body/unit_model.h"
 
 namespace recess {
 

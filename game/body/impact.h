@@ -4,7 +4,7 @@
 // flashes white, the burst at the blow is sized to it, and listeners such as the HUD's combo
 // counter hear of it.
 #include "engine/core/event.h"
-#include "game/frame/unit_model.h"
+#include "game/body/unit_model.h"
 
 namespace recess {
 

@@ -1,4 +1,4 @@
-#include "game/screens/menu_keys.h"
+#include "game/menus/menu_keys.h"
 
 #include "engine/core/schema_codecs.h"
 #include "engine/input/input.h"

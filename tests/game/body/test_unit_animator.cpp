@@ -8,12 +8,12 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
+#include "game/body/state_machine_functions.h"
+#include "game/body/unit_animator.h"
 #include "game/frame/flicker_effect.h"
 #include "game/frame/math_utilities.h"
-#include "game/frame/state_machine_functions.h"
-#include "game/frame/unit_animator.h"
-#include "temp_content.h"
 #include "tests/frame_step.h"
+#include "tests/game/frame/temp_content.h"
 
 namespace recess::test {
 

@@ -1,4 +1,4 @@
-#include "game/frame/level_name.h"
+#include "game/level/level_name.h"
 
 #include <string>
 

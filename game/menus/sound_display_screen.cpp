@@ -1,4 +1,4 @@
-#include "game/screens/sound_display_screen.h"
+#include "game/menus/sound_display_screen.h"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/frame/unit_model.h"
+#include "game/body/unit_model.h"
 
 #include "engine/core/schema_codecs.h"
 

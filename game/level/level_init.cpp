@@ -1,4 +1,4 @@
-#include "game/frame/level_init.h"
+#include "game/level/level_init.h"
 
 #include "engine/core/schema_codecs.h"
 #include "game/frame/device_choices.h"

@@ -1,4 +1,4 @@
-#include "game/screens/version_label.h"
+#include "game/menus/version_label.h"
 
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui_graphics.h"

@@ -1,13 +1,13 @@
-#include "game/screens/menus_types.h"
+#include "game/menus/menus_types.h"
 
 #include "engine/core/schema.h"
-#include "game/screens/controls_screen.h"
-#include "game/screens/menu_keys.h"
-#include "game/screens/menus.h"
-#include "game/screens/moves_page.h"
-#include "game/screens/selection_lists.h"
-#include "game/screens/sound_display_screen.h"
-#include "game/screens/version_label.h"
+#include "game/menus/controls_screen.h"
+#include "game/menus/menu_keys.h"
+#include "game/menus/menus.h"
+#include "game/menus/moves_page.h"
+#include "game/menus/selection_lists.h"
+#include "game/menus/sound_display_screen.h"
+#include "game/menus/version_label.h"
 
 namespace recess {
 

@@ -8,10 +8,10 @@
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
 #include "game/frame/global_game_settings.h"
-#include "game/frame/level_components.h"
-#include "game/frame/level_init.h"
-#include "temp_content.h"
+#include "game/level/level_components.h"
+#include "game/level/level_init.h"
 #include "tests/frame_step.h"
+#include "tests/game/frame/temp_content.h"
 
 namespace recess::test {
 

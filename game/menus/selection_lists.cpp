@@ -1,4 +1,4 @@
-#include "game/screens/selection_lists.h"
+#include "game/menus/selection_lists.h"
 
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui.h"

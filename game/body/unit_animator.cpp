@@ -1,4 +1,4 @@
-#include "game/frame/unit_animator.h"
+#include "game/body/unit_animator.h"
 
 #include <algorithm>
 #include <cmath>

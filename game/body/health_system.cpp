@@ -1,4 +1,4 @@
-#include "game/frame/health_system.h"
+#include "game/body/health_system.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
+#include "game/menus/menus.h"
 #include "game/props/props.h"
-#include "game/screens/menus.h"
 #include "game/screens/screens.h"
 #include "game/screens/ui_fader.h"
 

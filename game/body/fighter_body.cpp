@@ -1,4 +1,4 @@
-#include "game/frame/fighter_body.h"
+#include "game/body/fighter_body.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/physics/body.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/queries.h"
-#include "game/frame/unit_animator.h"
+#include "game/body/unit_animator.h"
 
 namespace recess {
 

@@ -1,4 +1,4 @@
-#include "game/screens/menus.h"
+#include "game/menus/menus.h"
 
 #include <cmath>
 
@@ -16,9 +16,9 @@
 #include "game/economy/shop.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/frame/audio_player.h"
-#include "game/frame/fight_hold.h"
 #include "game/frame/global_game_settings.h"
 #include "game/frame/progress_keys.h"
+#include "game/level/fight_hold.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_manager.h"
 

@@ -1,4 +1,4 @@
-#include "game/screens/controls_screen.h"
+#include "game/menus/controls_screen.h"
 
 #include <algorithm>
 #include <cctype>
