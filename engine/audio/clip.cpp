@@ -218,10 +218,50 @@ std::string check_vorbis_comments(const uint8_t* bytes, size_t size) {
     return "";
 }
 
+// The identification header (the stream's first packet) gives the channels and the rate.
+std::string read_vorbis_id(const uint8_t* bytes, size_t size, int& channels, uint32_t& rate) {
+    const std::vector<uint8_t> p = ogg_packet(bytes, size, 0, 64);
+    if (p.size() < 30 || p[0] != 1 || std::memcmp(p.data() + 1, "vorbis", 6) != 0)
+        return "has no Vorbis identification header";
+    const unsigned small_block = p[28] & 15, large_block = p[28] >> 4;
+    if (le32(p.data() + 7) != 0 || small_block < 6 || small_block > large_block ||
+        large_block > 13 || !(p[29] & 1))
+        return "has a damaged Vorbis identification header";
+    channels = p[11];
+    rate = le32(p.data() + 12);
+    if (channels < 1) return "has no channels";
+    if (channels > ClipBounds::kMaxChannels)
+        return "has " + std::to_string(channels) + " channels (a sound has 1 to " +
+               std::to_string(ClipBounds::kMaxChannels) + ")";
+    if (rate < uint32_t(ClipBounds::kMinRate) || rate > uint32_t(ClipBounds::kMaxRate))
+        return "plays at " + std::to_string(rate) + " Hz (a sound plays at " +
+               std::to_string(ClipBounds::kMinRate) + " to " +
+               std::to_string(ClipBounds::kMaxRate) + " Hz)";
+    return "";
+}
+
 std::string read_vorbis(const uint8_t* bytes, size_t size, AudioClip& clip, ClipDetail detail) {
     if (size > size_t(std::numeric_limits<int>::max())) return "is too large for an Ogg file";
     if (std::string why = check_ogg_pages(bytes, size); !why.empty()) return why;
     if (std::string why = check_vorbis_comments(bytes, size); !why.empty()) return why;
+    int channels = 0;
+    uint32_t rate = 0;
+    if (std::string why = read_vorbis_id(bytes, size, channels, rate); !why.empty()) return why;
+    // The last page's granule position is the number of frames the stream holds (the decoder
+    // takes the first frame as frame 0, so no start offset is taken off): a length-only read
+    // needs no decoder.
+    const int64_t granule = ogg_last_granule(bytes, size);
+    if (granule < 0) return "gives no length on its last page";
+    if (granule == 0) return "holds no sound data";
+    const double seconds = double(granule) / double(rate);
+    if (seconds > ClipBounds::kMaxSeconds)
+        return "lasts " + std::to_string(int64_t(seconds)) + " s (a sound lasts at most " +
+               std::to_string(int(ClipBounds::kMaxSeconds)) + " s)";
+    const size_t frames = size_t(granule);
+    clip.channels = channels >= 2 ? 2 : 1;
+    clip.sample_rate = int(rate);
+    clip.length_frames = frames;
+    if (detail == ClipDetail::length_only) return "";
     std::unique_ptr<char[]> memory(new char[kVorbisMemory]);
     stb_vorbis_alloc alloc{memory.get(), kVorbisMemory};
     int code = 0;
@@ -233,38 +273,20 @@ std::string read_vorbis(const uint8_t* bytes, size_t size, AudioClip& clip, Clip
                                                    : "decoder error " + std::to_string(code)) +
                ")";
     const stb_vorbis_info info = stb_vorbis_get_info(v.get());
-    if (info.channels < 1) return "has no channels";
-    if (info.channels > ClipBounds::kMaxChannels)
-        return "has " + std::to_string(info.channels) + " channels (a sound has 1 to " +
-               std::to_string(ClipBounds::kMaxChannels) + ")";
-    if (info.sample_rate < unsigned(ClipBounds::kMinRate) ||
-        info.sample_rate > unsigned(ClipBounds::kMaxRate))
-        return "plays at " + std::to_string(info.sample_rate) + " Hz (a sound plays at " +
-               std::to_string(ClipBounds::kMinRate) + " to " +
-               std::to_string(ClipBounds::kMaxRate) + " Hz)";
-    // The last page says how many frames the stream holds: a length-only read stops here.
-    const size_t frames = stb_vorbis_stream_length_in_samples(v.get());
-    if (frames == 0) return "holds no sound data";
-    const double seconds = double(frames) / double(info.sample_rate);
-    if (seconds > ClipBounds::kMaxSeconds)
-        return "lasts " + std::to_string(int(seconds)) + " s (a sound lasts at most " +
-               std::to_string(int(ClipBounds::kMaxSeconds)) + " s)";
-    clip.channels = info.channels >= 2 ? 2 : 1;
-    clip.sample_rate = int(info.sample_rate);
-    clip.length_frames = frames;
-    if (detail == ClipDetail::length_only) return "";
+    if (info.channels != channels || info.sample_rate != rate)
+        return "is not a readable Ogg Vorbis file (its identification header reads two ways)";
     std::vector<float> out(frames * size_t(clip.channels));
     size_t done = 0;
     float frame[ClipBounds::kMaxChannels];
     while (done < frames) {
-        int channels = 0;
+        int got = 0;
         float** pcm = nullptr;
-        const int n = stb_vorbis_get_frame_float(v.get(), &channels, &pcm);
+        const int n = stb_vorbis_get_frame_float(v.get(), &got, &pcm);
         if (n <= 0) break;
-        if (channels != info.channels) return "changes its channels mid-stream";
+        if (got != channels) return "changes its channels mid-stream";
         for (int i = 0; i < n && done < frames; ++i, ++done) {
-            for (int c = 0; c < channels; ++c) frame[c] = pcm[c][i];
-            fold_frame(frame, channels, &out[done * size_t(clip.channels)]);
+            for (int c = 0; c < got; ++c) frame[c] = pcm[c][i];
+            fold_frame(frame, got, &out[done * size_t(clip.channels)]);
         }
     }
     if (done < frames)

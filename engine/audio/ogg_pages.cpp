@@ -107,4 +107,17 @@ std::vector<uint8_t> ogg_packet(const uint8_t* bytes, size_t size, int index, si
     return {};
 }
 
+int64_t ogg_last_granule(const uint8_t* bytes, size_t size) {
+    const uint8_t* last = nullptr;
+    for (size_t at = 0; at < size;) {
+        const size_t whole = ogg_page_size(bytes + at, size - at);
+        if (whole == 0) break;
+        last = bytes + at;
+        at += whole;
+    }
+    if (!last) return -1;
+    const uint64_t granule = uint64_t(le32(last + 6)) | uint64_t(le32(last + 10)) << 32;
+    return granule > uint64_t(INT64_MAX) ? -1 : int64_t(granule);
+}
+
 }  // namespace recess

@@ -24,4 +24,8 @@ std::string check_ogg_pages(const uint8_t* bytes, size_t size);
 // check_ogg_pages.
 std::vector<uint8_t> ogg_packet(const uint8_t* bytes, size_t size, int index, size_t limit);
 
+// The granule position of the stream's last page (for Vorbis, the frames decoded up to its
+// end), or -1 when the last page gives none. For pages that passed check_ogg_pages.
+int64_t ogg_last_granule(const uint8_t* bytes, size_t size);
+
 }  // namespace recess

@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/audio/clip.h"
 #include "engine/audio/ogg_pages.h"
 #include "fixtures.h"
 #include "tools/soundmaker/ogg_file.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 namespace recess::test {
 namespace {
@@ -243,6 +247,98 @@ TEST(AudioClip, DamagedOggFilesGiveAnErrorNamingTheFile) {
             EXPECT_EQ(AudioClip::read(dir.file(c.name), detail, error), nullptr) << c.name;
             EXPECT_EQ(error.rfind(dir.file(c.name) + ": ", 0), 0u) << error;
             EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        }
+    }
+}
+
+// The frames the decoder gives out from the file's start to its end.
+size_t decoded_frames(const std::string& path) {
+    int code = 0;
+    stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &code, nullptr);
+    EXPECT_NE(v, nullptr) << path << ": decoder error " << code;
+    if (!v) return 0;
+    size_t frames = 0;
+    for (int n; (n = stb_vorbis_get_frame_float(v, nullptr, nullptr)) > 0;) frames += size_t(n);
+    stb_vorbis_close(v);
+    return frames;
+}
+
+// A silent run reads a sound's length from its headers alone (the last page's position); for
+// every shipped sound that is the length the decoder gives out to the stream's end.
+TEST(AudioClip, AnOggFilesLengthFromItsHeadersIsItsDecodedLength) {
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(RECESS_CONTENT_DIR) + "/sounds")) {
+        if (entry.path().extension() != ".ogg") continue;
+        ++files;
+        const std::string path = entry.path().string();
+        std::string error;
+        auto length = AudioClip::read(path, ClipDetail::length_only, error);
+        ASSERT_TRUE(length) << error;
+        EXPECT_FALSE(length->has_samples());
+        EXPECT_EQ(length->frames(), decoded_frames(path)) << path;
+    }
+    EXPECT_GT(files, 0);
+}
+
+// The headers a length is read from, edited with their page's checksum made right: what they
+// say wrongly is refused by both reads with a line naming the file; a last page that claims
+// fewer frames than the stream holds is what both reads give.
+TEST(AudioClip, AnOggFilesHeadersAreCheckedWithoutTheDecoder) {
+    const auto good = ogg_tone(22050);
+    const size_t id_body = 27 + size_t(good[26]);
+    size_t last_page = 0;
+    for (size_t at = 0; at < good.size(); at += ogg_page_size(&good[at], good.size() - at))
+        last_page = at;
+    auto edited = [&](size_t page, size_t at, std::vector<uint8_t> put) {
+        auto b = good;
+        std::copy(put.begin(), put.end(), b.begin() + long(at));
+        const uint32_t crc = ogg_page_crc(&b[page], ogg_page_size(&b[page], b.size() - page));
+        for (int i = 0; i < 4; ++i) b[page + 22 + size_t(i)] = uint8_t(crc >> (8 * i));
+        return b;
+    };
+    auto granule = [&](uint64_t g) {
+        std::vector<uint8_t> v(8);
+        for (int i = 0; i < 8; ++i) v[size_t(i)] = uint8_t(g >> (8 * i));
+        return edited(last_page, last_page + 6, v);
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* refusal;  // "" when it reads
+        size_t frames;
+    };
+    const Case cases[] = {
+        {"no_granule.ogg", granule(~uint64_t(0)), "gives no length on its last page", 0},
+        {"negative_granule.ogg", granule(uint64_t(1) << 63), "gives no length", 0},
+        {"zero_granule.ogg", granule(0), "holds no sound data", 0},
+        {"too_long.ogg", granule(301 * 22050), "lasts 301 s", 0},
+        {"huge_granule.ogg", granule(uint64_t(1) << 62), "a sound lasts at most", 0},
+        {"shorter_granule.ogg", granule(22050 - 1000), "", 22050 - 1000},
+        {"one_frame_granule.ogg", granule(1), "", 1},
+        {"rate_1hz.ogg", edited(0, id_body + 12, {1, 0, 0, 0}), "plays at 1 Hz", 0},
+        {"no_channels.ogg", edited(0, id_body + 11, {0}), "has no channels", 0},
+        {"nine_channels.ogg", edited(0, id_body + 11, {9}), "has 9 channels", 0},
+        {"version_1.ogg", edited(0, id_body + 7, {1}), "damaged Vorbis identification header", 0},
+        {"blocks_swapped.ogg", edited(0, id_body + 28, {0x8b}),
+         "damaged Vorbis identification header", 0},
+        {"not_vorbis.ogg", edited(0, id_body + 1, {'V'}), "no Vorbis identification header", 0},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.name);
+        write_bytes(path, c.bytes);
+        for (ClipDetail detail : {ClipDetail::length_only, ClipDetail::samples}) {
+            std::string error;
+            auto clip = AudioClip::read(path, detail, error);
+            if (*c.refusal) {
+                EXPECT_EQ(clip, nullptr) << c.name;
+                EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+                EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            } else {
+                ASSERT_TRUE(clip) << c.name << ": " << error;
+                EXPECT_EQ(clip->frames(), c.frames) << c.name;
+            }
         }
     }
 }
