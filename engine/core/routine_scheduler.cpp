@@ -44,15 +44,26 @@ RoutineHandle RoutineScheduler::start(Behaviour* owner, std::string name, Routin
 [[gnu::always_inline]] inline void RoutineScheduler::step(size_t i) {
     // Not const: the browser build's standard library resumes only a handle that is not.
     Routine::Handle h = records_[i].handle;
-    records_[i].running = true;
-    h.resume();
-    Record& r = records_[i];
-    r.running = false;
-    auto& p = h.promise();
-    if (!p.error && !p.pending_child && !r.cancelled && !h.done()) [[likely]]
-        arm_wait(r, p.wait);
-    else
-        settle(i);
+    for (;;) {
+        records_[i].running = true;
+        h.resume();
+        Record& r = records_[i];
+        r.running = false;
+        auto& p = h.promise();
+        if (!p.error && !p.pending_child && !r.cancelled && !h.done()) [[likely]] {
+            arm_wait(r, p.wait);
+            if (!awaited_gone(r)) [[likely]]
+                return;
+        } else {
+            settle(i);
+            return;
+        }
+    }
+}
+
+// A wait for a routine that has already ended (or was stopped) is over at once.
+bool RoutineScheduler::awaited_gone(const Record& r) const {
+    return r.kind == RoutineWait::Kind::Routine && find(r.mark) == kNone;
 }
 
 void RoutineScheduler::drive(size_t i) {
@@ -224,7 +235,7 @@ void RoutineScheduler::resume_physics_step() {
 void RoutineScheduler::resume_timed() {
     const double time = clock_.time, real_time = clock_.real_time;
     const uint64_t frame = clock_.frame_count;
-    resume_where([=](const Record& r) {
+    resume_where([=, this](const Record& r) {
         switch (r.kind) {
             case RoutineWait::Kind::GameSeconds:
                 return time >= r.until;
@@ -233,6 +244,8 @@ void RoutineScheduler::resume_timed() {
             case RoutineWait::Kind::NextFrame:
             case RoutineWait::Kind::None:
                 return frame > r.mark;
+            case RoutineWait::Kind::Routine:
+                return awaited_gone(r);  // stopped while waited for
             default:
                 return false;
         }

@@ -54,6 +54,7 @@ class RoutineScheduler {
     void drive(size_t i);
     void settle(size_t i);
     void arm_wait(Record& r, const RoutineWait& w);
+    bool awaited_gone(const Record& r) const;
     void fail(size_t i);
     void finish(size_t i);
     void destroy(size_t i);

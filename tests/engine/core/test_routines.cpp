@@ -128,6 +128,27 @@ TEST_F(RoutineWorld, WaitingForAStartedRoutineEndsWithIt) {
     EXPECT_EQ(world->routines().count(), 0u);
 }
 
+// A wait for a routine that has ended (or has been stopped) is over: at once when it had ended
+// before the wait began, on the next frame when it is stopped while waited for; one still
+// running is waited for.
+TEST_F(RoutineWorld, WaitingForAnEndedRoutineGoesOnAtOnce) {
+    const RoutineHandle ended = seq->start_routine("c", seq->child(1));
+    run(0.06);
+    ASSERT_EQ(seq->steps, (std::vector<std::string>{"child1"}));
+    seq->start_routine("w", seq->waiter(ended));
+    EXPECT_EQ(seq->steps, (std::vector<std::string>{"child1", "waited"}));
+
+    seq->steps.clear();
+    const RoutineHandle stopped = seq->start_routine("f", seq->forever());
+    seq->start_routine("w2", seq->waiter(stopped));
+    run(0.05);
+    EXPECT_TRUE(seq->steps.empty());  // still running: still waited for
+    seq->stop_routine(stopped);
+    world->frame(kHundredth);
+    EXPECT_EQ(seq->steps, (std::vector<std::string>{"waited"}));
+    EXPECT_EQ(world->routines().count(), 0u);
+}
+
 TEST_F(RoutineWorld, StopByNameEndsOnlyThatNameAndRunsDestructors) {
     seq->start_routine("a", seq->forever());
     seq->start_routine("b", seq->timed(10, 0));
