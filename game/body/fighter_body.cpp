@@ -132,6 +132,25 @@ void keep_apart(const std::vector<Entity*>& fighters, float min_distance, LayerM
     }
 }
 
+KnockdownBody knockdown_body(const ComponentRef<Body>& rb, std::function<bool()> grounded,
+                             std::function<void(Vec3)> set_velocity) {
+    KnockdownBody b;
+    b.grounded = std::move(grounded);
+    if (!rb) return b;
+    const ComponentRef<Body>* body = &rb;  // the unit's own field: it outlives its routines
+    b.velocity = [body] {
+        Body* r = body->get();
+        return r ? r->velocity() : Vec3{};
+    };
+    if (set_velocity)
+        b.set_velocity = std::move(set_velocity);
+    else
+        b.set_velocity = [body](Vec3 v) {
+            if (Body* r = body->get()) r->set_velocity(v);
+        };
+    return b;
+}
+
 Routine knockdown_flight(KnockdownBody body, UnitAnimator* animator, Vec3 launch) {
     // Without a body nothing flies; waiting for it to land would never end.
     if (body.velocity) {

@@ -51,6 +51,15 @@ struct KnockdownBody {
     std::function<void(Vec3)> set_velocity;
 };
 
+// The knockdown's view of a unit driven through `rb`: `grounded` says whether it stands, the
+// velocity is the body's own, and `set_velocity` drives it (without one, the body's velocity is
+// set at once). A unit without a body gets no velocity: the flight then only fires its trigger.
+KnockdownBody knockdown_body(const ComponentRef<Body>& rb, std::function<bool()> grounded,
+                             std::function<void(Vec3)> set_velocity = {});
+
+// The camera's shake as a knocked-down unit lands (a scale on the shake's curves, in metres).
+inline constexpr float kKnockdownLandingShake = 0.3f;
+
 // Launches with `launch` while grounded, rises, fires "KnockDown_Down" at the top and waits to
 // touch down. Without a body (`velocity` empty) it only fires the trigger.
 Routine knockdown_flight(KnockdownBody body, UnitAnimator* animator, Vec3 launch);

@@ -8,7 +8,9 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/body.h"
 #include "engine/render/render_components.h"
+#include "game/camera/camera.h"
 #include "game/frame/audio_player.h"
+#include "game/frame/fighter_facts.h"
 #include "game/frame/math_utilities.h"
 
 namespace recess {
@@ -27,14 +29,12 @@ void show_renderers(const std::vector<ComponentRef<Behaviour>>& renderers, bool 
         if (Behaviour* b = r.get()) b->set_enabled(on);
 }
 
-Entity* main_camera(World& world) {
-    if (Entity* tagged = world.find_with_tag("MainView")) return tagged;
-    Entity* found = nullptr;
-    world.each_entity([&](Entity& e) {
-        if (found || !e.live() || !e.active_in_hierarchy()) return;
-        if (Behaviour* cam = e.get("Camera"); cam && cam->enabled()) found = &e;
-    });
-    return found;
+// The fighter's combat on the root when the model is the player's, an enemy's actions otherwise.
+UnitController* controller(Entity* root, bool player) {
+    if (!root) return nullptr;
+    for (UnitController* c : root->get_all<UnitController>())
+        if (c->is_player() == player) return c;
+    return nullptr;
 }
 
 }  // namespace
@@ -252,14 +252,13 @@ Routine UnitAnimator::blink(EntityRef model, float delayBeforeStart) {
 void UnitAnimator::Ready() {
     Entity* root = entity().parent();
     if (!root) return;
-    if (Behaviour* c = root->get(isplayer ? "PlayerCombat" : "EnemyAI")) c->call("Ready");
+    if (UnitController* c = controller(root, isplayer)) c->Ready();
 }
 
 void UnitAnimator::Check4Hit() {
     Entity* root = entity().parent();
-    const char* controller = isplayer ? "PlayerCombat" : "EnemyAI";
-    if (Behaviour* c = root ? root->get(controller) : nullptr) {
-        c->call("CheckForHit");
+    if (UnitController* c = controller(root, isplayer)) {
+        c->CheckForHit();
         return;
     }
     std::string name = root ? root->name() : entity().name();
@@ -274,15 +273,14 @@ void UnitAnimator::PlaySFX(const std::string& sfxName) {
 }
 
 void UnitAnimator::CamShake(float intensity) {
-    Entity* cam = main_camera(world());
-    if (Behaviour* shake = cam ? cam->get("CamShake") : nullptr) shake->call("Shake", intensity);
+    shake_main_camera(world(), intensity);
 }
 
 void UnitAnimator::SpawnProjectile(const std::string& name) {
     Entity* root = entity().parent();
-    Behaviour* combat = root ? root->get("PlayerCombat") : nullptr;
+    UnitController* combat = controller(root, true);
     if (!combat) {
-        if (root && root->get("EnemyAI")) throw_at_player(name, *root);
+        if (controller(root, false)) throw_at_player(name, *root);
         return;
     }
     auto* thrower = dynamic_cast<IProjectileThrower*>(combat);

@@ -1,6 +1,7 @@
 #include "game/camera/camera.h"
 
 #include "engine/core/schema_codecs.h"
+#include "engine/render/render_components.h"
 #include "game/camera/cam_shake.h"
 #include "game/camera/cam_slow_motion_delay.h"
 #include "game/camera/camera_follow.h"
@@ -22,7 +23,7 @@ Entity* main_camera(World& world) {
     Entity* found = nullptr;
     world.each_entity([&](Entity& e) {
         if (found || !e.live() || !e.active_in_hierarchy()) return;
-        if (Behaviour* cam = e.get("Camera"); cam && cam->enabled()) found = &e;
+        if (Behaviour* cam = e.get<Camera>(); cam && cam->enabled()) found = &e;
     });
     return found;
 }

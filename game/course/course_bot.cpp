@@ -7,6 +7,8 @@
 #include "engine/ui/ui_event_service.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_rect.h"
+#include "game/autoplay/fighter_bot.h"
+#include "game/autoplay/prop_bot.h"
 #include "game/course/course_hud.h"
 #include "game/course/doll_rotate.h"
 #include "game/course/red_light_green_light.h"
@@ -18,8 +20,6 @@
 namespace recess {
 
 namespace {
-// The fighting parts of the bot, by name: they would push the stick on red.
-constexpr const char* kFightingParts[] = {"AutoplayBot", "PropBot"};
 
 bool centre_on_screen(World& world, const Entity& e, Vec2& at) {
     UiEventService* events = ui_events(world);
@@ -49,9 +49,10 @@ bool CourseBot::light_is_red() const {
 }
 
 void CourseBot::rest_fighting_parts(bool rest) {
-    for (const char* name : kFightingParts)
-        if (Behaviour* part = entity().get(name); part && part->enabled() == rest)
-            part->set_enabled(!rest);
+    // The fighting parts of the bot: they would push the stick on red.
+    Behaviour* parts[] = {entity().get<AutoplayBot>(), entity().get<PropBot>()};
+    for (Behaviour* part : parts)
+        if (part && part->enabled() == rest) part->set_enabled(!rest);
 }
 
 void CourseBot::update() {

@@ -1,7 +1,6 @@
 #include "game/enemies/enemy_actions.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/physics.h"
@@ -21,21 +20,18 @@ namespace recess {
 
 namespace {
 
+// Above the enemy's feet, in metres: where the glint of a wind-up no guard stops shows.
+constexpr float kGlintHeight = 1.7f;
+// How long a blow that asks for it slows the game, in real seconds.
+constexpr float kSlowMotionSeconds = 0.2f;
+
 struct EnemyEvents {
     UnitEventHandler OnUnitDestroy;
 };
 
-// The player's movement lives in a library that builds on this one; its jump flag is read
-// through the component's description.
 bool jump_in_progress(const Entity& target) {
-    Behaviour* movement = target.get("PlayerMovement");
-    if (!movement) return false;
-    for (const FieldInfo* f : movement->type().all_fields())
-        if (f->name == "jumpInProgress") {
-            nlohmann::json v = f->write(static_cast<const Behaviour*>(movement));
-            return v.is_boolean() && v.get<bool>();
-        }
-    return false;
+    const FighterFacts* facts = target.get<FighterFacts>();
+    return facts && facts->jumping();
 }
 
 Quat facing_rotation(DIRECTION dir) {
@@ -228,7 +224,7 @@ void EnemyActions::ATTACK() {
         return;
     }
 
-    enemyState = UNITSTATE::ATTACK;
+    set_state(UNITSTATE::ATTACK);
     Move(Vec3{}, 0);
     LookAtTarget(target.get());
     TurnToDir(currentDirection);
@@ -241,7 +237,8 @@ void EnemyActions::ATTACK() {
     set_animator_trigger(attack.animTrigger);
     // A guard will not stop this one: the attacker glints as it winds up.
     if (attack.DefenceOverride && !glintEffect.empty())
-        world().spawn(glintEffect, entity().position() + Vec3::up() * 1.7f, Quat::identity());
+        world().spawn(glintEffect, entity().position() + Vec3::up() * kGlintHeight,
+                      Quat::identity());
     if (!PickRandomAttack) AttackCounter = (AttackCounter + 1) % count;
 
     lastAttackTime = static_cast<float>(world().time());
@@ -322,27 +319,22 @@ void EnemyActions::Hit(DamageObject& d) {
     // as a knockdown.
     BlowWeight weight = fells || d.knockDown ? BlowWeight::Knockdown : BlowWeight::Normal;
     const BlowKind kind = blow_kind(d, weight, fells, weapon_blow(inflictor, d));
-    world().global<GlobalAudioPlayer>().PlaySFXAtPosition(d.hitSFX, pos);
-    const float from_y = inflictor ? inflictor->position().y : pos.y;
-    size_burst(ShowHitEffectAtPosition({pos.x, from_y + d.collHeight, pos.z}), burst_scale(d, kind),
-               kind);
-    if (d.slowMotionEffect) main_camera_slow_motion(world(), 0.2f);
+    show_blow(d, kind);
+    if (d.slowMotionEffect) main_camera_slow_motion(world(), kSlowMotionSeconds);
 
     if (health) {
         health->SubstractHealth(d.damage);
         if (health->isDead()) {  // "Death" has already run
             if (felled_the_last()) weight = BlowWeight::Last;
-            shake_main_camera(world(), impact_shake(kind, weight));
-            land_blow(world(), inflictor, entity(), d, weight, kind);
+            land(d, weight, kind);
             return;
         }
     }
-    shake_main_camera(world(), impact_shake(kind, weight));
-    land_blow(world(), inflictor, entity(), d, weight, kind);
+    land(d, weight, kind);
 
     if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED) {
         stop_all_routines();
-        enemyState = UNITSTATE::GROUNDHIT;
+        set_state(UNITSTATE::GROUNDHIT);
         start_routine("GroundHit", GroundHit());
         return;
     }
@@ -356,7 +348,7 @@ void EnemyActions::Hit(DamageObject& d) {
     }
 
     set_animator_trigger("Hit" + std::to_string(world().random().range_int(1, 3)));
-    enemyState = UNITSTATE::HIT;
+    set_state(UNITSTATE::HIT);
     LookAtTarget(inflictor);
     // Backwards: away from the one who struck.
     if (UnitAnimator* ua = animator.get()) ua->AddForce(-KnockbackForce);
@@ -370,40 +362,69 @@ bool EnemyActions::take_blow_in_stride(DamageObject& d) {
     auto* health = entity().get<HealthSystem>();
     if (health && health->CurrentHp <= d.damage) return false;
     ++poise_blows_;
+    const BlowKind kind =
+        blow_kind(d, BlowWeight::Normal, false, weapon_blow(d.inflictor.get(), d));
+    show_blow(d, kind);
+    if (health) health->SubstractHealth(d.damage);
+    land(d, BlowWeight::Normal, kind);
+    return true;
+}
+
+// A blow as it strikes: its sound, and its burst at the height it came in from.
+void EnemyActions::show_blow(const DamageObject& d, BlowKind kind) {
     const Vec3 pos = entity().position();
     Entity* inflictor = d.inflictor.get();
     world().global<GlobalAudioPlayer>().PlaySFXAtPosition(d.hitSFX, pos);
     const float from_y = inflictor ? inflictor->position().y : pos.y;
-    const BlowKind kind = blow_kind(d, BlowWeight::Normal, false, weapon_blow(inflictor, d));
     size_burst(ShowHitEffectAtPosition({pos.x, from_y + d.collHeight, pos.z}), burst_scale(d, kind),
                kind);
-    shake_main_camera(world(), impact_shake(kind, BlowWeight::Normal));
-    if (health) health->SubstractHealth(d.damage);
-    land_blow(world(), inflictor, entity(), d, BlowWeight::Normal, kind);
-    return true;
+}
+
+// A blow once its damage is taken: the camera's shake by its weight, and what it leaves.
+void EnemyActions::land(DamageObject& d, BlowWeight weight, BlowKind kind) {
+    shake_main_camera(world(), impact_shake(kind, weight));
+    land_blow(world(), d.inflictor.get(), entity(), d, weight, kind);
 }
 
 void EnemyActions::Defend() {
-    enemyState = UNITSTATE::DEFEND;
-    UnitAnimator* ua = animator.get();
-    if (ua) ua->ShowDefendEffect();
-    set_animator_trigger("Defend");
-    world().global<GlobalAudioPlayer>().PlaySFX("DefendHit");
-    if (ua) ua->currentDirection = currentDirection;
+    set_state(UNITSTATE::DEFEND);
 }
 
-KnockdownBody EnemyActions::knockdown_body() {
-    KnockdownBody b;
-    b.grounded = [this] { return IsGrounded(); };
-    if (rb) {
-        b.velocity = [this] { return body_velocity(); };
-        b.set_velocity = [this](Vec3 v) { SetVelocity(v); };
+void EnemyActions::set_state(UNITSTATE state) {
+    enemyState = state;
+    UnitAnimator* ua = animator.get();
+    switch (state) {
+        case UNITSTATE::IDLE:
+            set_animator_trigger("Idle");
+            set_animator_float("MovementSpeed", 0);
+            Move(Vec3{}, 0);
+            break;
+        case UNITSTATE::DEFEND:
+            if (ua) ua->ShowDefendEffect();
+            set_animator_trigger("Defend");
+            world().global<GlobalAudioPlayer>().PlaySFX("DefendHit");
+            if (ua) ua->currentDirection = currentDirection;
+            break;
+        case UNITSTATE::KNOCKDOWNGROUNDED:
+            Move(Vec3{}, 0);
+            shake_main_camera(world(), kKnockdownLandingShake);
+            break;
+        case UNITSTATE::STANDUP:
+            set_animator_trigger("StandUp");
+            break;
+        default:
+            break;
     }
-    return b;
+}
+
+// The enemy's velocity is handed to its next physics step, as all its driving is.
+KnockdownBody EnemyActions::knockdown_body() {
+    return recess::knockdown_body(
+        rb, [this] { return IsGrounded(); }, [this](Vec3 v) { SetVelocity(v); });
 }
 
 Routine EnemyActions::KnockDownSequence(EntityRef inflictor) {
-    enemyState = UNITSTATE::KNOCKDOWN;
+    set_state(UNITSTATE::KNOCKDOWN);
     co_await next_physics_step();
 
     Entity* from = inflictor.get();
@@ -421,17 +442,14 @@ Routine EnemyActions::KnockDownSequence(EntityRef inflictor) {
     world().global<GlobalAudioPlayer>().PlaySFXAtPosition("Drop", entity().position());
     set_animator_float("MovementSpeed", 0);
     if (UnitAnimator* ua = animator.get()) ua->ShowDustEffectLand();
-    enemyState = UNITSTATE::KNOCKDOWNGROUNDED;
-    Move(Vec3{}, 0);
-    shake_main_camera(world(), 0.3f);
+    set_state(UNITSTATE::KNOCKDOWNGROUNDED);
     if (UnitAnimator* ua = animator.get()) ua->ShowDustEffectLand();
 
     co_await knockdown_slide(world(), knockdown_body(), true);
 
     Move(Vec3{}, 0);
     co_await seconds(KnockdownTimeout);
-    enemyState = UNITSTATE::STANDUP;
-    set_animator_trigger("StandUp");
+    set_state(UNITSTATE::STANDUP);
     schedule("Ready", standUpTime);
 }
 
@@ -450,7 +468,7 @@ Routine EnemyActions::GroundHit() {
 void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
     Entity* t = target.get();
     LookAtTarget(t);
-    enemyState = UNITSTATE::WALK;
+    set_state(UNITSTATE::WALK);
     if (!t) {
         Move(Vec3{}, 0);
         set_movement_speed(0);
@@ -565,10 +583,7 @@ bool EnemyActions::felled_the_last() {
 
 void EnemyActions::Ready() {
     if (UnitAnimator* ua = animator.get()) ua->SetPlaybackSpeed(1);
-    enemyState = UNITSTATE::IDLE;
-    set_animator_trigger("Idle");
-    set_animator_float("MovementSpeed", 0);
-    Move(Vec3{}, 0);
+    set_state(UNITSTATE::IDLE);
 }
 
 void EnemyActions::SetRandomValues() {

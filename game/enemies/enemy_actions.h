@@ -13,9 +13,11 @@
 #include "engine/core/resource_refs.h"
 #include "engine/physics/layer_mask.h"
 #include "game/body/fighter_body.h"
+#include "game/body/impact.h"
 #include "game/body/unit_animator.h"
 #include "game/body/unit_model.h"
 #include "game/enemies/enemy_tactics.h"
+#include "game/frame/fighter_facts.h"
 
 namespace recess {
 
@@ -28,7 +30,11 @@ class CapsuleCollider;
 // Raised with the enemy's object when it announces its removal; shared by every enemy.
 using UnitEventHandler = Event<Entity&>;
 
-class EnemyActions : public Behaviour, public IDamagable, public IAttackSource {
+class EnemyActions : public Behaviour,
+                     public IDamagable,
+                     public IAttackSource,
+                     public FighterFacts,
+                     public UnitController {
     RECESS_BEHAVIOUR(EnemyActions, Behaviour)
   public:
     EntityRef target;                     // the object tagged "Player" when unset at start
@@ -52,6 +58,7 @@ class EnemyActions : public Behaviour, public IDamagable, public IAttackSource {
     bool pickARandomName = false;
     ResourceRef enemyNamesList;  // a text resource, one name per line
     std::string enemyName;
+    std::string_view display_name() const override { return enemyName; }
     float attackRangeDistance = 1.4f;
     float closeRangeDistance = 2.0f;
     float midRangeDistance = 3.0f;
@@ -124,7 +131,10 @@ class EnemyActions : public Behaviour, public IDamagable, public IAttackSource {
     void ATTACK();
     void Hit(DamageObject& d) override;
     void Defend();
-    void CheckForHit();
+    // The one way the enemy's state changes: sets it and does what entering it does.
+    void set_state(UNITSTATE state);
+    void CheckForHit() override;
+    bool is_player() const override { return false; }
     Routine KnockDownSequence(EntityRef inflictor);
     Routine GroundHit();
     void WalkTo(float proximityRange, float movementMargin);
@@ -137,7 +147,7 @@ class EnemyActions : public Behaviour, public IDamagable, public IAttackSource {
     void TurnToDir(DIRECTION dir);
     void LookAtTarget(Entity* t);
     Entity* ShowHitEffectAtPosition(Vec3 pos);  // the spawned effect, or null
-    void Ready();
+    void Ready() override;
     void SetRandomValues();
     std::string GetRandomName();
     void DestroyUnit();
@@ -159,6 +169,8 @@ class EnemyActions : public Behaviour, public IDamagable, public IAttackSource {
     // This enemy's death ended the level's last wave.
     bool felled_the_last();
     bool take_blow_in_stride(DamageObject& d);
+    void show_blow(const DamageObject& d, BlowKind kind);
+    void land(DamageObject& d, BlowWeight weight, BlowKind kind);
 
   private:
     bool warned_no_attacks_ = false;

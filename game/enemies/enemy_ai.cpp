@@ -136,7 +136,7 @@ void EnemyAI::Death() {
         set_animator_trigger("Death");
     world().global<GlobalAudioPlayer>().PlaySFXAtPosition("EnemyDeath", entity().position());
     if (UnitAnimator* ua = animator.get()) start_routine("DeathBlink", ua->DeathBlink(2.0f));
-    enemyState = UNITSTATE::DEATH;
+    set_state(UNITSTATE::DEATH);
     // Before the removal is announced, so the line comes ahead of the wave's.
     log().info("enemy '" + entity().name() + "' defeated: +" + std::to_string(point) + " coins");
     DestroyUnit();

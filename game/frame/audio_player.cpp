@@ -7,8 +7,10 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/store/progress_store.h"
+#include "engine/ui/ui_rect.h"
 #include "game/frame/game_settings.h"
 #include "game/frame/progress_keys.h"
+#include "game/level/level_init.h"
 
 namespace recess {
 
@@ -246,18 +248,22 @@ void PlaySFXOnStart::on_enable() {
 // ---------------------------------------------------------------- Sound
 
 namespace {
-// The scene's first active LevelInit, found by type name so this file does not need it.
-void tell_level_init(World& world, const char* operation) {
-    Behaviour* found = nullptr;
+// The scene's first active LevelInit: whether the level's start-up makes an audio player.
+void tell_level_init(World& world, bool on) {
+    LevelInit* found = nullptr;
     world.each_entity([&](Entity& e) {
         if (found || !e.live() || !e.active_in_hierarchy()) return;
-        for (auto& c : e.components())
-            if (c->type_name() == "LevelInit" && c->is_active_and_enabled()) {
-                found = c.get();
+        for (LevelInit* l : e.get_all<LevelInit>())
+            if (l->is_active_and_enabled()) {
+                found = l;
                 return;
             }
     });
-    if (found) found->call(operation);
+    if (!found) return;
+    if (on)
+        found->On();
+    else
+        found->Off();
 }
 
 void show(EntityRef& ref, bool on) {
@@ -280,8 +286,8 @@ void Sound::on_enable() {
     if (on && off) {
         on->set_position(off->position());
         // On a screen the rectangle places a button, not the transform.
-        Behaviour* to = on->get("UiRect");
-        Behaviour* from = off->get("UiRect");
+        UiRect* to = on->get<UiRect>();
+        UiRect* from = off->get<UiRect>();
         if (to && from && &to->type() == &from->type())
             copy_fields(from->type(), to, from, Remap{});
     }
@@ -342,7 +348,7 @@ void set_volume_choice(World& world, VolumeSlider s, float volume, bool keep) {
 }
 
 void Sound::soundOff() {
-    tell_level_init(world(), "Off");
+    tell_level_init(world(), false);
     show(On, true);
     show(Off, false);
     world().global<SoundChoice>().Audio = false;
@@ -350,7 +356,7 @@ void Sound::soundOff() {
 }
 
 void Sound::soundOn() {
-    tell_level_init(world(), "On");
+    tell_level_init(world(), true);
     show(Off, true);
     show(On, false);
     world().global<SoundChoice>().Audio = true;

@@ -8,21 +8,16 @@
 #include "engine/ui/ui_slider.h"
 #include "game/body/health_system.h"
 #include "game/body/unit_model.h"
+#include "game/frame/fighter_facts.h"
 
 namespace recess {
 
 namespace {
 
-// A text field of any component on `e`, read through its schema, so the bar needs no link to
-// the enemy's own library. "" when no component has it.
-std::string text_field(const Entity& e, std::string_view field) {
-    for (auto& c : e.components())
-        for (const FieldInfo* f : c->type().all_fields())
-            if (f->name == field) {
-                nlohmann::json v = f->write(static_cast<const Behaviour*>(c.get()));
-                if (v.is_string()) return v.get<std::string>();
-            }
-    return "";
+// The name a fighter's bar shows, "" while it has none.
+std::string display_name(const Entity& e) {
+    const FighterFacts* facts = e.get<FighterFacts>();
+    return facts ? std::string(facts->display_name()) : std::string();
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ void UIHUDHealthBar::UpdateHealth(float percentage, Entity& go) {
         slider->set_value(percentage);
     }
     if (UiLabel* name = nameField.get()) {
-        name->text = text_field(go, "enemyName");
+        name->text = display_name(go);
         unnamed_ = name->text.empty() ? go.ref() : EntityRef{};
     }
     // Not cancelled by later updates: a hit on another enemy within the two seconds shows the
@@ -76,7 +71,7 @@ void UIHUDHealthBar::late_update() {
     Entity* enemy = unnamed_.get();
     if (!enemy) return;
     unnamed_ = EntityRef{};  // its starts have all run by now: a name still empty stays so
-    if (UiLabel* name = nameField.get()) name->text = text_field(*enemy, "enemyName");
+    if (UiLabel* name = nameField.get()) name->text = display_name(*enemy);
 }
 
 void UIHUDHealthBar::HideOnDestroy() {

@@ -6,10 +6,10 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/input/input_service.h"
 #include "engine/store/progress_store.h"
+#include "game/frame/fighter_facts.h"
 #include "game/frame/progress_keys.h"
 #include "game/input/bindings.h"
 #include "game/input/touch_joystick.h"
-#include "game/player/player_combat.h"
 
 namespace recess {
 

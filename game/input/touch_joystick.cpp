@@ -7,9 +7,9 @@
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui_rect.h"
+#include "game/frame/fighter_facts.h"
 #include "game/frame/progress_keys.h"
 #include "game/input/input_manager.h"
-#include "game/player/player_combat.h"
 
 namespace recess {
 
@@ -69,7 +69,6 @@ void UIJoystick::update() {
     // Every frame of red: the checks run from 2.1 s after red began to 2.1 s after it ended.
     if (course_red_light(world())) schedule("Death", kRedLightGrace);
     // After the finish the knob still follows the finger but no longer moves the fighter.
-    // The record behind PlayerCombat::flags(), read directly: the player library links this one.
     if (off_centre() && world().global<PlayerCourseFlags>().finStop) send({});
 }
 

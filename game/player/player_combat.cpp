@@ -519,20 +519,13 @@ Routine PlayerCombat::KnockDownSequence(EntityRef inflictor) {
         movement->SetDirection(dir);
     }
     if (animator) animator->SetAnimatorTrigger("KnockDown_Up");
-    KnockdownBody body;
-    body.grounded = [this] { return IsGrounded(); };
-    if (rb) {
-        body.velocity = [this] { return rb ? rb->velocity() : Vec3{}; };
-        body.set_velocity = [this](Vec3 v) {
-            if (Body* b = rb.get()) b->set_velocity(v);
-        };
-    }
+    const KnockdownBody body = knockdown_body(rb, [this] { return IsGrounded(); });
     co_await knockdown_flight(body, animator.get(), {KnockbackForce * -sign, KnockdownUpForce, 0});
     if (animator) {
         animator->SetAnimatorTrigger("KnockDown_End");
         animator->ShowDustEffectLand();
     }
-    shake_main_camera(world(), 0.3f);
+    shake_main_camera(world(), kKnockdownLandingShake);
     play_at(dropSFX, entity().position());
 
     co_await knockdown_slide(world(), body, false);

@@ -11,6 +11,7 @@
 #include "engine/physics/layer_mask.h"
 #include "game/body/unit_animator.h"
 #include "game/body/unit_model.h"
+#include "game/frame/fighter_facts.h"
 #include "game/props/weapon.h"
 
 namespace recess {
@@ -18,28 +19,11 @@ namespace recess {
 class Body;
 enum class BUTTONSTATE : int;
 
-// What ended the fighter's race by the course's rules; the first cause stands.
-enum class CourseShot : int { None = 0, MovedOnRed = 1, TimeRanOut = 2 };
-
-// The course flags every PlayerCombat of the World shares; each start clears them.
-struct PlayerCourseFlags {
-    bool fin = false;                    // the course finish was reached
-    bool finStop = false;                // the touch joystick stops driving the fighter
-    bool playAudio = false;              // the course clock has run out on the fighter
-    bool dead = false;                   // the fighter has died, of whatever cause
-    CourseShot shot = CourseShot::None;  // the shot that killed it, the first one only
-};
-
-// Whether a course rule may still shoot the fighter: never after the finish, never one that
-// is already dead (shot, out of time or otherwise), so every device's check fires once at most.
-inline bool course_may_shoot(const PlayerCourseFlags& f) {
-    return !f.fin && !f.finStop && !f.dead && f.shot == CourseShot::None;
-}
-
 class PlayerCombat : public Behaviour,
                      public IDamagable,
                      public IProjectileThrower,
-                     public IWeaponHolder {
+                     public IWeaponHolder,
+                     public UnitController {
     RECESS_BEHAVIOUR(PlayerCombat, Behaviour)
   public:
     int coinmanager = 0;  // scratch copies of the coin keys during the death penalty
@@ -130,8 +114,9 @@ class PlayerCombat : public Behaviour,
 
     // Attacks.
     void doAttack(DamageObject& damageObject, UNITSTATE state, const std::string& inputAction);
-    void Ready();
-    void CheckForHit();
+    void Ready() override;
+    void CheckForHit() override;
+    bool is_player() const override { return true; }
     void JumpKickInProgress();
     bool NearbyEnemyDown();
     bool isFacingTarget(const Entity* g) const;

@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/physics/layer_mask.h"
 #include "game/body/unit_model.h"
+#include "game/frame/fighter_facts.h"
 
 namespace recess {
 
@@ -29,7 +30,7 @@ struct WalkView {
 // fighter where `input` points on the controls (x right, y up) in the picture.
 Vec2 walk_input(World& world, Vec2 input);
 
-class PlayerMovement : public Behaviour {
+class PlayerMovement : public Behaviour, public FighterFacts {
     RECESS_BEHAVIOUR(PlayerMovement, Behaviour)
   public:
     ComponentRef<UnitAnimator> animator;
@@ -71,6 +72,7 @@ class PlayerMovement : public Behaviour {
 
     void SetDirection(DIRECTION dir);
     void CancelJump() { jumpInProgress = false; }
+    bool jumping() const override { return jumpInProgress; }
     DIRECTION getCurrentDirection() const { return currentDirection; }
     bool IsGrounded();
     bool WallInFront();

@@ -10,6 +10,7 @@
 #include "engine/physics/body.h"
 #include "game/body/state_machine_functions.h"
 #include "game/body/unit_animator.h"
+#include "game/frame/fighter_facts.h"
 #include "game/frame/flicker_effect.h"
 #include "game/frame/math_utilities.h"
 #include "tests/frame_step.h"
@@ -17,8 +18,8 @@
 
 namespace recess::test {
 
-// The controllers a model forwards its events to, under the names it looks for.
-class PlayerCombat : public Behaviour, public IProjectileThrower {
+// The controllers a model forwards its events to, answering as the fighter's and an enemy's do.
+class PlayerCombat : public Behaviour, public IProjectileThrower, public UnitController {
     RECESS_BEHAVIOUR(PlayerCombat, Behaviour)
   public:
     int hits = 0, readies = 0;
@@ -27,20 +28,22 @@ class PlayerCombat : public Behaviour, public IProjectileThrower {
     static void describe(Schema<PlayerCombat>& s) {
         s.op("CheckForHit", &PlayerCombat::CheckForHit).op("Ready", &PlayerCombat::Ready);
     }
-    void CheckForHit() { ++hits; }
-    void Ready() { ++readies; }
+    void CheckForHit() override { ++hits; }
+    void Ready() override { ++readies; }
+    bool is_player() const override { return true; }
     Entity* projectile_spawn_bone() override { return bone.get(); }
     DamageObject* held_weapon_damage() override { return weapon; }
 };
-class EnemyAI : public Behaviour {
+class EnemyAI : public Behaviour, public UnitController {
     RECESS_BEHAVIOUR(EnemyAI, Behaviour)
   public:
     int hits = 0, readies = 0;
     static void describe(Schema<EnemyAI>& s) {
         s.op("CheckForHit", &EnemyAI::CheckForHit).op("Ready", &EnemyAI::Ready);
     }
-    void CheckForHit() { ++hits; }
-    void Ready() { ++readies; }
+    void CheckForHit() override { ++hits; }
+    void Ready() override { ++readies; }
+    bool is_player() const override { return false; }
 };
 class Projectile : public Behaviour, public IThrownProjectile {
     RECESS_BEHAVIOUR(Projectile, Behaviour)

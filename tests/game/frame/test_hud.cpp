@@ -10,6 +10,7 @@
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_slider.h"
 #include "game/body/health_system.h"
+#include "game/frame/fighter_facts.h"
 #include "game/frame/fps_counter.h"
 #include "game/frame/health_bars.h"
 #include "game/level/level_name.h"
@@ -18,11 +19,12 @@
 namespace recess::test {
 
 // Carries the name an enemy shows on its bar, as the enemy's own component does.
-class NamedEnemy : public Behaviour {
+class NamedEnemy : public Behaviour, public FighterFacts {
     RECESS_BEHAVIOUR(NamedEnemy, Behaviour)
   public:
     std::string enemyName;
     static void describe(Schema<NamedEnemy>& s) { s.field("enemyName", &NamedEnemy::enemyName); }
+    std::string_view display_name() const override { return enemyName; }
 };
 RECESS_DEFINE_BEHAVIOUR(NamedEnemy)
 
