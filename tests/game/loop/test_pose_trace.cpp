@@ -4,7 +4,6 @@
 // RECESS_WRITE_POSE_TRACE=1 writes the stored trace anew.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "game/autoplay/autoplay.h"
 #include "game/game.h"
 #include "tests/frame_step.h"
+#include "tests/game/loop/fold.h"
 
 namespace recess {
 namespace {
@@ -25,23 +25,7 @@ using test::kDt;
 constexpr int kFrames = 40 * 60;
 constexpr int kStretch = 120;  // frames folded into one line of the trace
 
-struct Fnv {
-    uint64_t h = 1469598103934665603ull;
-    void byte(uint8_t b) { h = (h ^ b) * 1099511628211ull; }
-    void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) byte(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void f(float v) { u32(std::bit_cast<uint32_t>(v)); }
-    void d(double v) {
-        const auto b = std::bit_cast<uint64_t>(v);
-        u32(static_cast<uint32_t>(b));
-        u32(static_cast<uint32_t>(b >> 32));
-    }
-    void s(const std::string& v) {
-        for (char c : v) byte(static_cast<uint8_t>(c));
-        byte(0);
-    }
-};
+using test::Fnv;
 
 // One line per stretch: its last frame, how many animators were sampled, and the fold.
 std::vector<std::string> record_trace() {

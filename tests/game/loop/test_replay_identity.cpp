@@ -5,7 +5,6 @@
 // RECESS_WRITE_REPLAY_DIGESTS=1 writes the stored digests anew from the current build.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -17,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
 #include "game/game.h"
+#include "tests/game/loop/fold.h"
 
 namespace recess {
 namespace {
@@ -24,18 +24,7 @@ namespace {
 const std::string kDir = std::string(POSE_TRACE_DIR) + "/replays";
 const std::string kDigests = kDir + "/digests.txt";
 
-struct Fnv {
-    uint64_t h = 1469598103934665603ull;
-    void byte(uint8_t b) { h = (h ^ b) * 1099511628211ull; }
-    void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) byte(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void f(float v) { u32(std::bit_cast<uint32_t>(v)); }
-    void s(std::string_view v) {
-        for (char c : v) byte(static_cast<uint8_t>(c));
-        byte(0);
-    }
-};
+using test::Fnv;
 
 std::string hex(uint64_t v) {
     std::ostringstream o;
