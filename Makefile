@@ -54,7 +54,8 @@ fuzz: setup
 	  -max_total_time=$$(( $(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2 - $(FUZZ_SECONDS) / 4 )) \
 	  -timeout=10 -rss_limit_mb=1024 -max_len=65536 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ogg-
 
-# Every screen at 16:9 and 19.5:9 and a contact sheet of them all, in $(SHOTS).
+# Every screen at 16:9 and 19.5:9 and a contact sheet of them all, in $(SHOTS); LANGUAGE=es for
+# the screens in Spanish.
 SHOTS ?= $(BUILD)/screenshots
 screenshots: build
 	@scripts/screenshots $(BUILD) $(SHOTS)

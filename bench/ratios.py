@@ -18,6 +18,8 @@ PAIRS.append(("a boss-fight frame against a LEVEL 1 frame mid-wave", "BM_Level10
               "BM_Level1FrameMidWave", 1.2))
 PAIRS.append(("a fight frame keeping the run's input for WATCH against one without",
               "BM_FightFrame/tape:1/iterations:3000", "BM_FightFrame/tape:0/iterations:3000", 1.02))
+PAIRS.append(("a switch of language and its frame against the settings screen's frame",
+              "BM_LanguageSwitch", "BM_SettingsFrame", None))
 PAIRS.append(("a course frame with the best run's ghost against one without",
               "BM_CourseFrameNearTheEnd/ghost:1", "BM_CourseFrameNearTheEnd/ghost:0", 1.1))
 

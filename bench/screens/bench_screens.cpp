@@ -1,6 +1,7 @@
 // The screens' and sounds' costs per request: a screen change on the shipped UI, a frame of the
-// first screen with its banner, a frame of the pause's moves page, a flat sound, and a
-// positional request dropped by its entry's interval (the common case while blows land).
+// first screen with its banner, a frame of the pause's moves page, a switch of language, a flat
+// sound, and a positional request dropped by its entry's interval (the common case while blows
+// land).
 #include <benchmark/benchmark.h>
 
 #include "bench/frame_step.h"
@@ -11,6 +12,7 @@
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_render.h"
+#include "engine/ui/ui_text.h"
 #include "game/ads/first_screen_banner.h"
 #include "game/frame/audio_player.h"
 #include "game/frame/frame.h"
@@ -149,6 +151,56 @@ void BM_PauseMovesPageFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PauseMovesPageFrame)->Arg(1)->Arg(0);
+
+// A switch of language from SETTINGS' LANGUAGE row, English to Spanish and back, on the street
+// with its whole UI built (every screen's labels, shown or hidden): every keyed label set again
+// and "LanguageChanged" sent to every live object, then the next frame and draw list, where the
+// texts the code writes follow. Ratio: against that frame alone (BM_SettingsFrame).
+std::unique_ptr<World> street_at_settings() {
+    auto world = make_game_world(quiet());
+    world->store().set("GDPR", 1);
+    if (!world->load_scene_now("LEVEL 1")) return nullptr;
+    for (int i = 0; i < 60; ++i) world->frame(1.0f / 60);
+    if (auto* ui = world->find_first<UIManager>()) ui->ShowMenu("SETTINGS");
+    for (int i = 0; i < 60; ++i) world->frame(1.0f / 60);
+    return world;
+}
+
+void BM_LanguageSwitch(benchmark::State& state) {
+    auto world = street_at_settings();
+    UiText* text = world ? ui_text(*world) : nullptr;
+    if (!text) {
+        state.SkipWithError("no street or no string tables");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        text->set_language(n++ % 2 ? "en" : "es");
+        world->frame(1.0f / 60);
+        UiDrawList items = build_ui_draw_list(*world, 1280, 720);
+        benchmark::DoNotOptimize(items);
+    }
+    size_t labels = 0;
+    world->each_entity([&](Entity& e) {
+        for (auto& c : e.components()) labels += component_cast<UiLabel>(c.get()) != nullptr;
+    });
+    state.counters["labels"] = static_cast<double>(labels);
+}
+BENCHMARK(BM_LanguageSwitch);
+
+void BM_SettingsFrame(benchmark::State& state) {
+    auto world = street_at_settings();
+    if (!world) {
+        state.SkipWithError("no street");
+        return;
+    }
+    for (auto _ : state) {
+        world->frame(1.0f / 60);
+        UiDrawList items = build_ui_draw_list(*world, 1280, 720);
+        benchmark::DoNotOptimize(items);
+    }
+}
+BENCHMARK(BM_SettingsFrame);
 
 AudioPlayer& shipped_player(World& world) {
     world.add_service<AudioService>(world);

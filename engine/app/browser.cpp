@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/app/browser_store.h"
 #include "engine/app/drivers.h"
@@ -177,6 +178,21 @@ void frame(void*) {
     }
 }
 
+// The page's preferred languages, best first (navigator.languages, else navigator.language).
+std::vector<std::string> browser_locales() {
+    const char* joined = emscripten_run_script_string(
+        "(navigator.languages && navigator.languages.length ? navigator.languages"
+        " : [navigator.language || '']).join('\\n')");
+    std::vector<std::string> out;
+    const std::string all = joined ? joined : "";
+    for (size_t at = 0; at <= all.size();) {
+        size_t end = std::min(all.find('\n', at), all.size());
+        if (end > at) out.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 World* browser_world() {
@@ -218,6 +234,7 @@ int run_browser(const RunSetup& setup) {
     o.width = run->context->width();
     o.height = run->context->height();
     o.density = run->pixel_ratio;
+    if (o.replay_file.empty()) o.locales = browser_locales();  // a replay has its run's
     run->world = std::make_unique<World>(run->setup.world);
     World& world = *run->world;
     // Each line at its level in the browser's console (the page also keeps them for a test).

@@ -1,6 +1,7 @@
 // `recess --check content/`: every file read as the game reads it, then every name the content
 // uses looked up; one line per problem naming the file and the field that asked for the name.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "engine/render/glyph_check.h"
 #include "engine/render/text.h"
 #include "engine/scene/resources.h"
+#include "engine/ui/ui_text.h"
 
 namespace recess {
 
@@ -165,6 +167,37 @@ class Checker {
         }
     }
 
+    // Every key of every table is asked for somewhere; every table has the same placeholders
+    // as English for each key.
+    void texts() {
+        UiText* t = ui_text(world_);
+        if (!t) return;
+        std::set<std::string, std::less<>> wanted(names_.code_texts.begin(),
+                                                  names_.code_texts.end());
+        for (const Use& u : uses_)
+            if (u.kind == "text") wanted.insert(u.name);
+        for (const TextTable& table : t->tables())
+            for (const std::string& k : names_.code_texts)
+                if (!table.texts.contains(k))
+                    world_.log().error(table.file + ": key '" + k +
+                                       "': no text, and the game's code asks for it");
+        const TextTable* english = t->table(UiText::kFallback);
+        for (const TextTable& table : t->tables())
+            for (const auto& [key, text] : table.texts) {
+                if (!wanted.contains(key)) {
+                    world_.log().error(table.file + ": key '" + key +
+                                       "': no screen or code uses it");
+                    continue;
+                }
+                if (!english || &table == english) continue;
+                auto en = english->texts.find(key);
+                if (en != english->texts.end() && placeholders(en->second) != placeholders(text))
+                    world_.log().error(table.file + ": key '" + key + "': placeholders " +
+                                       placeholders(text) + " where English has " +
+                                       placeholders(en->second));
+            }
+    }
+
     void resolve() {
         std::set<std::string> said;  // every copy of a template repeats its template's names
         for (const Use& u : uses_) {
@@ -176,9 +209,35 @@ class Checker {
     }
 
   private:
+    // A label names its text by key; a word written into the label itself would show in
+    // every language as it is.
+    void label(const json& values, const std::string& where) {
+        const std::string text = values.value("text", std::string());
+        for (size_t i = 0; i + 1 < text.size(); ++i)
+            if (std::isalpha(static_cast<unsigned char>(text[i])) &&
+                std::isalpha(static_cast<unsigned char>(text[i + 1]))) {
+                world_.log().error(where + ": field 'text': \"" + text.substr(0, 60) +
+                                   "\" is written into the screen; name its key of "
+                                   "content/strings in field 'key' instead");
+                break;
+            }
+        use("text", values.value("key", std::string()), where + ": field 'key'");
+    }
+
+    static std::string placeholders(const std::string& text) {
+        std::set<std::string> found;
+        for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1))
+            if (size_t end = text.find('}', at); end != std::string::npos)
+                found.insert(text.substr(at, end - at + 1));
+        std::string out;
+        for (const std::string& p : found) out += (out.empty() ? "" : " ") + p;
+        return out.empty() ? "(none)" : out;
+    }
+
     void component(Behaviour& b, const std::string& where) {
         const TypeInfo& type = b.type();
         json values = write_fields(type, &b);
+        if (type.name == "UiLabel") label(values, where + ": component 'UiLabel'");
         fields(&type, type.name, values, where + ": component '" + type.name + "'");
         // Every resource field names something that exists.
         for (const FieldInfo* f : type.all_fields())
@@ -292,6 +351,16 @@ class Checker {
         if (kind == "sound") return readable_sound(name);
         if (kind == "template") return r.has_template(name) ? "" : "no template named " + quoted;
         if (kind == "scene") return r.has_scene(name) ? "" : "no scene named " + quoted;
+        if (kind == "text") {
+            UiText* t = ui_text(world_);
+            std::string lacking;
+            for (const TextTable& table : t ? t->tables() : std::vector<TextTable>{})
+                if (!table.texts.contains(name))
+                    lacking +=
+                        (lacking.empty() ? "" : ", ") + fs::path(table.file).filename().string();
+            if (t && t->tables().empty()) return "no string tables in content/strings";
+            return lacking.empty() ? "" : "no text " + quoted + " in " + lacking;
+        }
         if (kind == "resource") {
             if (!Resources::safe_name(name)) return "no resource named " + quoted;
             if (!sound_file(r.path("sounds/" + name)).empty()) return readable_sound(name);
@@ -429,6 +498,7 @@ std::vector<std::string> content_problems(const std::string& dir, const GameHook
         }
     }
     checker.resolve();
+    checker.texts();
     // The game starts in its boot scene: without it nothing runs (an empty folder, too).
     if (!world.resources().has_scene(game.boot_scene))
         world.log().error(wo.content_dir + "/scenes/" + game.boot_scene +

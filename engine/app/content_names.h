@@ -24,6 +24,9 @@ struct ContentNames {
     // The string argument of an operation, in clip events and button bindings.
     std::map<std::string, std::string> arguments;           // operation -> kind
     std::map<std::string, std::vector<std::string>> fixed;  // kind -> names the code knows
+    // Keys of content/strings that the code asks for itself (formatted lines, switch labels):
+    // with the "text" fields they are every key a table needs and every key it may hold.
+    std::vector<std::string> code_texts;
     // Numbers that must lie within [low, high]. Every other number in content is refused past
     // kMostContentNumber either way: no game value is that large.
     struct Range {

@@ -76,6 +76,10 @@ bool load_replay(RunSetup& setup) {
         o.scene = h["scene"].get<std::string>();
     if (h.contains("autoplay") && h["autoplay"].is_boolean())
         o.autoplay = h["autoplay"].get<bool>();
+    // The run's first launch chose its language from these, so the replay does too.
+    if (h.contains("locales") && h["locales"].is_array())
+        for (const auto& l : h["locales"])
+            if (l.is_string()) o.locales.push_back(l.get<std::string>());
     if (rec->screen && !o.size_given) {
         o.width = rec->screen->width;
         o.height = rec->screen->height;

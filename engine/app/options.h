@@ -37,6 +37,9 @@ struct AppOptions {
     int balance = 0;               // > 0: the game's balance report for levels 1..balance
     bool json = false;             // the balance report as JSON lines
     std::string skill = "expert";  // the balance bot's play: novice, casual, expert or all
+    // The system's preferred languages, best first ("es-ES", "en"); the window and the browser
+    // fill them, so a first launch speaks the player's language. Headless runs leave them empty.
+    std::vector<std::string> locales;
 };
 
 // Fills `out`; on a usage error returns false with a one-line reason.

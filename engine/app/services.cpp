@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_text.h"
 
 namespace recess {
 
@@ -36,6 +37,7 @@ void install_engine_services(World& world, const AppOptions& options, bool with_
     }
     // The UI lays out on the run's screen from the first frame, drawn or not, so a headless
     // run and its replay place every button where the recorded run had it.
+    world.add_service<UiText>(world);
     world.add_service<UiEventService>(world).set_screen_size(
         {static_cast<float>(options.width), static_cast<float>(options.height)});
     if (!options.record_file.empty()) {
@@ -44,6 +46,7 @@ void install_engine_services(World& world, const AppOptions& options, bool with_
             {"scene", options.scene},
             {"dt", options.dt},
             {"autoplay", options.autoplay},
+            {"locales", options.locales},
             {"screen", screen_to_json({options.width, options.height, options.density})}};
         if (game && game->recording_header) {
             const nlohmann::json more = game->recording_header(world);
@@ -58,6 +61,7 @@ void install_engine_services(World& world, const AppOptions& options, bool with_
     AudioOptions audio;
     audio.open_device = with_sound;
     world.add_service<AudioService>(world, audio);
+    choose_language(world, options.locales);
 }
 
 }  // namespace recess

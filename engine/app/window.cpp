@@ -32,6 +32,20 @@ bool ends_watch(const SDL_Event& e) {
            e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_JOYBUTTONDOWN;
 }
 
+namespace {
+
+// The desktop's preferred languages, best first.
+std::vector<std::string> system_locales() {
+    std::vector<std::string> out;
+    SDL_Locale* list = SDL_GetPreferredLocales();
+    for (SDL_Locale* l = list; l && l->language; ++l)
+        out.push_back(l->country ? std::string(l->language) + "-" + l->country : l->language);
+    SDL_free(list);
+    return out;
+}
+
+}  // namespace
+
 int run_window(const RunSetup& given) {
     RunSetup setup = given;
     if (!load_replay(setup)) return 1;
@@ -71,6 +85,7 @@ int run_window(const RunSetup& given) {
     }
     o.width = context->width();
     o.height = context->height();
+    if (o.replay_file.empty()) o.locales = system_locales();  // a replay has its run's
     World world(setup.world);
     const RunStart start = run_start(world, o, setup.game, setup.world);
     if (!prepare_world(world, setup, true)) {

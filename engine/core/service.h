@@ -13,6 +13,7 @@ class Service {
     virtual void on_animate(World&, float /*dt*/) {}       // animate
     virtual void on_frame_end(World&) {}       // end_frame, after removals and scene loads
     virtual void on_scene_unloaded(World&) {}  // after a scene's objects are gone
+    virtual void on_scene_loaded(World&) {}    // after a scene's objects are built
 };
 
 }  // namespace recess

@@ -585,7 +585,9 @@ bool World::load_scene_now(const std::string& name) {
     unload_scene();
     store_->flush();
     scene_name_ = name;
-    return resources_->load_scene(name);
+    const bool loaded = resources_->load_scene(name);
+    for (auto& s : services_) s->on_scene_loaded(*this);
+    return loaded;
 }
 
 void World::destroy_roots(bool kept_alive_too) {

@@ -61,6 +61,10 @@ void check_glyphs(const json& doc, const std::string& file, TextAtlas& fonts,
                   const std::function<void(const std::string&)>& report) {
     if (!doc.is_object()) return;
     const Where w{file, fonts, report};
+    // A string table: every language's texts are drawn in the same fonts.
+    if (auto texts = doc.find("texts"); texts != doc.end() && texts->is_object())
+        for (auto it = texts->begin(); it != texts->end(); ++it)
+            check_text(w, *it, "key '" + it.key() + "'");
     if (auto objects = doc.find("objects"); objects != doc.end() && objects->is_array())
         for (const json& o : *objects) check_object(w, o, "");
     if (doc.value("asset", std::string()) != "AdPlatformSettings") return;

@@ -777,7 +777,7 @@ void Renderer::Impl::build_screen(const RenderFrame& frame, int width, int heigh
             const UiDrawItem& it = ui[i];
             if (it.kind != UiDrawItem::Kind::Text || it.text.empty() || it.color.a <= 0) continue;
             FontFace face = it.font_size >= 40 ? FontFace::Bold : FontFace::Regular;
-            atlas.layout(it.text, it.font_size, face, it.w, it.h, it.align, layouts[i]);
+            atlas.layout_to_fit(it.text, it.font_size, face, it.w, it.h, it.align, layouts[i]);
         }
         if (gen == atlas.generation()) break;
     }

@@ -188,6 +188,22 @@ float TextAtlas::line_height(float pixel_size, FontFace face) {
     return static_cast<float>(f->ascent - f->descent + f->gap) * scale;
 }
 
+float TextAtlas::layout_to_fit(std::string_view text, float pixel_size, FontFace face, float box_w,
+                               float box_h, int align, TextLayout& out) {
+    float size = pixel_size;
+    layout(text, size, face, box_w, box_h, align, out);
+    // Half a pixel of slack: a line exactly as tall as its box fits.
+    auto fits = [&] {
+        return (box_w <= 0 || out.width <= box_w + 0.5f) &&
+               (box_h <= 0 || out.height <= box_h + 0.5f);
+    };
+    while (!fits() && size * 0.9f >= pixel_size * kLeastFit && size * 0.9f >= 6) {
+        size *= 0.9f;
+        layout(text, size, face, box_w, box_h, align, out);
+    }
+    return size;
+}
+
 void TextAtlas::layout(std::string_view text, float pixel_size, FontFace face, float box_w,
                        float box_h, int align, TextLayout& out) {
     out.quads.clear();

@@ -48,6 +48,12 @@ class TextAtlas {
     // vertically. Reuses `out`'s memory.
     void layout(std::string_view text, float pixel_size, FontFace face, float box_w, float box_h,
                 int align, TextLayout& out);
+    // The same, shrunk step by step (to no less than kLeastFit of `pixel_size`) until the lines
+    // fit the box, so a longer translation fits where the first language did. Returns the
+    // pixel size used.
+    static constexpr float kLeastFit = 0.6f;
+    float layout_to_fit(std::string_view text, float pixel_size, FontFace face, float box_w,
+                        float box_h, int align, TextLayout& out);
     // Width of the widest line, in pixels.
     float measure(std::string_view text, float pixel_size, FontFace face = FontFace::Regular);
     float line_height(float pixel_size, FontFace face = FontFace::Regular);

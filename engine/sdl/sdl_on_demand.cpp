@@ -68,6 +68,8 @@ RECESS_SDL_FORWARD(Uint64, SDL_GetPerformanceFrequency, (void), (), 1)
 RECESS_SDL_FORWARD(void, SDL_Delay, (Uint32 ms), (ms), void())
 RECESS_SDL_FORWARD(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
 RECESS_SDL_FORWARD(int, SDL_OpenURL, (const char* url), (url), -1)
+RECESS_SDL_FORWARD(SDL_Locale*, SDL_GetPreferredLocales, (void), (), nullptr)
+RECESS_SDL_FORWARD(void, SDL_free, (void* mem), (mem), void())
 RECESS_SDL_FORWARD(const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)
 RECESS_SDL_FORWARD(const char*, SDL_GetCurrentAudioDriver, (void), (), nullptr)
 

@@ -1,6 +1,8 @@
 #include "engine/ui/ui_graphics.h"
 
 #include "engine/core/schema_codecs.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_text.h"
 
 namespace recess {
 
@@ -13,9 +15,21 @@ void UiGraphic::describe(Schema<UiGraphic>& s) {
 }
 
 void UiLabel::describe(Schema<UiLabel>& s) {
-    s.field("text", &UiLabel::text)
+    s.field("key", &UiLabel::key)
+        .field("args", &UiLabel::args)
+        .field("text", &UiLabel::text)
         .field("font_size", &UiLabel::font_size)
         .field("align", &UiLabel::align);
+}
+
+// Enabled (and at creation, which enables it) a keyed label reads the current language; a
+// switch of language while it is live sets it again.
+void UiLabel::on_enable() {
+    if (key.empty()) return;
+    if (UiText* t = ui_text(world()))
+        t->apply(*this);
+    else
+        text = key;
 }
 
 void UiPicture::describe(Schema<UiPicture>& s) {

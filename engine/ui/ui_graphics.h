@@ -2,6 +2,7 @@
 // What a UI rectangle shows: text or a picture. Disabling the component hides it.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
@@ -35,10 +36,13 @@ struct EnumInfo<UiAlign> {
 class UiLabel : public UiGraphic {
     RECESS_BEHAVIOUR(UiLabel, UiGraphic)
   public:
-    std::string text;
-    float font_size = 24;  // UI units
+    std::string key;  // the text's key in content/strings; the label then shows its text
+    std::vector<std::string> args;  // "n=1200" fills the key's "{n}"
+    std::string text;               // what is drawn: the key's text, or what code writes
+    float font_size = 24;           // UI units
     UiAlign align = UiAlign::Left;
     static void describe(Schema<UiLabel>& s);
+    void on_enable() override;
 
     // Text is dark and lets touches through unless the scene says otherwise.
     UiLabel() {

@@ -9,11 +9,18 @@
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_push_button.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
 #include "game/screens/ui_manager.h"
 
 namespace recess {
 
 namespace {
+
+// The bot reads every screen in English, whatever language the player chose.
+std::string english(const World& world, const UiLabel& label) {
+    const UiText* t = ui_text(world);
+    return t ? t->english(label) : label.text;
+}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -42,14 +49,15 @@ Entity* button_with_label(Entity& root, const std::string& word) {
     for (UiPushButton* b : root.get_all_in_children<UiPushButton>()) {
         if (!b->usable()) continue;
         UiLabel* label = b->entity().get_in_children<UiLabel>();
-        if (label && lower(label->text).find(want) != std::string::npos) return &b->entity();
+        if (label && lower(english(b->world(), *label)).find(want) != std::string::npos)
+            return &b->entity();
     }
     return nullptr;
 }
 
 Entity* card_button(Entity& root, const std::string& text, const std::string& word) {
     for (UiLabel* l : root.get_all_in_children<UiLabel>()) {
-        if (l->text != text || !l->entity().active_in_hierarchy()) continue;
+        if (!l->entity().active_in_hierarchy() || english(l->world(), *l) != text) continue;
         for (Entity* up = l->entity().parent(); up && up != &root; up = up->parent())
             if (Entity* b = button_with_label(*up, word)) return b;
     }
@@ -73,7 +81,8 @@ void tap_button(World& world, Entity& button) {
 
 std::string label_starting(Entity& root, const std::string& prefix) {
     for (UiLabel* l : root.get_all_in_children<UiLabel>())
-        if (l->entity().active_in_hierarchy() && l->text.rfind(prefix, 0) == 0) return l->text;
+        if (l->entity().active_in_hierarchy())
+            if (std::string text = english(l->world(), *l); text.rfind(prefix, 0) == 0) return text;
     return {};
 }
 

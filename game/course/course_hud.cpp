@@ -8,6 +8,7 @@
 #include "engine/render/render_components.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_text.h"
 #include "game/course/course_ghost.h"
 #include "game/course/red_light_green_light.h"
 #include "game/course/timer.h"
@@ -30,11 +31,11 @@ constexpr Color kAmberLamp{1.0f, 0.68f, 0.05f, 1};
 // read apart in grey too; the second is for players who cannot tell red from green.
 struct LampColours {
     Color go, stop;
-    const char* name;
+    const char* name;  // a text key
 };
 constexpr LampColours kPalettes[] = {
-    {{0.15f, 0.85f, 0.25f, 1}, {0.92f, 0.12f, 0.12f, 1}, "LAMP COLOURS: RED / GREEN"},
-    {{0.05f, 0.35f, 0.95f, 1}, {1.0f, 0.6f, 0.0f, 1}, "LAMP COLOURS: BLUE / ORANGE"},
+    {{0.15f, 0.85f, 0.25f, 1}, {0.92f, 0.12f, 0.12f, 1}, "lamp_colours_red_green"},
+    {{0.05f, 0.35f, 0.95f, 1}, {1.0f, 0.6f, 0.0f, 1}, "lamp_colours_blue_orange"},
 };
 
 void show(const EntityRef& e, bool on) {
@@ -98,7 +99,8 @@ void CourseHud::update() {
     show(playing, hud && started);
     const std::string why = game_over ? cause() : std::string();
     show(causeCard, !why.empty());
-    if (UiLabel* line = causeLine.get(); line && !why.empty()) line->text = "Shot: " + why;
+    if (UiLabel* line = causeLine.get(); line && !why.empty())
+        line->text = tr(world(), why == kMovedOnRed ? "shot_moved_on_red" : "shot_time_ran_out");
     if (started) show_light();
     if (hud && started)
         show_warning();
@@ -118,8 +120,8 @@ void CourseHud::update() {
 // of the on-screen controls only the stick (and the HUD's pause) show: there is nobody to punch
 // here. The cards go into the screens they belong to.
 void CourseHud::fit_controls() {
-    if (UiLabel* line = hintLine.get(); line && line->text != controlsHint)
-        line->text = controlsHint;
+    if (UiLabel* line = hintLine.get())
+        if (std::string hint = tr(world(), controlsHint); line->text != hint) line->text = hint;
     if (Entity* hint = world().find("Controls Hint")) hint->set_active(false);
     if (controls_fitted_) return;
     const UIManager* ui = world().find_first<UIManager>();
@@ -173,7 +175,7 @@ void CourseHud::show_light() {
     }
     if (UiLabel* sym = lampSymbol.get()) sym->text = red ? "||" : ">";
     if (UiLabel* t = lampText.get()) {
-        t->text = red ? "RED LIGHT - STOP!" : "GREEN LIGHT - GO!";
+        t->text = tr(world(), red ? "red_light_stop" : "green_light_go");
         t->color = red ? c.stop : c.go;
     }
 }
@@ -188,10 +190,11 @@ void CourseHud::ToggleGhost() {
 
 void CourseHud::late_update() {
     const LampColours& c = palette(world());
-    if (UiLabel* label = paletteLabel.get()) label->text = c.name;
+    if (UiLabel* label = paletteLabel.get()) label->text = tr(world(), c.name);
     if (UiLabel* label = ghostLabel.get())
-        label->text = world().store().get(CourseGhost::kOffKey) == 1 ? "BEST RUN GHOST: OFF"
-                                                                     : "BEST RUN GHOST: ON";
+        label->text =
+            tr(world(), world().store().get(CourseGhost::kOffKey) == 1 ? "best_run_ghost_off"
+                                                                       : "best_run_ghost_on");
     if (!started) return;
     const bool red = world().store().get(keys::redgreen2) == 4;
     if (Entity* e = clock.get())
@@ -222,27 +225,30 @@ void CourseHud::show_warning() {
     const bool coming = to_red >= 0 && to_red < assist_tuning().redWarning;
     const bool forgiven = since_red >= 0 && since_red < kRedLightGrace;
     show(warningBanner, coming || forgiven);
-    char line[64] = "";
+    std::string line;
     if (coming) {
         const int whole = static_cast<int>(std::ceil(to_red));
         if (whole != last_tick_) {
             last_tick_ = whole;
             if (!warningSfx.empty()) world().global<GlobalAudioPlayer>().PlaySFX(warningSfx);
         }
-        std::snprintf(line, sizeof line, "RED IN %d - GET READY TO STOP", whole);
+        line = tr(world(), "red_in_n_get_ready", {{"n", std::to_string(whole)}});
         const bool blink = std::fmod(to_red, 0.5f) > 0.25f;
         if (UiPicture* p = lamp.get()) p->color = blink ? kAmberLamp : palette(world()).go;
         if (UiLabel* l = lampText.get()) {
-            l->text = "GET READY...";
+            l->text = tr(world(), "get_ready");
             l->color = kAmberLamp;
         }
     } else {
         last_tick_ = 0;
-        if (forgiven)
-            std::snprintf(line, sizeof line, "STAND STILL! %.1f", kRedLightGrace - since_red);
+        if (forgiven) {
+            char rest[16];
+            std::snprintf(rest, sizeof rest, "%.1f", kRedLightGrace - since_red);
+            line = tr(world(), "stand_still_n", {{"n", rest}});
+        }
     }
     if (UiLabel* l = warningText.get()) {
-        l->text = line;
+        l->text = std::move(line);
         l->color = coming ? kAmberLamp : palette(world()).stop;
     }
 }

@@ -39,9 +39,7 @@ class CourseHud : public Behaviour {
     bool started = false;                   // the clock has been started
     // The course's own controls hint, on the rules card in place of the first screen's line
     // (which lists the fighting keys): only what walks and pauses.
-    std::string controlsHint =
-        "Up / W / stick up: walk to the doll   Down / S: back   Left, Right / A, D: sideways"
-        "   Esc: pause";
+    std::string controlsHint = "course_controls_hint";  // a text key
     // The on-screen controls the course has no use for: only the stick and pause stay.
     std::vector<std::string> unusedControls = {"Punch", "Kick", "Jump", "Defend"};
     // The HUD's coin box and its lines: nothing is earned in a race, and near the finish they

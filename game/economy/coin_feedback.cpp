@@ -9,6 +9,7 @@
 #include "engine/ui/ui_event_service.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_ai.h"
 
@@ -108,7 +109,8 @@ void CoinGainFeedback::show_gain(int coins, Vec3 where) {
             const bool seen = at && at->x >= 0 && at->x <= 1 && at->y >= 0 && at->y <= 1;
             const Vec2 anchor = seen ? *at : Vec2{0.5f, 0.8f};
             rect->anchor_min = rect->anchor_max = anchor;
-            if (UiLabel* label = number->get<UiLabel>()) label->text = "+" + std::to_string(coins);
+            if (UiLabel* label = number->get<UiLabel>())
+                label->text = tr(world(), "coins_gained", {{"n", std::to_string(coins)}});
             number->set_active(false);  // starts over when a quick second defeat reuses it
             number->set_active(true);
         }

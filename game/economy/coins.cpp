@@ -4,6 +4,7 @@
 #include "engine/render/render_components.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_text.h"
 #include "game/frame/progress_keys.h"
 
 namespace recess {
@@ -155,7 +156,7 @@ void coinseffectOnStart::actul() {
 
 void StoreValueLabel::describe(Schema<StoreValueLabel>& s) {
     s.field("key", &StoreValueLabel::key)
-        .field("prefix", &StoreValueLabel::prefix)
+        .field("format", &StoreValueLabel::format)
         .field("text", &StoreValueLabel::text);
 }
 
@@ -168,7 +169,19 @@ void StoreValueLabel::update() {
     UiLabel* label = text.get();
     if (!label) return;
     const int v = world().store().get(key);
-    label->text = prefix + compact_coins(v).value_or(std::to_string(v));
+    std::string n = compact_coins(v).value_or(std::to_string(v));
+    if (format.empty()) {
+        label->key.clear();
+        label->text = std::move(n);
+        return;
+    }
+    // Keyed, so the label reads again after a switch of language (and in English to the bot).
+    label->key = format;
+    label->args.assign(1, "n=" + n);
+    if (UiText* t = ui_text(world()))
+        t->apply(*label);
+    else
+        label->text = fill_placeholders(format, {{"n", n}});
 }
 
 }  // namespace recess

@@ -89,12 +89,13 @@ class coinseffectOnStart : public coinseffect {
     void actul();
 };
 
-// A label that shows one store key in the compact form, with a prefix: the shop's balance.
+// A label that shows one store key in the compact form, inside the text of a key ("Balance {n}";
+// none: the number alone): the shop's balance.
 class StoreValueLabel : public Behaviour {
     RECESS_BEHAVIOUR(StoreValueLabel, Behaviour)
   public:
     std::string key = "Best";
-    std::string prefix;
+    std::string format;  // a text key with "{n}"
     ComponentRef<UiLabel> text;
 
     static void describe(Schema<StoreValueLabel>& s);

@@ -6,6 +6,7 @@
 #include "engine/ui/ui.h"
 #include "game/body/health_system.h"
 #include "game/body/impact.h"
+#include "engine/ui/ui_text.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_manager.h"
@@ -65,7 +66,7 @@ void FightHud::on_blow(Entity* inflictor, Entity& victim) {
     chain = now - last_blow_ <= comboWindow ? chain + 1 : 1;
     last_blow_ = now;
     if (UiLabel* t = comboText.get(); t && chain >= comboFrom)
-        t->text = std::to_string(chain) + " HITS";
+        t->text = tr(world(), "n_hits", {{"n", std::to_string(chain)}});
 }
 
 EnemyAI* FightHud::find_boss() {

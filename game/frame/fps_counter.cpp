@@ -6,6 +6,7 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_text.h"
 #include "game/frame/game_settings.h"
 
 namespace recess {
@@ -44,7 +45,8 @@ Routine FPSCounter::measure() {
         if (elapsed <= 0) continue;  // paused real time: nothing to divide by
         double rate = std::min((world().frame_count() - frames) / elapsed, 1e9);
         FramesPerSec = static_cast<int>(std::lround(rate));
-        if (UiLabel* label = text.get()) label->text = "FPS:" + std::to_string(FramesPerSec);
+        if (UiLabel* label = text.get())
+            label->text = tr(world(), "fps_n", {{"n", std::to_string(FramesPerSec)}});
     }
 }
 

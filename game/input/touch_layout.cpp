@@ -9,6 +9,7 @@
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_event_service.h"
+#include "engine/ui/ui_text.h"
 #include "game/input/touch_joystick.h"
 
 namespace recess {
@@ -173,7 +174,8 @@ void UITouchLayoutEditor::describe(Schema<UITouchLayoutEditor>& s) {
         .op("Fainter", &UITouchLayoutEditor::Fainter)
         .op("Mirror", &UITouchLayoutEditor::Mirror)
         .op("Reset", &UITouchLayoutEditor::Reset)
-        .op("Done", &UITouchLayoutEditor::Done);
+        .op("Done", &UITouchLayoutEditor::Done)
+        .op("LanguageChanged", &UITouchLayoutEditor::show);
 }
 
 void UITouchLayoutEditor::start() {
@@ -194,10 +196,13 @@ void UITouchLayoutEditor::show() {
     UiLabel* l = status.get();
     if (!l) return;
     const TouchControlLayout& c = layout_.controls[static_cast<size_t>(selected_)];
+    // The control's name as its preview shows it ("Punch" reads "punch").
     std::string name = TouchLayout::kControls[static_cast<size_t>(selected_)];
-    std::transform(name.begin(), name.end(), name.begin(), ::toupper);
-    l->text = name + "   SIZE " + std::to_string(c.size) + "%   OPACITY " +
-              std::to_string(c.alpha) + "%" + (layout_.left_handed ? "   LEFT-HANDED" : "");
+    std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+    l->text = tr(world(), layout_.left_handed ? "touch_status_left_handed" : "touch_status",
+                 {{"control", tr(world(), name)},
+                  {"size", std::to_string(c.size)},
+                  {"opacity", std::to_string(c.alpha)}});
 }
 
 void UITouchLayoutEditor::Bigger() {

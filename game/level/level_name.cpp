@@ -5,6 +5,7 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_text.h"
 #include "game/frame/progress_keys.h"
 
 namespace recess {
@@ -28,7 +29,8 @@ void LevelName::update() {
         num = 1;
         store.set(keys::Num, 1);
     }
-    if (UiLabel* label = text.get()) label->text = "Level " + std::to_string(num);
+    if (UiLabel* label = text.get())
+        label->text = tr(world(), "level_n", {{"n", std::to_string(num)}});
 }
 
 }  // namespace recess

@@ -9,16 +9,12 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_push_button.h"
+#include "engine/ui/ui_text.h"
 #include "game/input/bindings.h"
 
 namespace recess {
 
 namespace {
-
-std::string uppercase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-    return s;
-}
 
 // The first key of the page's kind that went down this frame.
 Key pressed(const Input& in, bool pad) {
@@ -45,7 +41,8 @@ void UIControlsScreen::describe(Schema<UIControlsScreen>& s) {
         .op("Keys", &UIControlsScreen::Keys)
         .op("Pad", &UIControlsScreen::Pad)
         .op("Reset", &UIControlsScreen::Reset)
-        .op("Done", &UIControlsScreen::Done);
+        .op("Done", &UIControlsScreen::Done)
+        .op("LanguageChanged", &UIControlsScreen::show);
 }
 
 void UIControlsScreen::start() {
@@ -117,7 +114,7 @@ void UIControlsScreen::Done() {
 
 std::string UIControlsScreen::binding_text(int action) const {
     if (action < 0) return "";
-    if (action == listening_) return pad_ ? "PRESS A BUTTON" : "PRESS A KEY";
+    if (action == listening_) return tr(world(), pad_ ? "press_a_button" : "press_a_key");
     const Bindings b = bindings_in_play(const_cast<World&>(world()));
     const auto i = static_cast<size_t>(action);
     if (pad_) return binding_label(b.pad[i]);
@@ -127,17 +124,19 @@ std::string UIControlsScreen::binding_text(int action) const {
 }
 
 void UIControlsScreen::show() {
+    // The actions' names as their rows show them.
+    static constexpr std::array<const char*, Bindings::kActions.size()> kActionTexts = {
+        "move_up", "move_down", "move_left", "move_right", "punch",
+        "kick",    "jump",      "defend",    "run",        "pause"};
     if (UiLabel* h = hold.get())
-        h->text = hold_to_repeat(world()) ? "HOLD TO REPEAT: ON" : "HOLD TO REPEAT: OFF";
-    if (UiLabel* t = title.get()) t->text = pad_ ? "CONTROLS - PAD" : "CONTROLS - KEYS";
+        h->text = tr(world(), hold_to_repeat(world()) ? "hold_to_repeat_on" : "hold_to_repeat_off");
+    if (UiLabel* t = title.get()) t->text = tr(world(), pad_ ? "controls_pad" : "controls_keys");
     if (UiLabel* h = hint.get()) {
         if (listening_ >= 0)
-            h->text = pad_ ? "PRESS A PAD BUTTON FOR " : "PRESS A KEY FOR ";
+            h->text = tr(world(), pad_ ? "press_a_pad_button_for" : "press_a_key_for",
+                         {{"action", tr(world(), kActionTexts[static_cast<size_t>(listening_)])}});
         else
-            h->text = "PICK AN ACTION, THEN PRESS ITS NEW ";
-        h->text += listening_ >= 0 ? uppercase(Bindings::kActions[static_cast<size_t>(listening_)])
-                                   : (pad_ ? "BUTTON" : "KEY");
-        if (listening_ >= 0) h->text += pad_ ? "   (START: CANCEL)" : "   (ESCAPE: CANCEL)";
+            h->text = tr(world(), pad_ ? "pick_an_action_button" : "pick_an_action_key");
     }
 }
 

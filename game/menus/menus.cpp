@@ -11,6 +11,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_push_button.h"
+#include "engine/ui/ui_text.h"
 #include "game/ads/ad_dispatch.h"
 #include "game/economy/coins.h"
 #include "game/economy/shop.h"
@@ -474,7 +475,7 @@ void GameOverScrn::on_disable() {
 void GameOverScrn::show_ready(bool ready) {
     ready_ = ready;
     if (UiLabel* line = subtext.get())
-        line->text = !ready ? std::string{} : restarts() ? TextRestart : TextNextLevel;
+        line->text = !ready ? std::string{} : tr(world(), restarts() ? TextRestart : TextNextLevel);
     for (UiPushButton* button : entity().get_all_in_children<UiPushButton>())
         button->interactable = ready;
 }

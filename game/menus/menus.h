@@ -170,8 +170,8 @@ class GameOverScrn : public UISceneLoader {
   public:
     ComponentRef<UiLabel> text;
     ComponentRef<UiLabel> subtext;
-    std::string TextRestart = "Press any key to restart";
-    std::string TextNextLevel = "Press any key to continue";
+    std::string TextRestart = "press_any_key_to_restart";  // text keys
+    std::string TextNextLevel = "press_any_key_to_continue";
     Gradient ColorTransition;
     float speed = 3.5f;
     bool restartInProgress = false;

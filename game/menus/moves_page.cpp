@@ -7,6 +7,7 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_text.h"
 #include "game/input/bindings.h"
 #include "game/input/touch_button.h"
 #include "game/player/player_combat.h"
@@ -45,8 +46,9 @@ struct Inputs {
     bool can_run() const { return device != INPUTTYPE::TOUCHSCREEN; }
 };
 
-std::string damage(const DamageObject& d) {
-    return std::to_string(d.damage) + (d.knockDown ? " DOWN" : "");
+std::string damage(const World& world, const DamageObject& d) {
+    const std::string n = std::to_string(d.damage);
+    return d.knockDown ? tr(world, "moves_damage_down", {{"n", n}}) : n;
 }
 
 // The steps a chain really plays: a step without an animation ends it (the fighter's combat
@@ -57,14 +59,14 @@ size_t chain_length(const std::vector<DamageObject>& chain) {
     return n;
 }
 
-void add_chain(std::vector<MoveLine>& out, const char* name, const std::vector<DamageObject>& chain,
-               const std::string& press) {
+void add_chain(const World& world, std::vector<MoveLine>& out, const char* name,
+               const std::vector<DamageObject>& chain, const std::string& press) {
     const size_t n = chain_length(chain);
     if (n == 0) return;
-    MoveLine line{name, "", ""};
+    MoveLine line{tr(world, name), "", ""};
     for (size_t i = 0; i < n; ++i) {
         line.input += (i ? "  " : "") + press;
-        line.what += (i ? " + " : "") + damage(chain[i]);
+        line.what += (i ? " + " : "") + damage(world, chain[i]);
     }
     out.push_back(std::move(line));
 }
@@ -75,31 +77,43 @@ std::vector<MoveLine> fighter_moves(World& world, const PlayerCombat& f, INPUTTY
     const Inputs in{world, device, bindings_in_play(world)};
     const std::string punch = in.of(actions::Punch), kick = in.of(actions::Kick);
     std::vector<MoveLine> out;
-    add_chain(out, "PUNCH COMBO", f.PunchCombo, punch);
-    add_chain(out, "KICK COMBO", f.KickCombo, kick);
+    // Names and what each does are text keys.
+    add_chain(world, out, "moves_punch_combo", f.PunchCombo, punch);
+    add_chain(world, out, "moves_kick_combo", f.KickCombo, kick);
     auto attack = [&](const char* name, const DamageObject& d, std::string input,
-                      const std::string& where) {
+                      const char* where) {
         if (d.animTrigger.empty()) return;
-        out.push_back({name, std::move(input), damage(d) + " " + where});
+        out.push_back(
+            {tr(world, name), std::move(input), damage(world, d) + " " + tr(world, where)});
     };
     const std::string run = in.can_run() ? in.of(actions::Run) + ", " : "";
-    const char* no_run = "KEYS OR PAD ONLY";
-    attack("RUNNING PUNCH", f.RunningPunch, in.can_run() ? run + punch : no_run, "ON THE RUN");
-    attack("RUNNING KICK", f.RunningKick, in.can_run() ? run + kick : no_run, "ON THE RUN");
-    attack("JUMP KICK", f.JumpKickData, in.of(actions::Jump) + ", " + punch + " OR " + kick,
-           "IN THE AIR");
-    attack("GROUND PUNCH", f.GroundPunchData, punch, "ON A FALLEN ENEMY");
-    attack("GROUND KICK", f.GroundKickData, kick, "ON A FALLEN ENEMY");
-    out.push_back({"WEAPON", punch, "PICKS ONE UP, THEN SWINGS IT"});
-    out.push_back({"BLOCK", "HOLD " + in.of(actions::Defend),
-                   f.blockAttacksFromBehind ? "GUARDS ALL ROUND" : "GUARDS THE FRONT"});
+    const std::string no_run = tr(world, "moves_keys_or_pad_only");
+    attack("moves_running_punch", f.RunningPunch, in.can_run() ? run + punch : no_run,
+           "moves_on_the_run");
+    attack("moves_running_kick", f.RunningKick, in.can_run() ? run + kick : no_run,
+           "moves_on_the_run");
+    attack("moves_jump_kick", f.JumpKickData,
+           in.of(actions::Jump) + ", " + tr(world, "moves_either", {{"a", punch}, {"b", kick}}),
+           "moves_in_the_air");
+    attack("moves_ground_punch", f.GroundPunchData, punch, "moves_on_a_fallen_enemy");
+    attack("moves_ground_kick", f.GroundKickData, kick, "moves_on_a_fallen_enemy");
+    out.push_back({tr(world, "moves_weapon"), punch, tr(world, "moves_weapon_what")});
+    out.push_back({tr(world, "moves_block"),
+                   tr(world, "moves_hold", {{"key", in.of(actions::Defend)}}),
+                   tr(world, f.blockAttacksFromBehind ? "moves_guards_all_round"
+                                                      : "moves_guards_the_front")});
     return out;
 }
 
 void UIMovesPage::describe(Schema<UIMovesPage>& s) {
     s.field("title", &UIMovesPage::title)
         .field("rows", &UIMovesPage::rows)
-        .op("Done", &UIMovesPage::Done);
+        .op("Done", &UIMovesPage::Done)
+        .op("LanguageChanged", &UIMovesPage::LanguageChanged);
+}
+
+void UIMovesPage::LanguageChanged() {
+    shown_once_ = false;  // the next late update writes the lines again
 }
 
 void UIMovesPage::start() {
@@ -119,9 +133,9 @@ void UIMovesPage::late_update() {
 
 void UIMovesPage::show(INPUTTYPE device) {
     if (UiLabel* t = title.get())
-        t->text = device == INPUTTYPE::JOYPAD        ? "MOVES - PAD"
-                  : device == INPUTTYPE::TOUCHSCREEN ? "MOVES - TOUCH"
-                                                     : "MOVES - KEYS";
+        t->text = tr(world(), device == INPUTTYPE::JOYPAD        ? "moves_pad"
+                              : device == INPUTTYPE::TOUCHSCREEN ? "moves_touch"
+                                                                 : "moves_keys");
     const PlayerCombat* fighter = world().find_first<PlayerCombat>();
     shown_ = fighter ? fighter_moves(world(), *fighter, device) : std::vector<MoveLine>{};
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -38,6 +38,7 @@ class UIMovesPage : public Behaviour {
     void start() override;
     void late_update() override;  // follows the device the player turns to
     void Done();
+    void LanguageChanged();
 
     const std::vector<MoveLine>& shown() const { return shown_; }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
 #include "game/frame/audio_player.h"
 
 namespace recess {
@@ -102,7 +103,9 @@ void UILevelSelection::on_enable() {
         Entity* copy = world().spawn(LevelItemTemplate, {}, {});
         if (!copy) break;
         if (grid) copy->set_parent(grid);
-        copy->set_name(entry.levelTitle);
+        // Named by its English title in every language, as tools and logs know it.
+        const UiText* text = ui_text(world());
+        copy->set_name(std::string(text ? text->english(entry.levelTitle) : entry.levelTitle));
         if (auto* item = copy->get<UILevelItem>()) {
             item->levelData = entry;
             item->levelData.levelId = counter;
@@ -114,8 +117,10 @@ void UILevelSelection::on_enable() {
             selectFirstLevel = false;
         }
         if (!copy->children().empty())
-            if (auto* title = copy->children().front()->get<UiLabel>())
-                title->text = entry.levelTitle;
+            if (auto* title = copy->children().front()->get<UiLabel>()) {
+                title->key = entry.levelTitle;  // a text key: it follows the language
+                title->text = tr(world(), entry.levelTitle);
+            }
         auto* image = copy->get<UiPicture>();
         if (!image) break;  // an entry without an image ends the list
         if (entry.levelSprite.name.empty()) {

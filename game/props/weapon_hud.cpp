@@ -6,6 +6,7 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_text.h"
 #include "game/props/weapon.h"
 #include "game/screens/ui_manager.h"
 
@@ -20,10 +21,10 @@ void WeaponHUD::describe(Schema<WeaponHUD>& s) {
         .field("screen", &WeaponHUD::screen);
 }
 
-std::string WeaponHUD::uses_text(int uses, bool worn_by_hits) {
-    const char* unit =
-        worn_by_hits ? (uses == 1 ? " hit" : " hits") : (uses == 1 ? " use" : " uses");
-    return std::to_string(uses) + unit + " left";
+std::string WeaponHUD::uses_text(const World& world, int uses, bool worn_by_hits) {
+    const char* key = worn_by_hits ? (uses == 1 ? "hit_left" : "hits_left")
+                                   : (uses == 1 ? "use_left" : "uses_left");
+    return tr(world, key, {{"n", std::to_string(uses)}});
 }
 
 void WeaponHUD::look_up() {
@@ -47,12 +48,14 @@ void WeaponHUD::late_update() {
     const bool show = w && root && root->active_in_hierarchy();
     if (shown->active_self() != show) shown->set_active(show);
     if (!show) return;
-    std::string name = w->weaponName;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (UiLabel* l = nameLabel.get()) l->text = name;
+    // The weapon's shown name is the text of "weapon_" and its name in small letters.
+    std::string key = "weapon_" + w->weaponName;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (UiLabel* l = nameLabel.get()) l->text = tr(world(), key);
     if (UiLabel* l = usesLabel.get())
-        l->text = uses_text(w->timesToUse, w->degenerateType == DEGENERATETYPE::DEGENERATEONHIT);
+        l->text =
+            uses_text(world(), w->timesToUse, w->degenerateType == DEGENERATETYPE::DEGENERATEONHIT);
 }
 
 }  // namespace recess

@@ -23,7 +23,7 @@ class WeaponHUD : public Behaviour {
     void late_update() override;
 
     // "4 left", "1 hit left": what the uses label reads for a weapon.
-    static std::string uses_text(int uses, bool worn_by_hits);
+    static std::string uses_text(const World& world, int uses, bool worn_by_hits);
 
   private:
     void look_up();

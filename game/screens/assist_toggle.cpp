@@ -3,6 +3,7 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_text.h"
 #include "game/frame/progress_keys.h"
 
 namespace recess {
@@ -10,7 +11,9 @@ namespace recess {
 RECESS_DEFINE_BEHAVIOUR(AssistToggle)
 
 void AssistToggle::describe(Schema<AssistToggle>& s) {
-    s.field("label", &AssistToggle::label).op("Toggle", &AssistToggle::Toggle);
+    s.field("label", &AssistToggle::label)
+        .op("Toggle", &AssistToggle::Toggle)
+        .op("LanguageChanged", &AssistToggle::show);
 }
 
 void AssistToggle::on_enable() {
@@ -25,7 +28,8 @@ void AssistToggle::Toggle() {
 
 void AssistToggle::show() {
     if (UiLabel* l = label.get())
-        l->text = world().store().get(keys::Assist) == 1 ? "ASSIST: ON" : "ASSIST: OFF";
+        l->text = world().store().get(keys::Assist) == 1 ? tr(world(), "assist_on")
+                                                         : tr(world(), "assist_off");
 }
 
 }  // namespace recess

@@ -1,10 +1,9 @@
 #include "game/screens/device_hint.h"
 
-#include <algorithm>
-
 #include "engine/core/schema_codecs.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_text.h"
 
 namespace recess {
 
@@ -34,13 +33,20 @@ void DeviceHint::late_update() {
         case InputDevice::None:
             break;
     }
+    int entry = l->text == written_ ? entry_ : -1;
     for (const std::vector<std::string>* list : {&keys, &touch, &pad}) {
-        auto at = std::find(list->begin(), list->end(), l->text);
-        if (at == list->end()) continue;
-        const size_t i = static_cast<size_t>(at - list->begin());
-        if (i < want->size() && (*want)[i] != l->text) l->text = (*want)[i];
-        return;
+        if (entry >= 0) break;
+        for (size_t i = 0; i < list->size(); ++i)
+            if (tr(world(), (*list)[i]) == l->text) {
+                entry = static_cast<int>(i);
+                break;
+            }
     }
+    if (entry < 0 || static_cast<size_t>(entry) >= want->size()) return;
+    std::string text = tr(world(), (*want)[static_cast<size_t>(entry)]);
+    if (text != l->text) l->text = text;
+    written_ = std::move(text);
+    entry_ = entry;
 }
 
 }  // namespace recess

@@ -1,8 +1,9 @@
 #pragma once
 // A hint that speaks of the device the player last used: the same label reads "Press any key to
 // restart" after a key, "Tap to restart" after a touch and "Press any button to restart" after a
-// controller. The label's text, whoever set it, is looked up in every list and replaced by the
-// same entry of the list for the last device; a text in no list stays as it is.
+// controller. The lists hold text keys; the label's text, whoever set it, is looked up among
+// their texts and replaced by the same entry of the list for the last device, in the current
+// language; a text in no list stays as it is.
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ class DeviceHint : public Behaviour {
 
     static void describe(Schema<DeviceHint>& s);
     void late_update() override;
+
+  private:
+    std::string written_;  // what this hint last wrote, and its entry: kept through a switch of
+    int entry_ = -1;       // language, when no list's text matches the label any more
 };
 
 }  // namespace recess

@@ -3,6 +3,7 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_text.h"
 #include "game/frame/progress_keys.h"
 
 namespace recess {
@@ -10,7 +11,9 @@ namespace recess {
 RECESS_DEFINE_BEHAVIOUR(DamageNumbersToggle)
 
 void DamageNumbersToggle::describe(Schema<DamageNumbersToggle>& s) {
-    s.field("label", &DamageNumbersToggle::label).op("Toggle", &DamageNumbersToggle::Toggle);
+    s.field("label", &DamageNumbersToggle::label)
+        .op("Toggle", &DamageNumbersToggle::Toggle)
+        .op("LanguageChanged", &DamageNumbersToggle::show);
 }
 
 void DamageNumbersToggle::on_enable() {
@@ -25,7 +28,8 @@ void DamageNumbersToggle::Toggle() {
 
 void DamageNumbersToggle::show() {
     if (UiLabel* l = label.get())
-        l->text = world().store().get(keys::HideNumbers) == 1 ? "NUMBERS: OFF" : "NUMBERS: ON";
+        l->text = world().store().get(keys::HideNumbers) == 1 ? tr(world(), "numbers_off")
+                                                              : tr(world(), "numbers_on");
 }
 
 }  // namespace recess

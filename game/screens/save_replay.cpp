@@ -3,17 +3,20 @@
 #include "engine/core/app_events.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_text.h"
 
 namespace recess {
 
 RECESS_DEFINE_BEHAVIOUR(SaveReplay)
 
 void SaveReplay::describe(Schema<SaveReplay>& s) {
-    s.field("label", &SaveReplay::label).op("Save", &SaveReplay::Save);
+    s.field("label", &SaveReplay::label)
+        .op("Save", &SaveReplay::Save)
+        .op("LanguageChanged", &SaveReplay::on_enable);
 }
 
 void SaveReplay::on_enable() {
-    if (UiLabel* l = label.get()) l->text = "SAVE REPLAY";
+    if (UiLabel* l = label.get()) l->text = tr(world(), "save_replay");
 }
 
 void SaveReplay::Save() {
@@ -24,7 +27,7 @@ void SaveReplay::Save() {
     else
         log().info(
             "replay: no recording of this run to save (a desktop run records with --record FILE)");
-    if (UiLabel* l = label.get()) l->text = saved ? "REPLAY SAVED" : "NO REPLAY";
+    if (UiLabel* l = label.get()) l->text = tr(world(), saved ? "replay_saved" : "no_replay");
 }
 
 }  // namespace recess

@@ -3,6 +3,7 @@
 #include "engine/core/schema.h"
 #include "game/screens/assist_toggle.h"
 #include "game/screens/device_hint.h"
+#include "game/screens/language_toggle.h"
 #include "game/screens/numbers_toggle.h"
 #include "game/screens/save_replay.h"
 #include "game/screens/ui_button_events.h"
@@ -21,6 +22,7 @@ void register_screens_types() {
     register_type<AssistToggle>();
     register_type<DamageNumbersToggle>();
     register_type<DeviceHint>();
+    register_type<LanguageToggle>();
     register_type<SaveReplay>();
     register_type<WatchReplay>();
     register_type<WatchBanner>();

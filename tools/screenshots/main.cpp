@@ -2,7 +2,7 @@
 // one PNG per screen and size into a folder and a contact sheet of them all, so a person can
 // look at every screen in a minute. Exit 1 when a picture cannot be drawn or comes out blank.
 //
-//   screenshots OUT_DIR [--content DIR]
+//   screenshots OUT_DIR [--content DIR] [--language CODE]
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/render/text.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_text.h"
 #include "game/game.h"
 #include "tools/screenshots/blow_shots.h"
 #include "tools/screenshots/screen_tour.h"
@@ -135,19 +136,29 @@ bool contact_sheet(const std::vector<Picture>& pics, const std::string& path) {
 
 int run(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: screenshots OUT_DIR [--content DIR]\n");
+        std::fprintf(stderr, "usage: screenshots OUT_DIR [--content DIR] [--language CODE]\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];
     WorldOptions options{.log_to_stderr = false};
-    for (int i = 2; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--content") options.content_dir = argv[++i];
+    std::string language;  // the string table the screens read, English when not given
+    for (int i = 2; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--content")
+            options.content_dir = argv[++i];
+        else if (std::string(argv[i]) == "--language")
+            language = argv[++i];
+    }
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     std::vector<Picture> pics;
     bool ok = true;
     for (const Shot& shot : shots()) {
         auto w = make_game_world(options);
+        if (!language.empty() && !(ui_text(*w) && ui_text(*w)->set_language(language))) {
+            std::fprintf(stderr, "screenshots: no string table for the language '%s'\n",
+                         language.c_str());
+            return 2;
+        }
         if (!w->load_scene_now(shot.scene)) {
             std::fprintf(stderr, "screenshots: %s: the scene '%s' does not load\n",
                          shot.name.c_str(), shot.scene);

@@ -4,6 +4,7 @@
 #include "engine/platform/ads/ad_views.h"
 #include "engine/ui/ui.h"
 #include "game/frame/device_choices.h"
+#include "engine/ui/ui_text.h"
 #include "game/game.h"
 #include "game/input/input_manager.h"
 #include "game/input/touch_layout.h"
@@ -57,8 +58,10 @@ void interstitial(World& w) {
     Entity* ad = w.spawn("Ads/Interstitial");
     if (!ad) return;
     if (auto* view = ad->get<AdInterstitialView>()) {
-        if (view->title) view->title->text = "THE SHOP IS OPEN";
-        if (view->text) view->text->text = "Seven fighters wait for you.";
+        // The first house ad's words, in the language of the moment.
+        if (view->title) view->title->text = tr(w, "new_fighters_in_the_shop");
+        if (view->text) view->text->text = tr(w, "seven_playground_legends_are_waiting_unlock");
+        if (view->action) view->action->text = tr(w, "shop");
         view->begin();
     }
     tour_run(w, 3.5);  // the close button is up

@@ -11,6 +11,7 @@
 #include "engine/platform/ads/net4_sdk.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_text.h"
 
 namespace recess {
 
@@ -97,9 +98,8 @@ void set_text(const ComponentRef<UiLabel>& label, const std::string& text) {
     if (UiLabel* l = label.get()) l->text = text;
 }
 
-std::string privacy_line(const AdNetwork& n) {
-    return n.consent().value_or(false) ? "This ad may use your data: you agreed"
-                                       : "This ad was chosen without your personal data";
+std::string privacy_line(const World& world, const AdNetwork& n) {
+    return tr(world, n.consent().value_or(false) ? "ad_uses_your_data" : "ad_without_your_data");
 }
 
 }  // namespace
@@ -119,11 +119,13 @@ bool AdPlatform::present(int network, AdShowCallbacks callbacks) {
     const AdNetwork& n = this->network(network);
     const HouseAd& ad = next_house_ad(network);
     view->countdown = settings_.close_countdown;
-    set_text(view->title, ad.title);
-    set_text(view->text, ad.text);
-    set_text(view->action, ad.action);
+    // A house ad's title, text and action are text keys.
+    set_text(view->title, tr(world_, ad.title));
+    set_text(view->text, tr(world_, ad.text));
+    set_text(view->action, tr(world_, ad.action));
+    // The tag stays as the networks write it, in every language.
     set_text(view->tag, "Ad \xC2\xB7 " + n.settings().name);
-    set_text(view->privacy, privacy_line(n));
+    set_text(view->privacy, privacy_line(world_, n));
     if (UiPicture* p = view->panel.get()) p->color = ad.color;
     if (UiPicture* p = view->band.get()) p->color = ad.accent;
     if (UiPicture* p = view->picture.get()) {
@@ -235,8 +237,9 @@ bool AdPlatform::present_banner(int network, const std::string& placement, AdPos
         world_.keep_alive(*e);
         const HouseAd& ad = next_house_ad(network);
         auto* view = e->get<AdBannerView>();
-        set_text(view->title, ad.title);
-        set_text(view->text, ad.text.substr(0, ad.text.find('\n')));  // a strip has one line
+        set_text(view->title, tr(world_, ad.title));
+        const std::string text = tr(world_, ad.text);
+        set_text(view->text, text.substr(0, text.find('\n')));  // a strip has one line
         set_text(view->tag, "Ad \xC2\xB7 " + this->network(network).settings().name);
         if (UiPicture* p = view->strip.get()) p->color = ad.color;
         if (UiPicture* p = view->band.get()) p->color = ad.accent;

@@ -14,10 +14,10 @@ namespace recess {
 class World;
 
 // One ad of the game's own: a picture and text promoting something in the game.
-struct HouseAd {
+struct HouseAd {  // title, text and action are text keys of content/strings
     std::string title;
     std::string text;
-    std::string action = "PLAY";  // the label of the ad's call-to-action button
+    std::string action = "play";  // the label of the ad's call-to-action button
     ResourceRef picture;          // empty: `glyph` drawn large on the art circle
     std::string glyph;
     // What the call-to-action opens, handed to the game: a screen or a scene of its own.

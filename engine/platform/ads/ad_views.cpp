@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/ads/ad_platform.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_text.h"
 
 namespace recess {
 
@@ -68,7 +69,7 @@ void AdInterstitialView::refresh_timer() {
     UiLabel* t = timer.get();
     if (!t) return;
     int left = static_cast<int>(std::ceil(remaining_));
-    t->text = left > 0 ? "Close in " + std::to_string(left) : "";
+    t->text = left > 0 ? tr(world(), "close_in_n", {{"n", std::to_string(left)}}) : "";
 }
 
 void AdInterstitialView::Close() {

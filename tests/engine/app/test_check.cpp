@@ -218,6 +218,43 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "GameSettings.json: asset 'GameSettings': field 'timeScale': 1.2e+29 is outside "
                    "0 to 100"},
+        // The texts: each screen names a key every table holds, in glyphs the fonts have.
+        BrokenName{"literal_text_in_a_screen",
+                   [](const fs::path& d) {
+                       return replace_in(res(d, "UI.json"), "{\"key\": \"play\",",
+                                         "{\"text\": \"PLAY\",");
+                   },
+                   "object 'UI/FarstScren/Play Button/Play Button Label': component 'UiLabel': "
+                   "field 'text': \"PLAY\" is written into the screen; name its key"},
+        BrokenName{"text_missing_in_a_language",
+                   [](const fs::path& d) {
+                       return replace_in(d / "strings" / "es.json",
+                                         "\"paused\": ", "\"pausedx\": ");
+                   },
+                   "component 'UiLabel': field 'key': no text \"paused\" in es.json"},
+        BrokenName{"text_no_screen_uses",
+                   [](const fs::path& d) {
+                       return replace_in(d / "strings" / "en.json", "\"texts\": {",
+                                         "\"texts\": {\"left_over\": \"LEFT OVER\",");
+                   },
+                   "en.json: key 'left_over': no screen or code uses it"},
+        BrokenName{"text_the_code_asks_for",
+                   [](const fs::path& d) {
+                       return replace_in(d / "strings" / "es.json",
+                                         "\"vibration_on\": \"VIBRACI\u00d3N: S\u00cd\",", "");
+                   },
+                   "es.json: key 'vibration_on': no text, and the game's code asks for it"},
+        BrokenName{"glyph_missing_from_the_font",
+                   [](const fs::path& d) {
+                       return replace_in(d / "strings" / "es.json", "\"EN PAUSA\"",
+                                         "\"EN PAUSA \u6f22\"");
+                   },
+                   "es.json: key 'paused': the font has no glyph for U+6F22"},
+        BrokenName{"placeholder_lost_in_translation",
+                   [](const fs::path& d) {
+                       return replace_in(d / "strings" / "es.json", "\"Nivel {n}\"", "\"Nivel\"");
+                   },
+                   "es.json: key 'level_n': placeholders (none) where English has {n}"},
         BrokenName{"sound_effect_name",
                    [](const fs::path& d) {
                        return replace_in(res(d, "Crate.json"), "\"hitSFX\": \"", "\"hitSFX\": \"X");

@@ -27,6 +27,7 @@ class TempContent {
 
     // `relative` like "resources/UI.json".
     void write(const std::string& relative, const std::string& text) const {
+        std::filesystem::create_directories((dir_ / relative).parent_path());
         std::ofstream(dir_ / relative) << text;
     }
     std::string dir() const { return dir_.string(); }

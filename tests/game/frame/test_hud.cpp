@@ -10,6 +10,7 @@
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_slider.h"
 #include "game/body/health_system.h"
+#include "engine/ui/ui_text.h"
 #include "game/frame/fighter_facts.h"
 #include "game/frame/fps_counter.h"
 #include "game/frame/health_bars.h"
@@ -149,6 +150,7 @@ TEST(LevelName, ShowsTheLevelAndRepairsTheNumber) {
                  {7, "Level 7", 7}};
     for (auto c : cases) {
         World w(WorldOptions{.log_to_stderr = false});
+        w.add_service<UiText>(w);
         if (c.stored) w.store().set("Num", *c.stored);
         Entity& e = w.create("LevelLabel");
         auto& label = e.add<UiLabel>();
@@ -173,7 +175,10 @@ TEST(FPSCounter, ShowsTheRateOnlyWhenTheSettingsAskForIt) {
     for (auto c : cases) {
         TempContent content;
         if (c.settings) content.write("resources/GameSettings.json", c.settings);
+        content.write("strings/en.json",
+                      R"({"language": "ENGLISH", "texts": {"fps_n": "FPS:{n}"}})");
         World w(WorldOptions{.content_dir = content.dir(), .log_to_stderr = false});
+        w.add_service<UiText>(w);
         LogCapture cap(w.log());
         Entity& e = w.create("FPS");
         auto& label = e.add<UiLabel>();

@@ -134,6 +134,11 @@ std::vector<std::string> check(const std::vector<UiNode>& nodes, Vec2 screen, co
             (a.ink.x0 < -limits.edge_slack || a.ink.y0 < -limits.edge_slack ||
              a.ink.x1 > screen.x + limits.edge_slack || a.ink.y1 > screen.y + limits.edge_slack))
             out.push_back("text " + name + " " + px(a.ink) + " runs past the window's edge");
+        if (a.text && (a.ink.x0 < a.box.x0 - limits.overflow_slack ||
+                       a.ink.y0 < a.box.y0 - limits.overflow_slack ||
+                       a.ink.x1 > a.box.x1 + limits.overflow_slack ||
+                       a.ink.y1 > a.box.y1 + limits.overflow_slack))
+            out.push_back("text " + name + " " + px(a.ink) + " overflows its box " + px(a.box));
         for (size_t j = i + 1; j < shown.size(); ++j) {
             const Item& b = shown[j];
             if (related(a, b)) continue;

@@ -1,8 +1,8 @@
 #pragma once
 // What a player would call a broken screen, found in the UI as laid out for one window size:
 // a button cut by the window's edge, two buttons on top of each other, one text written over
-// another, a badge hiding a fighter's face. Screens and sizes are the caller's; each finding
-// is one line naming the objects.
+// another, a text spilling out of its own box, a badge hiding a fighter's face. Screens and sizes
+// are the caller's; each finding is one line naming the objects.
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +29,7 @@ using TextInk = std::function<Rect(const UiLabel& label, const Rect& box, float 
 struct Limits {
     float edge_slack = 1;          // pixels a button may pass the window's edge by
     float overlap_slack = 2;       // pixels two boxes may share, along the smaller side
+    float overflow_slack = 2;      // pixels a text's ink may pass its own box by
     float badge_share = 0.12f;     // of a portrait a badge may cover
     float wash_ratio = 4;          // a cover this many times the portrait is a wash, not a badge
     float occluder_share = 0.95f;  // a picture over this share of the window hides what is below

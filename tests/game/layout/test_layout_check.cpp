@@ -46,10 +46,15 @@ struct Fixture {
         e.add<UiLabel>().text = "TEXT";
         return e;
     }
+    float spill = 0;  // pixels every text inks past its box's right edge
     std::vector<std::string> check() {
         world->activate_new(*canvas);
-        // Text inks its whole box here: the boxes are the texts.
-        return layout_check::check(*world, {400, 300}, nullptr);
+        // Text inks its whole box here (and `spill` more): the boxes are the texts.
+        const float more = spill;
+        return layout_check::check(*world, {400, 300},
+                                   [more](const UiLabel&, const Rect& box, float) {
+                                       return Rect{box.x0, box.y0, box.x1 + more, box.y1};
+                                   });
     }
 };
 
@@ -99,6 +104,18 @@ TEST(LayoutCheck, EachFindingOnBothSidesOfItsLimit) {
          nullptr},
         {"a text past the bottom", [](Fixture& f) { f.text("A", 10, 290, 100, 30); },
          "runs past the window's edge"},
+        {"a text inking two pixels past its box (within the slack)",
+         [](Fixture& f) {
+             f.text("A", 10, 10, 100, 30);
+             f.spill = 2;
+         },
+         nullptr},
+        {"a text inking six pixels past its box",
+         [](Fixture& f) {
+             f.text("A", 10, 10, 100, 30);
+             f.spill = 6;
+         },
+         "overflows its box"},
         {"overlapping buttons under a full-window backdrop are hidden",
          [](Fixture& f) {
              f.button("A", 10, 10, 100, 40);

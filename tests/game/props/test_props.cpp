@@ -18,6 +18,7 @@
 #include "engine/render/render.h"
 #include "engine/render/render_components.h"
 #include "game/body/health_system.h"
+#include "engine/ui/ui_text.h"
 #include "game/frame/frame.h"
 #include "game/props/breakable_object.h"
 #include "game/props/figure_hand.h"
@@ -450,9 +451,14 @@ TEST_F(Yard, TheHandStaysAtTheFiguresRightFistAsItTurns) {
     EXPECT_NEAR(turned.y, facing_camera.y, 1e-3f);
 }
 
-TEST(WeaponHUDText, ReadsUsesOrHits) {
-    EXPECT_EQ(WeaponHUD::uses_text(4, false), "4 uses left");
-    EXPECT_EQ(WeaponHUD::uses_text(1, true), "1 hit left");
+TEST(WeaponHUDText, ReadsUsesOrHitsInEachLanguage) {
+    World w(WorldOptions{.log_to_stderr = false});
+    UiText& text = w.add_service<UiText>(w);
+    EXPECT_EQ(WeaponHUD::uses_text(w, 4, false), "4 uses left");
+    EXPECT_EQ(WeaponHUD::uses_text(w, 1, true), "1 hit left");
+    ASSERT_TRUE(text.set_language("es"));
+    EXPECT_EQ(WeaponHUD::uses_text(w, 4, false), "4 usos restantes");
+    EXPECT_EQ(WeaponHUD::uses_text(w, 1, true), "1 golpe restante");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/input/input_service.h"
 #include "engine/platform/ads/ad_platform.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_text.h"
 
 namespace recess::test {
 
@@ -50,6 +51,7 @@ struct AdRig {
         world = std::make_unique<World>(WorldOptions{.log_to_stderr = false});
         world->add_service<InputService>();
         world->add_service<UiEventService>(*world);
+        world->add_service<UiText>(*world);  // the shipped texts: the countdown, the privacy line
         platform = &AdPlatform::install(*world, std::move(s));
     }
 
