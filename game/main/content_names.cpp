@@ -89,8 +89,6 @@ void describe_content_names(ContentNames& n) {
     n.code_texts = {"language_row",
                     "numbers_on",
                     "numbers_off",
-                    "vibration_on",
-                    "vibration_off",
                     "assist_on",
                     "assist_off",
                     "save_replay",

@@ -241,9 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenName{"text_the_code_asks_for",
                    [](const fs::path& d) {
                        return replace_in(d / "strings" / "es.json",
-                                         "\"vibration_on\": \"VIBRACI\u00d3N: S\u00cd\",", "");
+                                         "\"numbers_on\": \"N\u00daMEROS: S\u00cd\",", "");
                    },
-                   "es.json: key 'vibration_on': no text, and the game's code asks for it"},
+                   "es.json: key 'numbers_on': no text, and the game's code asks for it"},
         BrokenName{"glyph_missing_from_the_font",
                    [](const fs::path& d) {
                        return replace_in(d / "strings" / "es.json", "\"EN PAUSA\"",
