@@ -4,6 +4,7 @@
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
 #include "game/economy/coins.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/frame/audio_player.h"
@@ -84,7 +85,8 @@ void Shop::describe(Schema<Shop>& s) {
         .op("Selected6", &Shop::Selected6)
         .op("Selected7", &Shop::Selected7)
         .op("Selected8", &Shop::Selected8)
-        .op("ChangeYes", &Shop::ChangeYes);
+        .op("ChangeYes", &Shop::ChangeYes)
+        .op("LanguageChanged", &Shop::LanguageChanged);
 }
 
 ShopEntryObjects Shop::objects(int number) const {
@@ -112,16 +114,30 @@ void Shop::start() {
     if (pickMarkers && world().global<CharacterPick>().index >= 0)
         SelectedYES = world().global<CharacterPick>().index;
     pick_texts_.clear();
-    for (const ComponentRef<UiLabel>& l : pickLabels)
+    pick_keys_.clear();
+    for (const ComponentRef<UiLabel>& l : pickLabels) {
         pick_texts_.push_back(l ? l.get()->text : std::string());
+        pick_keys_.push_back(l ? l.get()->key : std::string());
+    }
+    show_pick(SelectedYES);
+}
+
+void Shop::LanguageChanged() {
     show_pick(SelectedYES);
 }
 
 void Shop::show_pick(int index) {
     for (size_t i = 0; i < YESS.size(); ++i) show(YESS[i], static_cast<int>(i) == index);
     for (size_t i = 0; i < pickLabels.size() && i < pick_texts_.size(); ++i)
-        if (UiLabel* l = pickLabels[i].get())
-            l->text = static_cast<int>(i) == index ? pickedLabel : pick_texts_[i];
+        if (UiLabel* l = pickLabels[i].get()) {
+            // Keyed, so the label reads in the language of the moment (and to the bot).
+            const bool picked = static_cast<int>(i) == index;
+            l->key = picked ? pickedLabel : pick_keys_[i];
+            if (UiText* t = ui_text(world()); t && !l->key.empty())
+                t->apply(*l);
+            else
+                l->text = picked ? pickedLabel : pick_texts_[i];
+        }
     SelectedYES = index;
 }
 

@@ -40,7 +40,7 @@ class Shop : public Behaviour {
     // The pick buttons' labels, in the markers' order: the picked one reads `pickedLabel`, so
     // no card offers to pick the fighter already in use.
     std::vector<ComponentRef<UiLabel>> pickLabels;
-    std::string pickedLabel = "IN USE";
+    std::string pickedLabel = "in_use";  // a text key
     // What a purchase the balance cannot pay for does: nothing but a shake and a thud.
     std::string SFXNotEnough = "DefendHit1";
     EntityRef Alock1, select, yes, CoinAndNum;
@@ -63,6 +63,7 @@ class Shop : public Behaviour {
     void Selected7() { buy(7); }
     void Selected8() { buy(8); }
     void ChangeYes(int index);
+    void LanguageChanged();  // the picked card says so in the new language
 
     ShopEntryObjects objects(int number) const;
     void buy(int number);
@@ -71,6 +72,7 @@ class Shop : public Behaviour {
     void show_pick(int index);
     Routine shake(EntityRef button);
     std::vector<std::string> pick_texts_;  // each pick label's own text
+    std::vector<std::string> pick_keys_;   // and their own text keys
 };
 
 // Three features bought with the balance; nothing of it is kept past the scene.

@@ -68,6 +68,7 @@ void describe_content_names(ContentNames& n) {
         {"GameOverScrn", "TextNextLevel", "text"},
         {"StoreValueLabel", "format", "text"},
         {"CourseHud", "controlsHint", "text"},
+        {"Shop", "pickedLabel", "text"},
         {"UILevelSelection", "levelData.levelTitle", "text"},
         {"AdPlatformSettings", "house_ads.title", "text"},
         {"AdPlatformSettings", "house_ads.text", "text"},
