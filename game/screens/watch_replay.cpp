@@ -3,6 +3,7 @@
 #include "engine/core/app_events.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_text.h"
 
 namespace recess {
 
@@ -17,7 +18,7 @@ void WatchReplay::describe(Schema<WatchReplay>& s) {
 }
 
 void WatchReplay::on_enable() {
-    if (UiLabel* l = label.get()) l->text = Text;
+    if (UiLabel* l = label.get()) l->text = tr(world(), Text);
 }
 
 void WatchReplay::Watch() {
@@ -27,7 +28,7 @@ void WatchReplay::Watch() {
         return;
     }
     log().info("watch: nothing to play again here (no defeat, or no screen to show it on)");
-    if (UiLabel* l = label.get()) l->text = TextNone;
+    if (UiLabel* l = label.get()) l->text = tr(world(), TextNone);
 }
 
 void WatchBanner::describe(Schema<WatchBanner>& s) {
@@ -39,7 +40,7 @@ void WatchBanner::describe(Schema<WatchBanner>& s) {
 
 void WatchBanner::Show(double speed) {
     if (Entity* b = banner.get()) b->set_active(true);
-    if (UiLabel* l = line.get()) l->text = speed < 1 ? TextSlow : TextReplay;
+    if (UiLabel* l = line.get()) l->text = tr(world(), speed < 1 ? TextSlow : TextReplay);
 }
 
 }  // namespace recess

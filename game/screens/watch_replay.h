@@ -16,8 +16,8 @@ class WatchReplay : public Behaviour {
     RECESS_BEHAVIOUR(WatchReplay, Behaviour)
   public:
     ComponentRef<UiLabel> label;
-    std::string Text = "WATCH";
-    std::string TextNone = "NO REPLAY";
+    std::string Text = "watch";  // text keys
+    std::string TextNone = "no_replay";
 
     static void describe(Schema<WatchReplay>& s);
     void on_enable() override;
@@ -31,8 +31,8 @@ class WatchBanner : public Behaviour {
   public:
     EntityRef banner;  // shown while the replay plays
     ComponentRef<UiLabel> line;
-    std::string TextReplay = "REPLAY";
-    std::string TextSlow = "REPLAY - HALF SPEED";
+    std::string TextReplay = "replay";  // text keys
+    std::string TextSlow = "replay_half_speed";
 
     static void describe(Schema<WatchBanner>& s);
     // The pace now: 1 real speed, below 1 slowed.
