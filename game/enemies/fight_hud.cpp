@@ -4,9 +4,9 @@
 
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_text.h"
 #include "game/body/health_system.h"
 #include "game/body/impact.h"
-#include "engine/ui/ui_text.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/screens/screen_names.h"
 #include "game/screens/ui_manager.h"
