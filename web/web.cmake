@@ -28,8 +28,10 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/web/include)
 
 # Content errors are reported through exceptions (the JSON reader), so they must be catchable.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions: JavaScript-based ones wrap every call that may throw in a call
+# out to JavaScript and back, which made the module larger and its start-up slower.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
 
 set(RECESS_WEB_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
@@ -60,11 +62,15 @@ set(RECESS_WEB_EXPORTS _main,_recess_page_hidden,_recess_page_shown,_recess_prob
 # Called from game/main once the `recess` target exists. Beside it, `recess-test`: the same
 # program with the hooks a test drives it through (a store setter), for the test page only.
 function(recess_web_program target)
+  # The toolchain's compiler crashes splitting this file's coroutines with WebAssembly
+  # exceptions; nothing in it throws or catches, so it is built without them.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/game/frame/fighter_body.cpp
+    DIRECTORY ${CMAKE_SOURCE_DIR}/game/frame PROPERTIES COMPILE_OPTIONS -fno-exceptions)
   get_target_property(sources ${target} SOURCES)
   add_executable(${target}-test ${sources})
   target_link_libraries(${target}-test PRIVATE recess_game recess_app_test_hooks)
   target_link_options(${target}-test PRIVATE ${RECESS_WEB_LINK_FLAGS}
-    -sEXPORTED_FUNCTIONS=${RECESS_WEB_EXPORTS},_recess_probe_store_set)
+    -sEXPORTED_FUNCTIONS=${RECESS_WEB_EXPORTS},_recess_probe_store_set,_recess_probe_show)
   set_target_properties(${target}-test PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/out)
   target_link_options(${target} PRIVATE ${RECESS_WEB_LINK_FLAGS}
     -sEXPORTED_FUNCTIONS=${RECESS_WEB_EXPORTS})

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/core/app_events.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/input_record.h"
 #include "engine/input/sdl_input_source.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_service.h"
@@ -34,6 +36,7 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr double kMaxPixelRatio = 2.0;
+constexpr int kReplayFramesPerDraw = 8;
 
 // Everything one page keeps running between animation frames.
 struct BrowserRun {
@@ -50,6 +53,10 @@ struct BrowserRun {
     double pixel_ratio = 1.0;
     bool shot_taken = true;
     double seconds_left = -1;
+    // A replay (the test page's): the recorded screen and frame lengths, not the page's.
+    const InputRecording* replay = nullptr;
+    std::optional<RecordedScreen> replay_screen;
+    size_t replayed_frames = 0;
 };
 
 // The page calls back into the program through plain C functions, so the one running game of
@@ -61,6 +68,7 @@ BrowserRun* g_run = nullptr;
 // comes a moment later), and the page copies the file into IndexedDB, one copy in flight at a
 // time.
 void keep_progress(BrowserRun& run) {
+    if (run.replay) return;  // a replay's store is its own, in memory
     ProgressStore& store = run.world->store();
     if (store.dirty_count() > 0) store.flush();
     if (store.saves() == run.saves_synced) return;
@@ -105,6 +113,12 @@ void fit_canvas(BrowserRun& run) {
     int h = std::max(1, static_cast<int>(std::lround(css_h)));
     int pw = std::max(1, static_cast<int>(std::lround(css_w * ratio)));
     int ph = std::max(1, static_cast<int>(std::lround(css_h * ratio)));
+    // A replay draws at the recorded screen's pixels, whatever the page's size: the browser
+    // stretches the picture to the canvas.
+    if (run.replay_screen) {
+        pw = run.replay_screen->width;
+        ph = run.replay_screen->height;
+    }
     SDL_Window* window = run.context->window();
     int cw = 0, ch = 0;
     emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
@@ -125,6 +139,7 @@ void set_focus(BrowserRun& run, bool has_focus) {
     if (run.focused == has_focus) return;
     run.focused = has_focus;
     World& world = *run.world;
+    if (run.replay) return;  // a replay's focus comes and goes where the recorded run's did
     if (!has_focus) keep_progress(run);
     report_focus(world, has_focus);
 }
@@ -151,7 +166,19 @@ void frame(void*) {
     // A tab brought back after minutes is one long frame, not a jump in the game.
     float dt = std::clamp(static_cast<float>((now - run.last_ms) / 1000.0), 0.0f, 0.1f);
     run.last_ms = now;
-    world.frame(dt);
+    bool replay_over = false;
+    if (run.replay) {
+        // The recorded frames at their recorded lengths, a few for each frame of the page so a
+        // replay does not take longer than its run; drawn once.
+        for (int i = 0; i < kReplayFramesPerDraw && !replay_over; ++i) {
+            world.frame(run.replay->frames[run.replayed_frames++].dt);
+            replay_over =
+                run.replayed_frames >= run.replay->frames.size() || world.quit_requested();
+        }
+        fit_canvas(run);  // the screen the replay turned to, before the picture is laid out
+    } else {
+        world.frame(dt);
+    }
     run.picture->draw(world);
     const AppOptions& o = run.setup.options;
     if (!run.shot_taken && world.time() >= *o.screenshot_at) {
@@ -167,7 +194,8 @@ void frame(void*) {
         });
     }
     keep_progress(run);
-    bool done = world.quit_requested() || (run.seconds_left >= 0 && (run.seconds_left -= dt) <= 0);
+    bool done = world.quit_requested() || replay_over ||
+                (run.seconds_left >= 0 && (run.seconds_left -= dt) <= 0);
     if (done) {
         finish_world(world, run.setup);
         keep_progress(run);
@@ -214,6 +242,16 @@ int run_browser(const RunSetup& setup) {
     run->setup = setup;
     if (setup.options.store.empty()) run->setup.world.store_path = kBrowserStorePath;
     AppOptions& o = run->setup.options;
+    // The test page replays a recording (the desktop's or another page's) laid out as recorded.
+    if (!load_replay(run->setup)) return 1;
+    run->replay = run->setup.replay.get();
+    if (run->replay) {
+        run->replay_screen = run->replay->screen;
+        if (run->replay->frames.empty()) {
+            std::fprintf(stderr, "recess: the replay has no frames\n");
+            return 1;
+        }
+    }
     // Every run is recorded, so a player can hand it over from the settings (SAVE REPLAY).
     if (o.record_file.empty() && o.replay_file.empty()) o.record_file = kBrowserRecordingPath;
 
@@ -233,7 +271,7 @@ int run_browser(const RunSetup& setup) {
     fit_canvas(*run);
     o.width = run->context->width();
     o.height = run->context->height();
-    o.density = run->pixel_ratio;
+    if (!run->replay_screen) o.density = run->pixel_ratio;
     if (o.replay_file.empty()) o.locales = browser_locales();  // a replay has its run's
     run->world = std::make_unique<World>(run->setup.world);
     World& world = *run->world;
@@ -244,7 +282,7 @@ int run_browser(const RunSetup& setup) {
         EM_ASM({ Module.recessLog($0, UTF8ToString($1)); }, level == LogLevel::Error ? 1 : 0,
                text.c_str());
     });
-    restore_journal(world);
+    if (!run->replay) restore_journal(world);
     if (!prepare_world(world, run->setup, true)) {
         finish_world(world, run->setup);
         return 1;
@@ -278,6 +316,14 @@ int run_browser(const RunSetup& setup) {
         app_events(world).rumble = [devices](float strength, int milliseconds) {
             devices->rumble(strength, milliseconds);
         };
+    if (auto* replay = input ? dynamic_cast<ReplaySource*>(input->source()) : nullptr) {
+        // The canvas follows the recorded screen as the replay turns it.
+        replay->on_screen = [run = run.get(),
+                             laid_out = replay->on_screen](const RecordedScreen& s) {
+            if (laid_out) laid_out(s);
+            run->replay_screen = s;
+        };
+    }
     run->shot_taken = o.screenshot.empty();
     run->seconds_left = o.seconds ? *o.seconds : -1;
     run->saves_synced = world.store().saves();

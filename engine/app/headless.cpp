@@ -36,6 +36,13 @@ bool prepare_world(World& world, const RunSetup& setup, bool with_sound) {
             return false;
         }
     }
+    // A replay starts from the progress its run started from: every recorded value, and
+    // nothing (0, as a missing key reads) where the run had none.
+    if (setup.replay && setup.replay->store) {
+        ProgressStore& store = world.store();
+        for (const auto& [key, value] : store.entries()) store.set(key, 0);
+        for (const auto& [key, value] : *setup.replay->store) store.set(key, value);
+    }
     install_engine_services(world, o, with_sound, setup.replay.get(), &setup.game);
     auto* input = world.service<InputService>();
     // The script is read once, there; a file it could not read leaves no source.
@@ -80,6 +87,9 @@ bool load_replay(RunSetup& setup) {
     if (h.contains("locales") && h["locales"].is_array())
         for (const auto& l : h["locales"])
             if (l.is_string()) o.locales.push_back(l.get<std::string>());
+    // A replay never changes the player's own progress: one that carries its run's store plays
+    // on a store in memory unless --store names a file.
+    if (rec->store && o.store.empty()) setup.world.store_path = ":memory:";
     if (rec->screen && !o.size_given) {
         o.width = rec->screen->width;
         o.height = rec->screen->height;

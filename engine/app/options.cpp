@@ -40,7 +40,8 @@ std::string usage_text() {
   --log FILE                also write the log to FILE
   --input FILE              drive the input from a script file
   --record FILE             record the run's input (seed, frame times, events)
-  --replay FILE             replay a recorded run exactly
+  --replay FILE             replay a recorded run exactly, from the progress it began with
+                            (on a store in memory unless --store is given)
   --autoplay                a bot plays the fighter through the touch controls
   --watch                   reload the scene when a file under the content folder changes;
                             content that fails the check shows its lines and the last good

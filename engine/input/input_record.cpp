@@ -32,7 +32,25 @@ std::string read_screen(const nlohmann::json& j, RecordedScreen& out) {
     return {};
 }
 
+// Empty when the header's store is whole, else why not.
+std::string read_store(const nlohmann::json& j, RecordedStore& out) {
+    if (!j.is_object()) return "\"store\" must be an object of whole numbers by key";
+    for (const auto& [key, value] : j.items()) {
+        int v = 0;
+        if (!json_to_int(value, v))
+            return "\"store\": \"" + key + "\" must be a whole number (32 bits)";
+        out.emplace_back(key, v);
+    }
+    return {};
+}
+
 }  // namespace
+
+nlohmann::json store_to_json(const RecordedStore& store) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [key, value] : store) j[key] = value;
+    return j;
+}
 
 nlohmann::json screen_to_json(const RecordedScreen& screen) {
     return {{"width", screen.width}, {"height", screen.height}, {"density", screen.density}};
@@ -93,6 +111,12 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text,
                 if (!why.empty()) return fail(why);
                 rec.screen = screen;
             }
+            if (j.contains("store")) {
+                RecordedStore store;
+                std::string why = read_store(j["store"], store);
+                if (!why.empty()) return fail(why);
+                rec.store = std::move(store);
+            }
             rec.header = std::move(j);
             have_header = true;
             continue;
@@ -128,6 +152,20 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text,
                 f.events.push_back(e);
             }
         }
+        if (j.contains("screen")) {
+            RecordedScreen screen;
+            std::string why = read_screen(j["screen"], screen);
+            if (!why.empty()) return fail(why);
+            f.screen = screen;
+        }
+        if (j.contains("focus")) {
+            const auto& focus = j["focus"];
+            if (!focus.is_array()) return fail("\"focus\" must be a list of true and false");
+            for (const auto& v : focus) {
+                if (!v.is_boolean()) return fail("\"focus\" must be a list of true and false");
+                f.focus.push_back(v.get<bool>());
+            }
+        }
         rec.frames.push_back(std::move(f));
     }
     if (!have_header) {
@@ -149,6 +187,10 @@ std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path,
     if (extra.is_object()) header = extra;
     header["format"] = kFormat;
     header["version"] = kInputRecordVersion;
+    if (header.contains("screen")) {
+        RecordedScreen screen;
+        if (read_screen(header["screen"], screen).empty()) r->screen_ = screen;
+    }
     r->out_ << header.dump() << '\n';
     r->out_.flush();
     if (!r->out_) {
@@ -158,12 +200,21 @@ std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path,
     return r;
 }
 
-void InputRecorder::write(uint64_t frame, float dt, const std::vector<InputEvent>& events) {
+void InputRecorder::write(uint64_t frame, float dt, const std::vector<InputEvent>& events,
+                          const std::optional<RecordedScreen>& screen) {
     if (failed_) return;
     nlohmann::json line = {{"frame", frame}, {"dt", dt}};
     if (!events.empty()) {
         auto& list = line["events"] = nlohmann::json::array();
         for (const InputEvent& e : events) list.push_back(event_to_json(e));
+    }
+    if (screen && screen != screen_) {
+        line["screen"] = screen_to_json(*screen);
+        screen_ = screen;
+    }
+    if (!focus_.empty()) {
+        line["focus"] = focus_;
+        focus_.clear();
     }
     out_ << line.dump() << '\n';
     out_.flush();
@@ -193,6 +244,9 @@ void ReplaySource::poll(const InputFrame& frame, std::vector<InputEvent>& out) {
     while (next_ < frames.size() && frames[next_].frame < frame.frame) ++next_;
     if (next_ >= frames.size() || frames[next_].frame != frame.frame) return;
     const RecordedFrame& f = frames[next_++];
+    if (f.screen && on_screen) on_screen(*f.screen);
+    if (on_focus)
+        for (bool has_focus : f.focus) on_focus(has_focus);
     if (f.dt != frame.dt && log_ && !warned_dt_) {
         warned_dt_ = true;
         std::ostringstream line;

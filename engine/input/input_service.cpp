@@ -30,14 +30,21 @@ void InputService::release_everything(std::vector<InputEvent>& out) const {
 }
 
 bool InputService::start_recording(World& world, const std::string& path,
-                                   const nlohmann::json& extra) {
+                                   const nlohmann::json& extra,
+                                   std::function<RecordedScreen()> screen) {
     recorder_ = InputRecorder::open(path, extra, world.log());
     record_frame_ = 0;
+    record_screen_ = std::move(screen);
+    // Focus comes between frames, from the driver: the next frame line says so.
+    record_focus_ = app_events(world).focus.subscribe([this](bool has_focus) {
+        if (recorder_) recorder_->note_focus(has_focus);
+    });
     return recorder_ != nullptr;
 }
 
 void InputService::stop_recording() {
     recorder_.reset();
+    record_focus_ = {};
 }
 
 void InputService::on_input(World& world) {
@@ -62,7 +69,8 @@ void InputService::on_input(World& world) {
     events_frame_ = world.frame_count();
     if (taping) tape_.add_frame(dt, events_);
     if (recorder_) {
-        recorder_->write(++record_frame_, dt, events_);
+        recorder_->write(++record_frame_, dt, events_,
+                         record_screen_ ? std::optional(record_screen_()) : std::nullopt);
         if (recorder_->failed()) recorder_.reset();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Fills the input state at the start of every frame from one source (the devices, a script
 // or a replay) and, when asked, records what reached it.
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -8,13 +9,12 @@
 
 #include "engine/core/event.h"
 #include "engine/core/service.h"
+#include "engine/input/input_record.h"
 #include "engine/input/input_source.h"
 #include "engine/input/input_state.h"
 #include "engine/input/input_tape.h"
 
 namespace recess {
-
-class InputRecorder;
 
 class InputService : public Service {
   public:
@@ -40,7 +40,10 @@ class InputService : public Service {
     InputSource* source() const { return source_.get(); }
 
     // Records every later frame to `path` (replacing the file); `extra` adds header fields.
-    bool start_recording(World& world, const std::string& path, const nlohmann::json& extra);
+    // `screen`, when given, tells each frame the screen the run lays out on, and the focus
+    // changes the app reports are kept too, so a replay changes where the run changed.
+    bool start_recording(World& world, const std::string& path, const nlohmann::json& extra,
+                         std::function<RecordedScreen()> screen = {});
     void stop_recording();
     bool recording() const { return recorder_ != nullptr; }
 
@@ -69,6 +72,8 @@ class InputService : public Service {
     InputTape tape_;
     Subscription focus_;
     bool focus_heard_ = false;
+    std::function<RecordedScreen()> record_screen_;
+    Subscription record_focus_;
 };
 
 }  // namespace recess

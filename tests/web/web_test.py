@@ -23,6 +23,7 @@ WIDTH, HEIGHT = 1280, 720
 # SDL, the GL viewport and the layout must agree at.
 PHONE = (844, 390)
 PHONE_DENSITIES = (1, 3)
+SMALL_PHONE = (568, 320)  # a smaller phone held sideways
 DENSITIES = (1, 2, 2.625, 3, 4)
 MAX_RENDER_DENSITY = 2  # the page draws at most this many pixels per CSS pixel
 # Log lines about the program's surroundings, not the game: the browser's and the desktop's differ.
@@ -39,8 +40,11 @@ class Run:
         self.failed = 0
         self.figures = {}
         self.pages = []
+        self.only = ""  # run only the checks with this in their name (when working on them)
 
     def check(self, name, fn):
+        if self.only and self.only not in name:
+            return
         started = time.time()
         try:
             fn()
@@ -130,10 +134,12 @@ def main():
     ap.add_argument("--desktop", default="", help="the desktop program, for the page's replay")
     ap.add_argument("--site", default="", help="the site's folder: a server of its own for the visits")
     ap.add_argument("--wave-timeout", type=float, default=240)
+    ap.add_argument("--only", default="", help="only the checks whose name has this in it")
     a = ap.parse_args()
     if a.shots:
         os.makedirs(a.shots, exist_ok=True)
     run = Run(a.base, a.shots)
+    run.only = a.only
     browser = cdp.Browser(WIDTH, HEIGHT)
     try:
         phones(run, browser)
@@ -141,8 +147,10 @@ def main():
             run.check("a phone's first visit, a repeat visit and an offline reload open the game",
                       lambda: first_visit_repeat_and_offline(run, browser, a.site))
         if a.desktop:
-            run.check("a touch run recorded in the page at 844x390 density 3 replays the same on the desktop",
+            run.check("a touch run recorded in the page at 844x390 density 3, turned mid-run, replays the same on the desktop",
                       lambda: page_run_replays_on_desktop(run, browser, a.desktop))
+            run.check("a run the desktop recorded replays the same in the page, from its own progress and screen",
+                      lambda: desktop_run_replays_in_page(run, browser, a.desktop))
         play(run, browser, a)
         run.check("no WebGL error or warning and no script error in any page", lambda: page_logs_clean(run))
     finally:
@@ -207,7 +215,7 @@ def consent_and_first_screen(run, page, width, height, density, label):
     # After a tap the hints speak of touches, not keys.
     hint = probe(page, "text:Controls Hint")
     assert hint and "J punch" not in hint and "Stick" in hint, f"the hint after a tap: {hint!r}"
-    run.figures[f"{label}: first screen buttons under 48 CSS px"] = small_buttons(page) or "none"
+    fingers_fit(page, "the first screen")
     play_at = None
     for d in (density,) + tuple(x for x in DENSITIES if x != density):
         page.set_screen(width, height, d)
@@ -378,35 +386,22 @@ def first_visit_repeat_and_offline(run, browser, site):
     run.figures["offline reload: first screen (s)"] = round(page.eval("recess.firstFrameAt") / 1000, 2)
 
 
-def page_run_replays_on_desktop(run, browser, desktop):
-    """A touch run on a dense phone screen, recorded in the page (SAVE REPLAY downloads it), plays
-    the same on the desktop program: the same store and the same game log."""
-    width, height = PHONE
-    page = open_phone_page(browser, run, width, height, 3, fresh=True)
-    load(page, run.base + "?seed=7")
-    wait_game_seconds(page, 1.0)
-    page.tap(*centre(probe(page, "rect:Accept")))
-    wait_game_seconds(page, 0.8)
-    page.tap(*centre(probe(page, "rect:Settings Button")))
-    button = page.wait_for("(recess.probe('rect:Save Replay Button') || {}).shown && recess.probe('rect:Save Replay Button')",
-                           10, "the settings screen")
-    page.tap(*centre(button))
-    page.wait_for("recess.replaysSaved === 1", 10, "SAVE REPLAY to download the run")
-    page.tap(*centre(probe(page, "rect:Close")))
-    play_button = page.wait_for("(recess.probe('rect:Play Button') || {}).shown && recess.probe('rect:Play Button')",
-                                10, "the first screen again")
-    start_fight(page, play_button, run, "replay")
-    punch = probe(page, "rect:Punch")
-    for _ in range(4):
-        page.tap(*centre(punch))
-        wait_game_seconds(page, 0.4)
-    page.eval("Module.pauseMainLoop()")
-    recording = page.eval("FS.readFile('/tmp/recess-run.jsonl', {encoding: 'utf8'})")
-    store = page.eval("recess.probe('store-dump')")
-    page_log = page.eval("recess.log.slice()")
-    page.eval("Module.resumeMainLoop()")
-    header = json.loads(recording.split("\n", 1)[0])
-    assert header.get("screen") == {"width": width * 2, "height": height * 2, "density": 2}, header
+def game_lines(lines):
+    return [l for l in lines if not l.startswith(PLATFORM_LINES)]
+
+
+def same_runs(what, store_a, log_a, store_b, log_b):
+    """Two runs of one recording: the same store dump and the same game log."""
+    assert store_a == store_b, f"{what}: the store differs:\n{store_a}\n---\n{store_b}"
+    mine, theirs = game_lines(log_a), game_lines(log_b)
+    if mine != theirs:
+        diff = next((i for i, (x, y) in enumerate(zip(mine, theirs)) if x != y), min(len(mine), len(theirs)))
+        raise AssertionError(f"{what}: the logs part at line {diff}: {mine[diff:diff + 2]} / {theirs[diff:diff + 2]}")
+    return len(mine)
+
+
+def desktop_replay(desktop, recording):
+    """The desktop program replays a recording headless: its store dump and game log."""
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "page.jsonl")
         with open(path, "w") as f:
@@ -416,15 +411,102 @@ def page_run_replays_on_desktop(run, browser, desktop):
                              capture_output=True, text=True, timeout=300)
         assert out.returncode == 0, f"the desktop replay failed: {out.stdout[-500:]} {out.stderr[-500:]}"
         with open(os.path.join(tmp, "log.txt")) as f:
+            log = f.read().splitlines()
+    return "".join(line + "\n" for line in out.stdout.splitlines() if " = " in line), log
+
+
+def page_run_replays_on_desktop(run, browser, desktop):
+    """A touch run on a dense phone screen, recorded in the page (SAVE REPLAY downloads it), plays
+    the same on the desktop program: the same store and the same game log. Mid-run the phone is
+    held upright and turned back, then the page shrinks to a smaller phone's screen and the
+    fight goes on there: the recording carries each screen and the focus it lost."""
+    width, height = PHONE
+    page = open_phone_page(browser, run, width, height, 3, fresh=True)
+    load(page, run.base + "?seed=7")
+    wait_game_seconds(page, 1.0)
+    page.tap(*centre(probe(page, "rect:Accept")))
+    wait_game_seconds(page, 0.8)
+    page.tap(*centre(probe(page, "rect:Settings Button")))
+    button = page.wait_for("(recess.probe('rect:Save Replay Button') || {}).shown && recess.probe('rect:Save Replay Button')",
+                           10, "the settings screen")
+    fingers_fit(page, "the settings")
+    page.tap(*centre(button))
+    page.wait_for("recess.replaysSaved === 1", 10, "SAVE REPLAY to download the run")
+    page.tap(*centre(probe(page, "rect:Close")))
+    play_button = page.wait_for("(recess.probe('rect:Play Button') || {}).shown && recess.probe('rect:Play Button')",
+                                10, "the first screen again")
+    start_fight(page, play_button, run, "replay")
+    punch = probe(page, "rect:Punch")
+    for _ in range(3):
+        page.tap(*centre(punch))
+        wait_game_seconds(page, 0.4)
+    page.set_screen(height, width, 3)
+    page.wait_for("recess.probe('layout')[0] < recess.probe('layout')[1]", 10, "the upright layout")
+    page.set_screen(*SMALL_PHONE, 2)
+    page.wait_for(f"recess.probe('layout')[0] === {SMALL_PHONE[0] * 2}", 10, "the smaller phone's layout")
+    resume = page.wait_for("(recess.probe('rect:Resume Button') || {}).shown && recess.probe('rect:Resume Button')",
+                           10, "the pause screen")
+    page.tap(*centre(resume))
+    page.wait_for("!(recess.probe('rect:Pause') || {}).shown", 5, "the game to resume")
+    punch = probe(page, "rect:Punch")
+    for _ in range(3):
+        page.tap(*centre(punch))
+        wait_game_seconds(page, 0.4)
+    page.eval("Module.pauseMainLoop()")
+    recording = page.eval("FS.readFile('/tmp/recess-run.jsonl', {encoding: 'utf8'})")
+    store = page.eval("recess.probe('store-dump')")
+    page_log = page.eval("recess.log.slice()")
+    page.eval("Module.resumeMainLoop()")
+    lines = [json.loads(l) for l in recording.splitlines() if l.strip()]
+    header = lines[0]
+    assert header.get("screen") == {"width": width * 2, "height": height * 2, "density": 2}, header
+    assert "store" in header, f"the header does not carry the store: {sorted(header)}"
+    screens = [l["screen"] for l in lines[1:] if "screen" in l]
+    assert {"width": height * 2, "height": width * 2, "density": 2} in screens and \
+        {"width": SMALL_PHONE[0] * 2, "height": SMALL_PHONE[1] * 2, "density": 2} in screens, \
+        f"the turns are not in the recording: {screens}"
+    assert any(False in l.get("focus", []) for l in lines[1:]), "the pause held upright is not in the recording"
+    dump, desktop_log = desktop_replay(desktop, recording)
+    n = same_runs("the page's run on the desktop", store, page_log, dump, desktop_log)
+    run.figures["page run replayed on the desktop (frames, log lines, screens)"] = [len(lines) - 1, n, len(screens)]
+
+
+def desktop_run_replays_in_page(run, browser, desktop):
+    """A run the desktop program recorded (the bot on a small phone's screen, after some
+    progress) replays in the page the same: the same store and the same game log, laid out at
+    the recorded screen though the page is another size, from the recorded progress though the
+    page's store holds other values."""
+    with tempfile.TemporaryDirectory() as tmp:
+        store, rec, log = (os.path.join(tmp, n) for n in ("store.db", "run.jsonl", "log.txt"))
+        before = subprocess.run([desktop, "--headless", "--autoplay", "--seed", "4", "--seconds", "25",
+                                 "--store", store], capture_output=True, text=True, timeout=300)
+        assert before.returncode == 0, before.stderr[-500:]
+        out = subprocess.run([desktop, "--headless", "--autoplay", "--seed", "11", "--seconds", "10",
+                              "--size", f"{SMALL_PHONE[0]}x{SMALL_PHONE[1]}", "--store", store,
+                              "--record", rec, "--log", log, "--dump-store"],
+                             capture_output=True, text=True, timeout=300)
+        assert out.returncode == 0, f"the desktop run failed: {out.stderr[-500:]}"
+        with open(rec) as f:
+            recording = f.read()
+        with open(log) as f:
             desktop_log = f.read().splitlines()
-    dump = "".join(line + "\n" for line in out.stdout.splitlines() if " = " in line)
-    assert dump == store, f"the store differs:\npage:\n{store}\ndesktop:\n{dump}"
-    game = lambda lines: [l for l in lines if not l.startswith(PLATFORM_LINES)]
-    mine, theirs = game(page_log), game(desktop_log)
-    if mine != theirs:
-        diff = next((i for i, (x, y) in enumerate(zip(mine, theirs)) if x != y), min(len(mine), len(theirs)))
-        raise AssertionError(f"the logs part at line {diff}: page {mine[diff:diff + 2]} desktop {theirs[diff:diff + 2]}")
-    run.figures["page run replayed on the desktop (frames, log lines)"] = [recording.count("\n") - 1, len(mine)]
+    desktop_store = "".join(line + "\n" for line in out.stdout.splitlines() if " = " in line)
+    header = json.loads(recording.split("\n", 1)[0])
+    assert header.get("store"), f"the desktop's recording carries no progress: {header}"
+    page = open_phone_page(browser, run, fresh=True)
+    load(page, run.base)
+    page.eval("recess.setStoreValue('Coins', 123456)")  # other progress than the recorded run's
+    page.wait_for("recess.journalWrites > 0", 5, "the page's own progress to be kept")
+    page.send("Page.addScriptToEvaluateOnNewDocument",
+              {"source": f"window.recessReplay = {json.dumps(recording)};"})
+    load(page)
+    page.wait_for("recess.finished", 300, "the replay to end")
+    page_store = page.eval("recess.probe('store-dump')")
+    page_log = page.eval("recess.log.slice()")
+    assert page.eval("recess.probe('layout')") == [SMALL_PHONE[0], SMALL_PHONE[1]], \
+        "the replay is not laid out at the recorded screen"
+    n = same_runs("the desktop's run in the page", desktop_store, desktop_log, page_store, page_log)
+    run.figures["desktop run replayed in the page (frames, log lines)"] = [recording.count("\n") - 1, n]
 
 
 def phones(run, browser):
@@ -474,12 +556,23 @@ def phones(run, browser):
             assert paused(page) and game_time_stands(page), "shown again, the game does not wait for the player"
             hint = probe(page, "text:Hint")
             assert hint and "Tap" in hint, f"the pause screen's hint after touches: {hint!r}"
-            run.figures[f"{label}: pause screen buttons under 48 CSS px"] = small_buttons(page) or "none"
+            fingers_fit(page, "the pause screen")
+
+        def game_over():
+            # GAME OVER shown over the fight (the test page's own hook: no fight lost first).
+            page.eval("recess.show('GameOver')")
+            page.wait_for("recess.probe('buttons').some(b => b.name === 'Restart Button' && b.rect.shown)", 5,
+                          "GAME OVER's button")
+            wait_game_seconds(page, 0.5)
+            run.save(page.screenshot(), f"game-over-{label}")
+            fingers_fit(page, "GAME OVER")
 
         run.check(f"{label}: a first launch asks once, sound on the first tap, one layout at every density", first_launch)
         run.check(f"{label}: tapping PLAY starts the fight, the HUD drawn where it is hit", fight)
         run.check(f"{label}: held upright the fight pauses under the hint and waits when turned back", upright)
         run.check(f"{label}: hidden, the fight pauses and falls silent; shown, the sound comes back", hidden)
+        if density == 3:
+            run.check(f"{label}: GAME OVER's buttons are a fingertip across", game_over)
 
 
 def play(run, browser, a):

@@ -13,6 +13,7 @@
   // scene chosen in the address. The page players get has neither.
   const testPage = document.documentElement.hasAttribute('data-test-page');
   const journalKey = 'recess-progress-journal';
+  const replayPath = '/tmp/recess-replay.jsonl';
 
   // What the page tells a test driving it (and a curious player in the console).
   const state = (window.recess = {
@@ -37,6 +38,7 @@
     state.setStoreValue = function (key, value) {
       Module.ccall('recess_probe_store_set', null, ['string', 'number'], [key, value]);
     };
+    state.show = function (name) { Module.ccall('recess_probe_show', null, ['string'], [name]); };
   }
 
   function setProgress(done, total) {
@@ -63,6 +65,8 @@
     if (testPage && scene && /^[A-Za-z0-9 _-]{1,64}$/.test(scene)) args.push('--scene', scene);
     const seed = query.get('seed');
     if (seed && /^[0-9]{1,18}$/.test(seed)) args.push('--seed', seed);
+    // A recording handed to the test page before it loads (recessReplay, its text) is replayed.
+    if (testPage && typeof window.recessReplay === 'string') args.push('--replay', replayPath);
     return args;
   }
 
@@ -124,6 +128,7 @@
     preRun: [function () {
       // The progress store lives in the browser's persistent storage, read before the program
       // starts.
+      if (testPage && typeof window.recessReplay === 'string') FS.writeFile(replayPath, window.recessReplay);
       FS.mkdir('/store');
       FS.mount(IDBFS, {}, '/store');
       Module.addRunDependency('store');

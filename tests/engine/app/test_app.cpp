@@ -315,6 +315,38 @@ TEST(App, AReplayRunsWithTheRecordedSeed) {
     std::filesystem::remove_all(dir);
 }
 
+// A replay starts from the progress its run started from, whatever store it is given: a run
+// recorded after some progress replays the same on a store that has other progress, and the
+// player's own store is never touched by a replay.
+TEST(App, AReplayStartsFromTheRecordedProgress) {
+    auto dir = std::filesystem::temp_directory_path() / scratch("recess_app_replay_store");
+    std::filesystem::create_directories(dir);
+    const std::string rec = (dir / "later.rec").string();
+    const std::string recorded_store = (dir / "recorded.db").string();
+    const std::string other_store = (dir / "other.db").string();
+    const std::string play = "--headless --autoplay --dump-store ";
+    // Some progress before the recorded run, and other progress in the store it replays on.
+    ASSERT_EQ(run(play + "--seconds 40 --seed 7 --store '" + recorded_store + "'").code, 0);
+    ASSERT_EQ(run(play + "--seconds 15 --seed 2 --store '" + other_store + "'").code, 0);
+    RunResult recorded =
+        run(play + "--seconds 20 --seed 3 --store '" + recorded_store + "' --record '" + rec + "'");
+    ASSERT_EQ(recorded.code, 0) << recorded.out;
+    RunResult fresh = run(play + "--seconds 20 --seed 3 --store :memory:");
+    ASSERT_NE(fresh.out, recorded.out) << "the progress must show in the run for this test to "
+                                          "mean anything";
+    RunResult replayed =
+        run("--headless --dump-store --store '" + other_store + "' --replay '" + rec + "'");
+    EXPECT_EQ(replayed.code, 0) << replayed.out;
+    EXPECT_EQ(replayed.out, recorded.out);
+    // With no --store the replay plays in memory: a store of the user's data folder stays as
+    // it was (here: never made).
+    RunResult in_memory = run_env("XDG_DATA_HOME='" + (dir / "data").string() + "'",
+                                  "--headless --dump-store --replay '" + rec + "'");
+    EXPECT_EQ(in_memory.out, recorded.out);
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "recess" / "progress.db"));
+    std::filesystem::remove_all(dir);
+}
+
 struct DamagedReplay {
     const char* what;
     std::function<std::string(const std::string&)> damage;  // the recording's text, damaged

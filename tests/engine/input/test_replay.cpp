@@ -133,8 +133,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecording{"Empty", "", "run.rec:1: the file is empty"},
         BadRecording{"NoHeader", "{\"frame\": 1, \"dt\": 0.02}\n",
                      "run.rec:1: not an input recording"},
-        BadRecording{"NewerVersion", "{\"format\": \"recess input\", \"version\": 3}\n",
-                     "version 3 is not one this build reads"},
+        BadRecording{"NewerVersion", "{\"format\": \"recess input\", \"version\": 4}\n",
+                     "version 4 is not one this build reads"},
+        BadRecording{"StoreValueNotANumber",
+                     "{\"format\": \"recess input\", \"version\": 3, \"store\": "
+                     "{\"Coins\": 5, \"Level\": \"two\"}}\n",
+                     "run.rec:1: \"store\": \"Level\" must be a whole number"},
+        BadRecording{"StoreNotAnObject",
+                     "{\"format\": \"recess input\", \"version\": 3, \"store\": [1]}\n",
+                     "\"store\" must be an object"},
+        BadRecording{"FrameScreenWithoutASize",
+                     "{\"format\": \"recess input\", \"version\": 3}\n"
+                     "{\"frame\": 1, \"dt\": 0.02, \"screen\": {\"width\": 390}}\n",
+                     "run.rec:2: \"screen\" needs a width and height"},
+        BadRecording{"FocusNotAList",
+                     "{\"format\": \"recess input\", \"version\": 3}\n"
+                     "{\"frame\": 1, \"dt\": 0.02, \"focus\": false}\n",
+                     "run.rec:2: \"focus\" must be a list of true and false"},
         BadRecording{"FramesOutOfOrder",
                      "{\"format\": \"recess input\", \"version\": 2}\n"
                      "{\"frame\": 1, \"dt\": 0.02}\n{\"frame\": 2, \"dt\": 0.02}\n"
@@ -180,6 +195,58 @@ TEST(InputReplay, ACutOffLastLineIsDropped) {
     EXPECT_TRUE(cap.contains("run.rec:3: the last line is incomplete"));
 }
 
+// A phone turned mid-run and the app sent away and back: the frame lines carry the new screen
+// (only when it changed) and the focus changes in order, and the replay gives them back on the
+// same frames; the header carries the store the run began with.
+TEST(InputReplay, ScreenAndFocusChangesComeBackOnTheirFrames) {
+    std::string path = temp_path("turned.rec");
+    World w(WorldOptions{.log_to_stderr = false});
+    LogCapture cap(w.log());
+    const RecordedScreen wide{844, 390, 3.0}, upright{390, 844, 3.0};
+    {
+        auto recorder = InputRecorder::open(path,
+                                            {{"screen", screen_to_json(wide)},
+                                             {"store", store_to_json({{"Coins", 40}, {"Num", 2}})}},
+                                            w.log());
+        ASSERT_TRUE(recorder);
+        recorder->write(1, 0.02f, {}, wide);
+        recorder->note_focus(false);
+        recorder->note_focus(true);
+        recorder->write(2, 0.02f, {}, upright);
+        recorder->write(3, 0.02f, {InputEvent::key_change(Key::J, true)}, upright);
+        recorder->write(4, 0.02f, {}, wide);
+    }
+    auto rec = InputRecording::load(path, w.log());
+    std::remove(path.c_str());
+    ASSERT_TRUE(rec);
+    ASSERT_TRUE(rec->store);
+    EXPECT_EQ(*rec->store, (RecordedStore{{"Coins", 40}, {"Num", 2}}));
+    ASSERT_EQ(rec->frames.size(), 4u);
+    EXPECT_FALSE(rec->frames[0].screen) << "the header's screen is not said again";
+    EXPECT_EQ(rec->frames[1].screen, upright);
+    EXPECT_EQ(rec->frames[1].focus, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(rec->frames[2].screen);
+    EXPECT_TRUE(rec->frames[2].focus.empty());
+    EXPECT_EQ(rec->frames[3].screen, wide);
+
+    auto& svc = w.add_service<InputService>();
+    auto& replay = svc.set_source(std::make_unique<ReplaySource>(std::move(*rec), &w.log()));
+    std::vector<std::string> heard;
+    replay.on_screen = [&](const RecordedScreen& s) {
+        heard.push_back("frame " + std::to_string(w.frame_count()) + ": " +
+                        std::to_string(s.width) + "x" + std::to_string(s.height));
+    };
+    replay.on_focus = [&](bool has) {
+        heard.push_back("frame " + std::to_string(w.frame_count()) + ": focus " +
+                        (has ? "back" : "lost"));
+    };
+    for (int i = 0; i < 4; ++i) w.frame(0.02f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"frame 2: 390x844", "frame 2: focus lost",
+                                               "frame 2: focus back", "frame 4: 844x390"}));
+    EXPECT_TRUE(svc.state().key(Key::J));
+    EXPECT_TRUE(cap.errors.empty());
+}
+
 TEST(InputReplay, TheHeaderCarriesTheScreenAndOlderFilesStillRead) {
     std::string path = temp_path("screen.rec");
     World w(WorldOptions{.log_to_stderr = false});
@@ -208,6 +275,18 @@ TEST(InputReplay, TheHeaderCarriesTheScreenAndOlderFilesStillRead) {
     EXPECT_EQ(old->version, 1);
     EXPECT_FALSE(old->screen);
     EXPECT_EQ(old->frames.size(), 2u);
+
+    auto two = InputRecording::parse(
+        "{\"format\": \"recess input\", \"version\": 2, \"screen\": "
+        "{\"width\": 844, \"height\": 390, \"density\": 2}}\n"
+        "{\"frame\": 1, \"dt\": 0.02, \"events\": [{\"key\": \"J\", \"down\": true}]}\n",
+        "two.rec", w.log());
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->version, 2);
+    EXPECT_FALSE(two->store) << "no store recorded: the replay keeps the one it is given";
+    ASSERT_EQ(two->frames.size(), 1u);
+    EXPECT_FALSE(two->frames[0].screen);
+    EXPECT_EQ(two->frames[0].events.size(), 1u);
     EXPECT_TRUE(cap.errors.empty());
 }
 

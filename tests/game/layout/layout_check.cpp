@@ -130,6 +130,13 @@ std::vector<std::string> check(const std::vector<UiNode>& nodes, Vec2 screen, co
             (a.box.x0 < -limits.edge_slack || a.box.y0 < -limits.edge_slack ||
              a.box.x1 > screen.x + limits.edge_slack || a.box.y1 > screen.y + limits.edge_slack))
             out.push_back("button " + name + " " + px(a.box) + " is cut by the window's edge");
+        if (a.button &&
+            std::min(a.box.x1 - a.box.x0, a.box.y1 - a.box.y0) < limits.smallest_button) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, " is %.0fx%.0f, under a fingertip's %.0f px",
+                          a.box.x1 - a.box.x0, a.box.y1 - a.box.y0, limits.smallest_button);
+            out.push_back("button " + name + buf);
+        }
         if (a.text &&
             (a.ink.x0 < -limits.edge_slack || a.ink.y0 < -limits.edge_slack ||
              a.ink.x1 > screen.x + limits.edge_slack || a.ink.y1 > screen.y + limits.edge_slack))

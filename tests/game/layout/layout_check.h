@@ -34,6 +34,7 @@ struct Limits {
     float wash_ratio = 4;          // a cover this many times the portrait is a wash, not a badge
     float occluder_share = 0.95f;  // a picture over this share of the window hides what is below
     float occluder_alpha = 0.5f;
+    float smallest_button = 0;  // pixels a shown button needs either way (0: any size)
 };
 
 // A portrait is an object named so; what is drawn over one is a badge.

@@ -47,14 +47,18 @@ struct Fixture {
         return e;
     }
     float spill = 0;  // pixels every text inks past its box's right edge
-    std::vector<std::string> check() {
+    std::vector<std::string> check(float smallest_button = 0) {
         world->activate_new(*canvas);
         // Text inks its whole box here (and `spill` more): the boxes are the texts.
         const float more = spill;
-        return layout_check::check(*world, {400, 300},
-                                   [more](const UiLabel&, const Rect& box, float) {
-                                       return Rect{box.x0, box.y0, box.x1 + more, box.y1};
-                                   });
+        layout_check::Limits limits;
+        limits.smallest_button = smallest_button;
+        return layout_check::check(
+            *world, {400, 300},
+            [more](const UiLabel&, const Rect& box, float) {
+                return Rect{box.x0, box.y0, box.x1 + more, box.y1};
+            },
+            limits);
     }
 };
 
@@ -63,6 +67,7 @@ TEST(LayoutCheck, EachFindingOnBothSidesOfItsLimit) {
         const char* what;
         std::function<void(Fixture&)> build;
         const char* finding;  // nullptr: clean
+        float smallest_button = 0;
     };
     const Case cases[] = {
         {"a button inside the window", [](Fixture& f) { f.button("B", 0, 0, 400, 300); }, nullptr},
@@ -161,11 +166,17 @@ TEST(LayoutCheck, EachFindingOnBothSidesOfItsLimit) {
              f.picture("Hair", 0, 0, 100, 40, 1, &face);
          },
          nullptr},
+        {"a button as tall as a fingertip", [](Fixture& f) { f.button("B", 10, 10, 100, 48); },
+         nullptr, 48},
+        {"a button a pixel under a fingertip", [](Fixture& f) { f.button("B", 10, 10, 100, 47); },
+         "is 100x47, under a fingertip's 48 px", 48},
+        {"a button a pixel too narrow", [](Fixture& f) { f.button("B", 10, 10, 47, 100); },
+         "under a fingertip", 48},
     };
     for (const Case& c : cases) {
         Fixture f;
         c.build(f);
-        auto found = f.check();
+        auto found = f.check(c.smallest_button);
         if (!c.finding) {
             EXPECT_TRUE(found.empty()) << c.what << ": " << found.front();
         } else {

@@ -101,6 +101,29 @@ TEST_P(ShippedScreens, FitEveryWindowWithNothingDrawnOverWhatItHides) {
     for (const std::string& e : errors) ADD_FAILURE() << s.name << ": " << e;
 }
 
+// The screens a player taps through most, on a small phone held sideways (844 x 390 CSS pixels
+// drawn at one pixel each): every button at least a fingertip across.
+TEST(ShippedScreens, ButtonsAFingertipAcrossOnASmallPhone) {
+    static TextAtlas atlas;
+    for (const TourStop& s : screen_tour()) {
+        const std::string name = s.name;
+        if (name != "first screen" && name != "pause" && name != "game over" && name != "settings")
+            continue;
+        auto w = make_game_world(WorldOptions{.log_to_stderr = false});
+        ASSERT_TRUE(w->load_scene_now(s.scene));
+        tour_run(*w, 0.5);
+        s.open(*w);
+        tour_run(*w, 1.0);
+        build_ui_draw_list(*w, 844, 390);
+        tour_run(*w, 0.1);
+        layout_check::Limits limits;
+        limits.smallest_button = 48;
+        for (const std::string& f :
+             layout_check::check(*w, Vec2{844, 390}, text_ink(atlas), limits))
+            if (f.find("fingertip") != std::string::npos) ADD_FAILURE() << s.name << ": " << f;
+    }
+}
+
 std::string screen_name(const ::testing::TestParamInfo<std::tuple<TourStop, const char*>>& info) {
     std::string out;
     for (const char* c = std::get<0>(info.param).name; *c; ++c)
