@@ -26,6 +26,7 @@
     firstFrameAt: 0,    // ms after the page began loading when the first screen was drawn
     loadedAt: 0,        // ... when the program's files were all in
     readyAt: 0,         // ... when the program was compiled and its runtime started
+    startedAt: 0,       // ... when the game had read its content and loaded its first scene
     journalWrites: 0,   // saves of the progress journal into local storage
     replaysSaved: 0,    // downloads of the run's recording (SAVE REPLAY)
     afterKeep: null,    // called right after each save of the progress, for a test
@@ -146,7 +147,10 @@
       state.readyAt = performance.now();
     },
     // The program's loop runs: a page opened upright starts paused.
-    recessStarted: function () { if (upright.matches) Module._recess_page_hidden(); },
+    recessStarted: function () {
+      state.startedAt = performance.now();
+      if (upright.matches) Module._recess_page_hidden();
+    },
     onAbort: function (what) { fail('The game stopped: ' + what); },
     recessSyncStore: syncStore,
     // SAVE REPLAY: the run's recording (written as it goes) as a download, for a bug report;
