@@ -40,6 +40,7 @@ class Run:
         self.failed = 0
         self.figures = {}
         self.pages = []
+        self.retired = []  # (console, browser log) of the pages closed on the way
         self.only = ""  # run only the checks with this in their name (when working on them)
 
     def check(self, name, fn):
@@ -55,6 +56,13 @@ class Run:
             print(f"FAIL {name}: {e}", flush=True)
             if not isinstance(e, (AssertionError, cdp.BrowserError)):
                 traceback.print_exc()
+
+    def retire(self, page):
+        """Closes a page, keeping what it logged for the check of every page's log."""
+        page._drain()
+        self.retired.append((list(page.console), list(page.browser_log)))
+        self.pages.remove(page)
+        page.close()
 
     def save(self, image, name):
         if self.shots:
@@ -163,12 +171,15 @@ def main():
 
 def page_logs_clean(run):
     problems = []
+    logs = run.retired[:]
     for page in run.pages:
         page._drain()
-        problems += [line for line in page.console if line.startswith("exception:")]
+        logs.append((page.console, page.browser_log))
+    for console, browser_log in logs:
+        problems += [line for line in console if line.startswith("exception:")]
         # Only the test reads the picture back (the particles' check): the driver's note that
         # this stalls is about the test, not the game.
-        problems += [line for line in page.browser_log
+        problems += [line for line in browser_log
                      if ("WebGL" in line or "GL_" in line or "GL ERROR" in line)
                      and "GPU stall due to ReadPixels" not in line]
     assert not problems, f"{len(problems)} problems, first: " + "; ".join(problems[:3])
@@ -348,34 +359,56 @@ def served(site):
     return proc, address
 
 
+def phone_on_a_mobile_network(browser, run, context):
+    """A tab as a phone on a mobile network opens it: 9 Mbit/s, 60 ms there and back, a
+    processor four times slower."""
+    page = browser.new_page(context)
+    run.pages.append(page)
+    page.set_screen(*PHONE, 3)
+    page.send("Network.enable")
+    page.send("Network.emulateNetworkConditions",
+              {"offline": False, "latency": 60, "downloadThroughput": 9e6 / 8,
+               "uploadThroughput": 9e6 / 8})
+    page.send("Emulation.setCPUThrottlingRate", {"rate": 4})
+    return page
+
+
+def start_up(page):
+    """When the page's files were in, the program's runtime ready, the game started (content
+    read, first scene loaded) and the first screen drawn, in s after navigation."""
+    return [round(t / 1000, 2) for t in page.eval("[recess.loadedAt, recess.readyAt, recess.startedAt, recess.firstFrameAt]")]
+
+
 def first_visit_repeat_and_offline(run, browser, site):
-    """The page players get, as a phone on a mobile network opens it: 9 Mbit/s, 60 ms there and
-    back, a processor four times slower. Reports the bytes on the wire and the times; then the
-    same visit again (the service worker and the cache), then with the server gone."""
+    """The page players get on a phone on a mobile network. Reports the bytes on the wire and
+    the times of a first visit; then a second visit (a new tab of the same browser: the service
+    worker and its cache) and a reload, then a reload with the server gone."""
     server, address = served(site)
     try:
-        page = browser.new_page(browser.new_context())
-        run.pages.append(page)
-        page.set_screen(*PHONE, 3)
-        page.send("Network.enable")
-        page.send("Network.emulateNetworkConditions",
-                  {"offline": False, "latency": 60, "downloadThroughput": 9e6 / 8,
-                   "uploadThroughput": 9e6 / 8})
-        page.send("Emulation.setCPUThrottlingRate", {"rate": 4})
+        context = browser.new_context()
+        page = phone_on_a_mobile_network(browser, run, context)
         page.wire = 0
         load(page, address + "index.html", timeout=180)
         run.figures["first visit: bytes on the wire (MB; goal 2.5)"] = round(page.wire / 1e6, 2)
         run.figures["first visit: first screen (s, 9 Mbit/s, 60 ms, CPU x4; goal 4)"] = \
             round(page.eval("recess.firstFrameAt") / 1000, 2)
-        times = page.eval("[recess.loadedAt, recess.readyAt, recess.firstFrameAt]")
-        run.figures["first visit: files in, runtime ready, first screen (s, CPU x4)"] = \
-            [round(t / 1000, 2) for t in times]
+        run.figures["first visit: files in, runtime ready, game started, first screen (s)"] = start_up(page)
         page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 60, "the service worker")
-        page.wire = 0
+        # The game opened again, as from the home screen.
+        again = phone_on_a_mobile_network(browser, run, context)
+        load(again, address + "index.html", timeout=120)
+        assert again.eval("!!navigator.serviceWorker.controller"), "the second visit is not kept by the service worker"
+        run.figures["repeat visit: first screen (s, 9 Mbit/s, 60 ms, CPU x4; goal 1)"] = \
+            round(again.eval("recess.firstFrameAt") / 1000, 2)
+        run.figures["repeat visit: bytes on the wire (kB)"] = round(again.wire / 1e3, 1)
+        times = start_up(again)
+        run.figures["repeat visit: files in, runtime ready, game started, first screen (s)"] = times
+        run.figures["module start-up on a repeat visit: runtime ready to first screen (s, CPU x4)"] = \
+            round(times[3] - times[1], 2)
+        run.retire(again)
+        # A reload also unloads the page it replaces.
         load(page, timeout=120)
-        run.figures["repeat visit: first screen (s, CPU x4; goal 1)"] = round(page.eval("recess.firstFrameAt") / 1000, 2)
-        run.figures["repeat visit: bytes on the wire (kB)"] = round(page.wire / 1e3, 1)
-        assert page.eval("!!navigator.serviceWorker.controller"), "the repeat visit is not kept by the service worker"
+        run.figures["reload: first screen (s, CPU x4)"] = round(page.eval("recess.firstFrameAt") / 1000, 2)
     finally:
         server.terminate()
         server.wait(10)
