@@ -107,7 +107,8 @@ TEST(ShippedScreens, ButtonsAFingertipAcrossOnASmallPhone) {
     static TextAtlas atlas;
     for (const TourStop& s : screen_tour()) {
         const std::string name = s.name;
-        if (name != "first screen" && name != "pause" && name != "game over" && name != "settings")
+        if (name != "first screen" && name != "pause" && name != "game over" &&
+            name != "settings" && name != "sound and display")
             continue;
         auto w = make_game_world(WorldOptions{.log_to_stderr = false});
         ASSERT_TRUE(w->load_scene_now(s.scene));
