@@ -30,8 +30,15 @@ include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/web/include)
 # Content errors are reported through exceptions (the JSON reader), so they must be catchable.
 # WebAssembly's own exceptions: JavaScript-based ones wrap every call that may throw in a call
 # out to JavaScript and back, which made the module larger and its start-up slower.
-add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fwasm-exceptions)
+# (RECESS_WEB_EXCEPTIONS=js builds the old way, to compare.)
+set(RECESS_WEB_EXCEPTIONS wasm CACHE STRING "wasm: WebAssembly's exceptions; js: JavaScript-based")
+if(RECESS_WEB_EXCEPTIONS STREQUAL "js")
+  set(RECESS_WEB_EH -fexceptions)
+else()
+  set(RECESS_WEB_EH -fwasm-exceptions)
+endif()
+add_compile_options(${RECESS_WEB_EH} -Wno-deprecated-experimental-coroutine)
+add_link_options(${RECESS_WEB_EH})
 
 set(RECESS_WEB_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)

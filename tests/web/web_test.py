@@ -41,10 +41,10 @@ class Run:
         self.figures = {}
         self.pages = []
         self.retired = []  # (console, browser log) of the pages closed on the way
-        self.only = ""  # run only the checks with this in their name (when working on them)
+        self.only = ""  # only the checks with one of these (comma-separated) in their name
 
     def check(self, name, fn):
-        if self.only and self.only not in name:
+        if self.only and not any(part in name for part in self.only.split(",")):
             return
         started = time.time()
         try:
@@ -142,7 +142,7 @@ def main():
     ap.add_argument("--desktop", default="", help="the desktop program, for the page's replay")
     ap.add_argument("--site", default="", help="the site's folder: a server of its own for the visits")
     ap.add_argument("--wave-timeout", type=float, default=240)
-    ap.add_argument("--only", default="", help="only the checks whose name has this in it")
+    ap.add_argument("--only", default="", help="only the checks whose name has one of these (a,b) in it")
     a = ap.parse_args()
     if a.shots:
         os.makedirs(a.shots, exist_ok=True)
@@ -151,6 +151,10 @@ def main():
     browser = cdp.Browser(WIDTH, HEIGHT)
     try:
         phones(run, browser)
+        run.check("844x390@3: GAME OVER's buttons are a fingertip across", lambda: game_over_fits_a_finger(run, browser))
+        # The timed visits share the browser with no other game running.
+        for page in list(run.pages):
+            run.retire(page)
         if a.site:
             run.check("a phone's first visit, a repeat visit and an offline reload open the game",
                       lambda: first_visit_repeat_and_offline(run, browser, a.site))
@@ -542,6 +546,23 @@ def desktop_run_replays_in_page(run, browser, desktop):
     run.figures["desktop run replayed in the page (frames, log lines)"] = [recording.count("\n") - 1, n]
 
 
+def game_over_fits_a_finger(run, browser):
+    """GAME OVER on a dense phone (shown over the first screen by the test page's hook: no fight
+    lost first): its buttons a fingertip across."""
+    page = open_phone_page(browser, run, *PHONE, 3, fresh=True)
+    load(page, run.base)
+    wait_game_seconds(page, 1.0)
+    page.tap(*centre(probe(page, "rect:Accept")))
+    page.wait_for("!(recess.probe('rect:Accept') || {}).shown", 5, "the consent panel to close")
+    page.eval("recess.show('GameOver')")
+    page.wait_for("recess.probe('buttons').some(b => b.name === 'Restart Button' && b.rect.shown)", 5,
+                  "GAME OVER's button")
+    wait_game_seconds(page, 0.5)
+    run.save(page.screenshot(), "game-over-844x390@3")
+    fingers_fit(page, "GAME OVER")
+    run.retire(page)
+
+
 def phones(run, browser):
     width, height = PHONE
     for density in PHONE_DENSITIES:
@@ -591,21 +612,10 @@ def phones(run, browser):
             assert hint and "Tap" in hint, f"the pause screen's hint after touches: {hint!r}"
             fingers_fit(page, "the pause screen")
 
-        def game_over():
-            # GAME OVER shown over the fight (the test page's own hook: no fight lost first).
-            page.eval("recess.show('GameOver')")
-            page.wait_for("recess.probe('buttons').some(b => b.name === 'Restart Button' && b.rect.shown)", 5,
-                          "GAME OVER's button")
-            wait_game_seconds(page, 0.5)
-            run.save(page.screenshot(), f"game-over-{label}")
-            fingers_fit(page, "GAME OVER")
-
         run.check(f"{label}: a first launch asks once, sound on the first tap, one layout at every density", first_launch)
         run.check(f"{label}: tapping PLAY starts the fight, the HUD drawn where it is hit", fight)
         run.check(f"{label}: held upright the fight pauses under the hint and waits when turned back", upright)
         run.check(f"{label}: hidden, the fight pauses and falls silent; shown, the sound comes back", hidden)
-        if density == 3:
-            run.check(f"{label}: GAME OVER's buttons are a fingertip across", game_over)
 
 
 def play(run, browser, a):
