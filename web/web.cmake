@@ -71,8 +71,9 @@ set(RECESS_WEB_EXPORTS _main,_recess_page_hidden,_recess_page_shown,_recess_prob
 function(recess_web_program target)
   # The toolchain's compiler crashes splitting this file's coroutines with WebAssembly
   # exceptions; nothing in it throws or catches, so it is built without them.
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/game/frame/fighter_body.cpp
-    DIRECTORY ${CMAKE_SOURCE_DIR}/game/frame PROPERTIES COMPILE_OPTIONS -fno-exceptions)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/game/body/fighter_body.cpp
+    DIRECTORY ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/game/body
+    PROPERTIES COMPILE_OPTIONS -fno-exceptions)
   get_target_property(sources ${target} SOURCES)
   add_executable(${target}-test ${sources})
   target_link_libraries(${target}-test PRIVATE recess_game recess_app_test_hooks)
