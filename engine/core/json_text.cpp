@@ -25,10 +25,11 @@ std::string where(const std::string& text, size_t byte) {
     return std::to_string(line) + ":" + std::to_string(col);
 }
 
-// The deepest nesting of brackets outside strings. It sees what the parser sees up to the first
-// fault, so a text under the limit here is one the parser never has to cut.
-int bracket_depth(const std::string& text) {
-    int depth = 0, deepest = 0;
+// Where the first bracket outside strings opens deeper than `limit` levels, or npos. It sees
+// what the parser sees up to the first fault, so a text with none past the limit is one the
+// parser never has to cut.
+size_t first_bracket_deeper_than(const std::string& text, int limit) {
+    int depth = 0;
     bool in_string = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -40,12 +41,12 @@ int bracket_depth(const std::string& text) {
         } else if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > deepest) deepest = depth;
+            if (++depth > limit) return i;
         } else if (c == ']' || c == '}') {
             --depth;
         }
     }
-    return deepest;
+    return std::string::npos;
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ bool read_whole_file(const std::string& path, std::string& out) {
 std::optional<nlohmann::json> parse_json_text(const std::string& text, std::string& error) {
     // Nearly every file is far shallower than the limit and is parsed without a callback per
     // value (a fifth of the parse); only one that reaches the limit goes through the cutting one.
-    if (bracket_depth(text) < kMaxJsonDepth) {
+    if (first_bracket_deeper_than(text, kMaxJsonDepth - 1) == std::string::npos) {
         try {
             return nlohmann::json::parse(text);
         } catch (const nlohmann::json::exception&) {
@@ -94,27 +95,8 @@ std::optional<nlohmann::json> parse_json_text(const std::string& text, std::stri
     try {
         nlohmann::json doc = nlohmann::json::parse(text, limit);
         if (too_deep) {
-            // Find the place: the first bracket at the limit's depth.
-            int depth = 0;
-            bool in_string = false;
-            for (size_t i = 0; i < text.size(); ++i) {
-                char c = text[i];
-                if (in_string) {
-                    if (c == '\\')
-                        ++i;
-                    else if (c == '"')
-                        in_string = false;
-                } else if (c == '"') {
-                    in_string = true;
-                } else if (c == '[' || c == '{') {
-                    if (++depth > kMaxJsonDepth) {
-                        deep_at = i;
-                        break;
-                    }
-                } else if (c == ']' || c == '}') {
-                    --depth;
-                }
-            }
+            const size_t at = first_bracket_deeper_than(text, kMaxJsonDepth);
+            deep_at = at == std::string::npos ? 0 : at;
             error = where(text, deep_at) + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
                     " levels";
             return std::nullopt;
