@@ -12,17 +12,10 @@
 
 #include "engine/app/options.h"
 #include "engine/store/progress_store.h"
+#include "tests/scratch_path.h"
 
 namespace recess {
 namespace {
-
-// A name of this test process's own under the temporary folder, so runs of the suite side by
-// side never share a file.
-std::string scratch(const std::string& name) {
-    const size_t dot = name.find('.');
-    const std::string pid = "_" + std::to_string(::getpid());
-    return dot == std::string::npos ? name + pid : name.substr(0, dot) + pid + name.substr(dot);
-}
 
 struct RunResult {
     int code;
@@ -147,7 +140,7 @@ TEST(App, OnlyARunThatLooksForAWindowLoadsSdl) {
 }
 
 TEST(App, DumpStoreListsEveryKeySortedAtExit) {
-    auto path = std::filesystem::temp_directory_path() / scratch("recess_app_dump.db");
+    auto path = test::scratch_path("recess_app_dump.db");
     std::filesystem::remove(path);
     {
         auto store = ProgressStore::open(path.string());
@@ -163,7 +156,7 @@ TEST(App, DumpStoreListsEveryKeySortedAtExit) {
 }
 
 TEST(App, CheckReportsEachProblemAndFails) {
-    auto dir = std::filesystem::temp_directory_path() / scratch("recess_app_check");
+    auto dir = test::scratch_path("recess_app_check");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "scenes");
     FILE* f = std::fopen((dir / "scenes" / "a.json").c_str(), "w");
@@ -194,7 +187,7 @@ void write_text(const std::filesystem::path& p, const std::string& text) {
 // Every output asked for and not written, every input that cannot be read and every flag out
 // of range or without effect: the exit code and the one line that says why.
 TEST(App, ExitCodesTellTheTruth) {
-    auto dir = std::filesystem::temp_directory_path() / scratch("recess_app_exit_codes");
+    auto dir = test::scratch_path("recess_app_exit_codes");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "empty");
     const std::string foreign = (dir / "other.db").string();
@@ -265,7 +258,7 @@ TEST(App, BalanceSeedsStartAtTheSeedGiven) {
 
 // An input script is read once: a line it skips is said once.
 TEST(App, AScriptLineSkippedIsSaidOnce) {
-    auto path = std::filesystem::temp_directory_path() / scratch("recess_app_script_once.json");
+    auto path = test::scratch_path("recess_app_script_once.json");
     write_text(path, "{\"frame\": 1, \"key\": \"Nope\", \"down\": true}\n");
     RunResult r = run("--headless --scene empty --frames 3 --store :memory: --content '" +
                       std::string(TEST_CONTENT_DIR) + "' --input '" + path.string() + "'");
@@ -279,7 +272,7 @@ TEST(App, AScriptLineSkippedIsSaidOnce) {
 // No display: one line says so, the bot plays at the clock's pace printing only its progress,
 // and Ctrl-C ends the run with the store saved.
 TEST(App, WithoutADisplayTheBotPlaysUntilCtrlC) {
-    auto dir = std::filesystem::temp_directory_path() / scratch("recess_app_or_bot");
+    auto dir = test::scratch_path("recess_app_or_bot");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string store = (dir / "progress.db").string();
@@ -300,7 +293,7 @@ TEST(App, WithoutADisplayTheBotPlaysUntilCtrlC) {
 
 // The game's own first level with the bot playing: what it meets depends on the seed.
 TEST(App, AReplayRunsWithTheRecordedSeed) {
-    auto dir = std::filesystem::temp_directory_path() / scratch("recess_app_replay_seed");
+    auto dir = test::scratch_path("recess_app_replay_seed");
     std::filesystem::create_directories(dir);
     const std::string rec = (dir / "seven.rec").string();
     const std::string play = "--headless --store :memory: --dump-store ";
@@ -319,7 +312,7 @@ TEST(App, AReplayRunsWithTheRecordedSeed) {
 // recorded after some progress replays the same on a store that has other progress, and the
 // player's own store is never touched by a replay.
 TEST(App, AReplayStartsFromTheRecordedProgress) {
-    auto dir = std::filesystem::temp_directory_path() / scratch("recess_app_replay_store");
+    auto dir = test::scratch_path("recess_app_replay_store");
     std::filesystem::create_directories(dir);
     const std::string rec = (dir / "later.rec").string();
     const std::string recorded_store = (dir / "recorded.db").string();
@@ -355,7 +348,7 @@ struct DamagedReplay {
 };
 
 TEST(App, ADamagedReplayIsSaidOnce) {
-    auto dir = std::filesystem::temp_directory_path() / scratch("recess_app_replay_damage");
+    auto dir = test::scratch_path("recess_app_replay_damage");
     std::filesystem::create_directories(dir);
     const std::string rec = (dir / "run.rec").string();
     const std::string content =

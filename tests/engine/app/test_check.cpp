@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 
+#include "tests/scratch_path.h"
+
 namespace recess {
 namespace {
 
@@ -47,7 +49,7 @@ class CheckNames : public ::testing::TestWithParam<BrokenName> {};
 
 TEST_P(CheckNames, OneLineNamingFileAndField) {
     const BrokenName& c = GetParam();
-    fs::path dir = fs::temp_directory_path() / ("recess_check_" + std::string(c.name));
+    fs::path dir = test::scratch_path("recess_check_" + std::string(c.name));
     fs::remove_all(dir);
     fs::copy(RECESS_CONTENT_DIR, dir, fs::copy_options::recursive);
     ASSERT_TRUE(c.damage(dir)) << "the shipped content changed; update the case";
@@ -271,7 +273,7 @@ TEST(Check, ShippedContentHasNoProblems) {
 // What the check refuses, the game refuses too: a boot scene that is no list of objects stops
 // the run with exit 1, as the check does.
 TEST(Check, TheGameRefusesABootSceneTheCheckRefuses) {
-    fs::path dir = fs::temp_directory_path() / "recess_check_boot_game";
+    fs::path dir = test::scratch_path("recess_check_boot_game");
     fs::remove_all(dir);
     fs::copy(RECESS_CONTENT_DIR, dir, fs::copy_options::recursive);
     for (const char* text : {"{}", "[]"}) {

@@ -12,15 +12,12 @@
 #include "engine/scene/content_cache.h"
 #include "engine/scene/resources.h"
 #include "fixtures.h"
+#include "tests/scratch_path.h"
 
 namespace recess::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path scratch(const std::string& name) {
-    return fs::temp_directory_path() / (name + "_" + std::to_string(getpid()));
-}
 
 std::string slurp(const fs::path& p) {
     std::string s;
@@ -142,8 +139,8 @@ TEST(ContentCache, BadEntriesArePassedOverAndRebuilt) {
     int n = 0;
     for (const Case& c : cases) {
         // A content folder of its own per case: the process keeps what it parsed by path.
-        const fs::path content = scratch("recess_cache_content") / std::to_string(n++);
-        const fs::path folder = scratch("recess_cache_entries");
+        const fs::path content = scratch_path("recess_cache_content") / std::to_string(n++);
+        const fs::path folder = scratch_path("recess_cache_entries");
         fs::create_directories(content / "scenes");
         write(content / "scenes" / "s.json", scene);
         const std::string file = (content / "scenes" / "s.json").string();
@@ -163,7 +160,7 @@ TEST(ContentCache, BadEntriesArePassedOverAndRebuilt) {
         EXPECT_EQ(kept && *kept == nlohmann::json::parse(scene), c.rebuilt) << c.what;
         fs::remove_all(folder);
     }
-    fs::remove_all(scratch("recess_cache_content"));
+    fs::remove_all(scratch_path("recess_cache_content"));
 }
 
 TEST(ContentCache, OffWithoutAFolderAndInTheUsersCacheByDefault) {

@@ -9,6 +9,7 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/scene/resources.h"
 #include "fixtures.h"
+#include "tests/scratch_path.h"
 
 namespace recess::test {
 namespace {
@@ -44,7 +45,7 @@ class DamagedContent : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedContent, GivesItsLineAndGoesOn) {
     const Damage& d = GetParam();
-    auto dir = std::filesystem::temp_directory_path() / ("recess_damage_" + std::string(d.name));
+    auto dir = scratch_path("recess_damage_" + std::string(d.name));
     std::filesystem::remove_all(dir);
     for (auto& [rel, text] : d.files) {
         std::filesystem::create_directories((dir / rel).parent_path());
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DamagedContent, DeepNestingNamesItsPlace) {
-    auto dir = std::filesystem::temp_directory_path() / "recess_damage_deep_place";
+    auto dir = scratch_path("recess_damage_deep_place");
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "bad.json") << "\n" + nested_children(100);
     World w(WorldOptions{.content_dir = dir.string(), .log_to_stderr = false});

@@ -7,6 +7,7 @@
 
 #include "engine/scene/resources.h"
 #include "fixtures.h"
+#include "tests/scratch_path.h"
 
 namespace recess::test {
 namespace {
@@ -113,8 +114,7 @@ struct BadFile {
 class LoaderErrors : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(LoaderErrors, NameFileObjectAndField) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("recess_bad_" + std::string(GetParam().name));
+    auto dir = scratch_path("recess_bad_" + std::string(GetParam().name));
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "bad.json") << GetParam().json;
     auto w = make_world(dir.string());
