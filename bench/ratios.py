@@ -39,6 +39,9 @@ FIGURES = [
     ("a LEVEL 1 frame mid-wave", "BM_Level1FrameMidWave", "real_time", "us", 7.0, "median"),
     ("the worst frame of a ten-level autoplay headless (thread CPU time)",
      "BM_TenLevelAutoplayFrames", "worst_ms", "ms", 1.0, "max"),
+    ("the worst drawn frame of a five-level autoplay with sound on, the game's side (thread CPU "
+     "time, the GL driver's own work aside)", "BM_FiveLevelAutoplayDrawnFrames", "worst_ms", "ms",
+     8.0, "max"),
 ]
 
 
@@ -51,10 +54,14 @@ def aggregates(folder):
         except (OSError, ValueError):
             continue
         for b in data.get("benchmarks", []):
+            name = b["run_name"].split("/iterations:")[0].split("/repeats:")[0]
             if "aggregate_name" in b:
-                name = b["run_name"].split("/iterations:")[0].split("/repeats:")[0]
                 found[(name, b["aggregate_name"])] = b
                 found[(b["run_name"], b["aggregate_name"])] = b
+            elif b.get("repetitions", 1) == 1:
+                # A benchmark run once stands for its own min, median and max.
+                for agg in ("min", "median", "max"):
+                    found.setdefault((name, agg), b)
     return found
 
 
