@@ -1,8 +1,12 @@
 #include "game/level/level_init.h"
 
 #include "engine/core/schema_codecs.h"
+#include "game/camera/camera_follow.h"
+#include "game/frame/audio_player.h"
 #include "game/frame/device_choices.h"
 #include "game/frame/game_settings.h"
+#include "game/input/input_manager.h"
+#include "game/screens/ui_manager.h"
 
 namespace recess {
 
@@ -39,22 +43,16 @@ bool active_in_scene(const Entity& e) {
 
 }  // namespace
 
-Behaviour* find_active_component(World& world, std::string_view type_name) {
+Behaviour* find_active_component(World& world, const TypeInfo& type) {
     Behaviour* found = nullptr;
     world.each_entity([&](Entity& e) {
         if (found || !active_in_scene(e)) return;
-        Behaviour* b = e.get(type_name);
-        // Entity::get returns the first match, which may be switched off while a later one is on.
-        if (b && !b->enabled()) {
-            b = nullptr;
-            for (auto& c : e.components()) {
-                if (!c->enabled()) continue;
-                for (const TypeInfo* t = &c->type(); t && !b; t = t->base)
-                    if (t->name == type_name) b = c.get();
-                if (b) break;
+        // The first one switched on: an object may carry a switched-off one before it.
+        for (auto& c : e.components())
+            if (c->enabled() && c->type().is_a(type)) {
+                found = c.get();
+                return;
             }
-        }
-        found = b;
     });
     return found;
 }
@@ -67,29 +65,28 @@ void LevelInit::awake() {
     }
     apply_device_choices(world());  // the player's frame cap and render scale over the game's
     createAudio();
-    if (createInputManager && !find_active_component(world(), services::InputManager))
+    if (createInputManager && !find_active<InputManager>(world()))
         world().spawn("InputManager", Vec3{}, Quat::identity());
-    if (createUI && !find_active_component(world(), services::UIManager))
-        world().spawn("UI", Vec3{}, Quat::identity());
-    if (createGameCamera && !find_active_component(world(), services::CameraFollow))
+    if (createUI && !find_active<UIManager>(world())) world().spawn("UI", Vec3{}, Quat::identity());
+    if (createGameCamera && !find_active<CameraFollow>(world()))
         world().spawn("GameCamera", Vec3{}, Quat::identity());
     if (playMusic && createAudioPlayer) schedule("PlayMusic", 1.0f);
     if (!showMenuAtStart1.empty()) ShowMenuAtStart();
 }
 
 void LevelInit::createAudio() {
-    if (!createAudioPlayer || find_active_component(world(), services::AudioPlayer)) return;
+    if (!createAudioPlayer || find_active<AudioPlayer>(world())) return;
     if (Entity* e = world().spawn("AudioPlayer", Vec3{}, Quat::identity())) audioplayer = e;
 }
 
 void LevelInit::PlayMusic() {
     Entity* e = audioplayer.get();
     if (!e) return;
-    if (Behaviour* player = e->get(services::AudioPlayer)) player->call("playMusic", LevelMusic);
+    if (auto* player = e->get<AudioPlayer>()) player->playMusic(LevelMusic);
 }
 
 void LevelInit::ShowMenuAtStart() {
-    Behaviour* ui = find_active_component(world(), services::UIManager);
+    UIManager* ui = find_active<UIManager>(world());
     if (!ui) return;
     // A UI manager placed later in the scene being loaded has not woken yet, and waking hides
     // its screens: ask it once everything is awake, before any component's first update.
@@ -97,7 +94,7 @@ void LevelInit::ShowMenuAtStart() {
         menu_waits_for_ui_ = true;
         return;
     }
-    ui->call("ShowMenu", showMenuAtStart1);
+    ui->ShowMenu(showMenuAtStart1, true);
 }
 
 void LevelInit::start() {

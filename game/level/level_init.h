@@ -4,7 +4,6 @@
 // in awake, so it is done before any component of the scene takes its first-frame step.
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "engine/core/behaviour.h"
 
@@ -13,6 +12,7 @@ namespace recess {
 template <class T>
 class Schema;
 struct GameSettings;
+struct TypeInfo;
 
 class LevelInit : public Behaviour {
     RECESS_BEHAVIOUR(LevelInit, Behaviour)
@@ -44,18 +44,13 @@ class LevelInit : public Behaviour {
     bool menu_waits_for_ui_ = false;
 };
 
-// Type names of the shared services, looked up by name so the start-up does not depend on the
-// libraries that define them.
-namespace services {
-inline constexpr const char* AudioPlayer = "AudioPlayer";
-inline constexpr const char* InputManager = "InputManager";
-inline constexpr const char* UIManager = "UIManager";
-inline constexpr const char* CameraFollow = "CameraFollow";
-}  // namespace services
-
-// The first enabled component of the named type (or a type derived from it) on an active object
+// The first enabled component of the given type (or a type derived from it) on an active object
 // anywhere in the loaded scenes, including objects of the scene being loaded whose awake has not
 // run yet. Null when there is none.
-Behaviour* find_active_component(World& world, std::string_view type_name);
+Behaviour* find_active_component(World& world, const TypeInfo& type);
+template <class T>
+T* find_active(World& world) {
+    return static_cast<T*>(find_active_component(world, T::static_type()));
+}
 
 }  // namespace recess

@@ -4,65 +4,34 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
+#include "game/camera/camera_follow.h"
+#include "game/frame/audio_player.h"
 #include "game/frame/global_game_settings.h"
+#include "game/input/input_manager.h"
 #include "game/level/level_components.h"
 #include "game/level/level_init.h"
+#include "game/screens/ui_manager.h"
 #include "tests/frame_step.h"
 #include "tests/game/frame/temp_content.h"
 
 namespace recess::test {
 
-// Stand-ins for the shared services, under the type names the start-up looks for.
-struct Journal {
-    std::vector<std::string> lines;
-};
-
-class AudioPlayer : public Behaviour {
-    RECESS_BEHAVIOUR(AudioPlayer, Behaviour)
-  public:
-    static void describe(Schema<AudioPlayer>& s) { s.op("playMusic", &AudioPlayer::playMusic); }
-    void playMusic(const std::string& name) {
-        world().global<Journal>().lines.push_back("playMusic " + name);
-    }
-};
-class InputManager : public Behaviour {
-    RECESS_BEHAVIOUR(InputManager, Behaviour)
-  public:
-    static void describe(Schema<InputManager>&) {}
-};
-class UIManager : public Behaviour {
-    RECESS_BEHAVIOUR(UIManager, Behaviour)
-  public:
-    static void describe(Schema<UIManager>& s) { s.op("ShowMenu", &UIManager::ShowMenu); }
-    // Like the real one, waking hides every screen: a menu asked for earlier would be lost.
-    void awake() override { world().global<Journal>().lines.push_back("UI awake"); }
-    void ShowMenu(const std::string& name) {
-        world().global<Journal>().lines.push_back("ShowMenu " + name);
-    }
-};
-class CameraFollow : public Behaviour {
-    RECESS_BEHAVIOUR(CameraFollow, Behaviour)
-  public:
-    static void describe(Schema<CameraFollow>&) {}
-};
-
-RECESS_DEFINE_BEHAVIOUR(AudioPlayer)
-RECESS_DEFINE_BEHAVIOUR(InputManager)
-RECESS_DEFINE_BEHAVIOUR(UIManager)
-RECESS_DEFINE_BEHAVIOUR(CameraFollow)
-
 namespace {
 
 using nlohmann::json;
 
+// The shared services the start-up spawns, by template, and the type each template carries.
 const char* kServices[] = {"AudioPlayer", "InputManager", "UIManager", "CameraFollow"};
 const char* kTemplates[] = {"AudioPlayer", "InputManager", "UI", "GameCamera"};
+const char* kScreens[] = {"FarstScren", "HUD", "Pause"};
 
 void register_startup_types() {
     register_type<LevelInit>();
+    register_type<AudioSource>();
     register_type<AudioPlayer>();
     register_type<InputManager>();
     register_type<UIManager>();
@@ -70,15 +39,56 @@ void register_startup_types() {
     register_type<PlayerSpawnPoint>();
 }
 
+// An object carrying the real service `type`, ids from `id` up. A UI manager lists three
+// screens, its children, all shown as written: waking hides them, so a screen still up after
+// the start-up was asked for after the manager woke. An audio player knows two tunes.
+json service_object(const std::string& type, int id, const std::string& name, bool enabled) {
+    json fields = json::object();
+    json children = json::array();
+    if (type == "AudioPlayer")
+        fields["AudioList"] = {{{"name", "Music"}, {"clip", {"music"}}},
+                               {{"name", "Theme"}, {"clip", {"theme"}}}};
+    if (type == "UIManager") {
+        fields["UIMenus"] = json::array();
+        for (int i = 0; i < 3; ++i) {
+            fields["UIMenus"].push_back({{"UI_Name", kScreens[i]}, {"UI_Gameobject", id + 1 + i}});
+            children.push_back({{"id", id + 1 + i}, {"name", name + " " + kScreens[i]}});
+        }
+    }
+    return {{"id", id},
+            {"name", name},
+            {"components", {{{"type", type}, {"enabled", enabled}, {"fields", fields}}}},
+            {"children", children}};
+}
+
 // Templates named after the services; each root is called "<template> (spawned)".
 void write_service_templates(const TempContent& c) {
     for (int i = 0; i < 4; ++i) {
-        json doc = {{"objects",
-                     {{{"id", 1},
-                       {"name", std::string(kTemplates[i]) + " (spawned)"},
-                       {"components", {{{"type", kServices[i]}}}}}}}};
+        json doc = {
+            {"objects",
+             {service_object(kServices[i], 1, std::string(kTemplates[i]) + " (spawned)", true)}}};
         c.write(std::string("resources/") + kTemplates[i] + ".json", doc.dump());
     }
+}
+
+// The screens up on the UI managers that are switched on, by name.
+std::vector<std::string> shown_screens(World& w) {
+    std::vector<std::string> shown;
+    for (UIManager* ui : w.find_all<UIManager>())
+        for (const UI_Screen& s : ui->UIMenus)
+            if (Entity* e = s.UI_Gameobject.get(); e && e->active_self())
+                shown.push_back(s.UI_Name);
+    return shown;
+}
+
+// The tunes playing: one "Music" object per tune the audio player was asked for.
+std::vector<std::string> music_heard(World& w) {
+    std::vector<std::string> heard;
+    w.each_entity([&](Entity& e) {
+        if (e.name() != "Music") return;
+        if (auto* src = e.get<AudioSource>()) heard.push_back(src->clip.name);
+    });
+    return heard;
 }
 
 struct StartupCase {
@@ -88,7 +98,8 @@ struct StartupCase {
     bool present_enabled;
     const char* settings;  // GameSettings.json, or null for none
     std::vector<std::string> spawned;
-    std::vector<std::string> journal;  // after 2.5 s of frames
+    std::vector<std::string> shown;  // screens up on the UI managers switched on
+    std::vector<std::string> music;  // clips of the tunes playing after 2.5 s of frames
     float time_scale;
     int frame_rate = 60;
 };
@@ -108,16 +119,15 @@ TEST_P(Startup, SpawnsWhatTheSceneAsksForAndLacks) {
                        {"name", "Level"},
                        {"components", {{{"type", "LevelInit"}, {"fields", c.fields}}}}});
     int id = 10;
-    for (auto& s : c.present)
-        objects.push_back({{"id", id++},
-                           {"name", "present " + s},
-                           {"components", {{{"type", s}, {"enabled", c.present_enabled}}}}});
+    for (auto& s : c.present) {
+        objects.push_back(service_object(s, id, "present " + s, c.present_enabled));
+        id += 10;
+    }
     content.write("scenes/level.json", json{{"objects", objects}}.dump());
 
     World w(WorldOptions{.content_dir = content.dir(), .log_to_stderr = false});
     LogCapture cap(w.log());
     ASSERT_TRUE(w.load_scene_now("level"));
-    auto& journal = w.global<Journal>().lines;
 
     for (int i = 0; i < 4; ++i) {
         bool expected =
@@ -133,9 +143,10 @@ TEST_P(Startup, SpawnsWhatTheSceneAsksForAndLacks) {
 
     // The music waits one second of game time.
     for (int i = 0; i < 55; ++i) w.frame(kDt);
-    for (auto& line : journal) EXPECT_EQ(line.find("playMusic"), std::string::npos) << line;
+    EXPECT_EQ(music_heard(w), std::vector<std::string>{});
     for (int i = 0; i < 95; ++i) w.frame(kDt);
-    EXPECT_EQ(journal, c.journal);
+    EXPECT_EQ(shown_screens(w), c.shown);
+    EXPECT_EQ(music_heard(w), c.music);
     EXPECT_TRUE(cap.errors.empty()) << cap.errors[0];
 }
 
@@ -146,7 +157,7 @@ const char* kFrozen = R"({"asset": "GameSettings", "fields": {"timeScale": 0}})"
 INSTANTIATE_TEST_SUITE_P(
     LevelInit, Startup,
     ::testing::Values(
-        StartupCase{"NoFlagsSpawnNothing", json::object(), {}, true, nullptr, {}, {}, 1},
+        StartupCase{"NoFlagsSpawnNothing", json::object(), {}, true, nullptr, {}, {}, {}, 1},
         StartupCase{"AllFlagsInAnEmptyScene",
                     {{"createAudioPlayer", true},
                      {"createInputManager", true},
@@ -157,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     nullptr,
                     {"AudioPlayer", "InputManager", "UI", "GameCamera"},
-                    {"UI awake", "ShowMenu FarstScren", "playMusic Music"},
+                    {"FarstScren"},
+                    {"music"},
                     1},
         // Placed in the scene after the start-up: found although not awake yet.
         StartupCase{"PresentServicesAreNotDuplicated",
@@ -172,15 +184,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     // The menu waits for the UI manager to wake; the music is scheduled but nobody
                     // was spawned to play it.
-                    {"UI awake", "ShowMenu HUD"},
+                    {"HUD"},
+                    {},
                     1},
+        // The switched-off UI manager never wakes; only the spawned one is looked at.
         StartupCase{"SwitchedOffServicesDoNotCount",
                     {{"createAudioPlayer", true}, {"createUI", true}},
                     {"AudioPlayer", "UIManager"},
                     false,
                     nullptr,
                     {"AudioPlayer", "UI"},
-                    {"UI awake", "playMusic Music"},
+                    {},
+                    {"music"},
                     1},
         StartupCase{"NoAudioPlayerFlagMeansNoMusic",
                     {{"playMusic", true}, {"createUI", true}, {"LevelMusic", "Theme"}},
@@ -188,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     nullptr,
                     {"UI"},
-                    {"UI awake"},
+                    {},
+                    {},
                     1},
         StartupCase{"PlayMusicOffSpawnsThePlayerOnly",
                     {{"playMusic", false}, {"createAudioPlayer", true}},
@@ -196,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     nullptr,
                     {"AudioPlayer"},
+                    {},
                     {},
                     1},
         StartupCase{"MenuWithoutUiManagerShowsNothing",
@@ -206,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     nullptr,
                     {"AudioPlayer"},
-                    {"playMusic Theme"},
+                    {},
+                    {"theme"},
                     1},
         StartupCase{"SettingsApplied",
                     {{"createAudioPlayer", true}},
@@ -214,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     kHalfSpeed,
                     {"AudioPlayer"},
-                    {"playMusic Music"},
+                    {},
+                    {"music"},
                     0.5f,
                     30},
         StartupCase{"FrozenTimeNeverStartsTheMusic",
@@ -224,34 +243,35 @@ INSTANTIATE_TEST_SUITE_P(
                     kFrozen,
                     {"AudioPlayer"},
                     {},
+                    {},
                     0}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(LevelInit, MissingTemplatesAreReportedAndTheRestOfTheStartUpRuns) {
     register_startup_types();
     TempContent content;
-    content.write("scenes/level.json",
-                  json{{"objects",
-                        {{{"id", 1},
-                          {"name", "Level"},
-                          {"components",
-                           {{{"type", "LevelInit"},
-                             {"fields",
-                              {{"createAudioPlayer", true},
-                               {"createInputManager", true},
-                               {"createUI", true},
-                               {"createGameCamera", true}}}}}}},
-                         {{"id", 2}, {"name", "ui"}, {"components", {{{"type", "UIManager"}}}}}}}}
-                      .dump());
+    content.write("scenes/level.json", json{{"objects",
+                                             {{{"id", 1},
+                                               {"name", "Level"},
+                                               {"components",
+                                                {{{"type", "LevelInit"},
+                                                  {"fields",
+                                                   {{"createAudioPlayer", true},
+                                                    {"createInputManager", true},
+                                                    {"createUI", true},
+                                                    {"createGameCamera", true}}}}}}},
+                                              service_object("UIManager", 2, "ui", true)}}}
+                                           .dump());
     World w(WorldOptions{.content_dir = content.dir(), .log_to_stderr = false});
     LogCapture cap(w.log());
     ASSERT_TRUE(w.load_scene_now("level"));
     EXPECT_EQ(cap.errors.size(), 3u);  // the UI manager is present, so "UI" is not asked for
     auto* init = w.find("Level")->get<LevelInit>();
     EXPECT_FALSE(init->audioplayer);
+    EXPECT_EQ(shown_screens(w), std::vector<std::string>{});  // the UI manager has woken
     init->showMenuAtStart1 = "Pause";
     init->ShowMenuAtStart();  // still reaches the scene's UI manager
-    EXPECT_EQ(w.global<Journal>().lines, (std::vector<std::string>{"UI awake", "ShowMenu Pause"}));
+    EXPECT_EQ(shown_screens(w), std::vector<std::string>{"Pause"});
 }
 
 TEST(LevelInit, ChangerAfterStartUpOpensNothingNow) {
@@ -273,7 +293,8 @@ TEST(LevelInit, ChangerAfterStartUpOpensNothingNow) {
     for (int i = 0; i < 90; ++i) w.frame(kDt);
     EXPECT_EQ(init->showMenuAtStart1, "FarstScren");
     EXPECT_FALSE(init->createAudioPlayer);
-    EXPECT_EQ(w.global<Journal>().lines, std::vector<std::string>{"UI awake"});  // no menu
+    ASSERT_TRUE(w.find("UI (spawned)"));
+    EXPECT_EQ(shown_screens(w), std::vector<std::string>{});  // no menu
 }
 
 TEST(PlayerSpawnPoint, ChosenCharacterThenDefaultThenALogLine) {
