@@ -1,6 +1,7 @@
 #include "engine/physics/colliders.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/schema_codecs.h"
 #include "engine/physics/physics_service.h"
@@ -46,10 +47,32 @@ ColliderShape CapsuleCollider::shape() const {
             .axis = axis};
 }
 
+namespace {
+
+bool same_bits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;  // -0 and 0 differ, a NaN matches itself
+}
+bool same_bits(Vec3 a, Vec3 b) {
+    return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z);
+}
+bool same_bits(const ColliderShape& a, const ColliderShape& b) {
+    return a.kind == b.kind && same_bits(a.centre, b.centre) && same_bits(a.size, b.size) &&
+           same_bits(a.radius, b.radius) && same_bits(a.height, b.height) && a.axis == b.axis;
+}
+
+}  // namespace
+
 Shape Collider::world_shape() const {
+    const uint64_t epoch = world().transform_epoch();
+    ColliderShape read = shape();
+    if (cache_.epoch == epoch && same_bits(cache_.read, read)) return cache_.world;
     const char* problem = nullptr;
     const Entity& e = entity();
-    return place_shape(sanitised(shape(), &problem), e.position(), e.rotation(), e.world_scale());
+    cache_.world =
+        place_shape(sanitised(read, &problem), e.position(), e.rotation(), e.world_scale());
+    cache_.read = read;
+    cache_.epoch = epoch;
+    return cache_.world;
 }
 
 void Collider::changed() {

@@ -40,6 +40,24 @@ class Collider : public Behaviour {
 
     void on_enable() override;
     void on_disable() override;
+
+  private:
+    // The last world_shape(), good while nothing in the World has moved since (its transform
+    // epoch) and the fields are bit for bit the same: a unit asks for its volume several times
+    // an update. A copied collider starts without one.
+    struct ShapeCache {
+        static constexpr uint64_t kNone = ~uint64_t(0);
+        uint64_t epoch = kNone;
+        ColliderShape read;
+        Shape world;
+        ShapeCache() = default;
+        ShapeCache(const ShapeCache&) {}
+        ShapeCache& operator=(const ShapeCache&) {
+            epoch = kNone;
+            return *this;
+        }
+    };
+    mutable ShapeCache cache_;
 };
 
 class BoxCollider : public Collider {
