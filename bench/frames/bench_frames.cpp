@@ -17,6 +17,7 @@
 
 #include "bench/frame_step.h"
 #include "engine/core/world.h"
+#include "engine/scene/resources.h"
 #include "engine/store/progress_store.h"
 #include "game/autoplay/autoplay.h"
 #include "game/frame/progress_keys.h"
@@ -52,6 +53,7 @@ void BM_TenLevelAutoplayFrames(benchmark::State& state) {
     long long wall_over = 0;
     for (auto _ : state) {
         auto world = make_game_world(WorldOptions{.seed = 1, .log_to_stderr = false});
+        world->resources().make_prototypes();  // as the program's start-up does
         world->load_scene_now("boot");
         start_autoplay(*world);
         while (world->time() < kLimit && !world->quit_requested()) {
@@ -101,6 +103,31 @@ void BM_TenLevelAutoplayFrames(benchmark::State& state) {
         state.counters["p999_us"] = all[std::min(all.size() - 1, all.size() * 999 / 1000)] * 1000;
     }
 }
+// The frame that loads LEVEL 1 again, as each level after the first starts: the old scene goes,
+// the new one is made and wakes. The World has made it once before the timing starts, so this is
+// the cost of every later level's load frame (thread CPU time).
+void BM_LevelLoadFrame(benchmark::State& state) {
+    auto world = make_game_world(WorldOptions{.seed = 1, .log_to_stderr = false});
+    world->load_scene_now("LEVEL 1");
+    for (int i = 0; i < 30; ++i) world->frame(kDt);
+    std::vector<double> all;
+    for (auto _ : state) {
+        world->load_scene("LEVEL 1");
+        const double c0 = thread_ms();
+        world->frame(kDt);
+        all.push_back(thread_ms() - c0);
+        state.PauseTiming();
+        for (int i = 0; i < 30; ++i) world->frame(kDt);
+        state.ResumeTiming();
+    }
+    std::sort(all.begin(), all.end());
+    if (!all.empty()) {
+        state.counters["median_ms"] = all[all.size() / 2];
+        state.counters["worst_ms"] = all.back();
+    }
+}
+BENCHMARK(BM_LevelLoadFrame)->Iterations(40)->Unit(benchmark::kMillisecond);
+
 double maximum(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }

@@ -16,6 +16,7 @@
 #include "engine/input/input_record.h"
 #include "engine/input/input_script.h"
 #include "engine/render/gl_context.h"
+#include "engine/scene/resources.h"
 #include "engine/store/progress_store.h"
 
 namespace recess {
@@ -50,6 +51,8 @@ bool prepare_world(World& world, const RunSetup& setup, bool with_sound) {
         return false;
     if (!o.record_file.empty() && !(input && input->recording())) return false;
     if (setup.game.install) setup.game.install(world, o);
+    // Every scene and template file made once now, so that no load in a frame reads a text.
+    world.resources().make_prototypes();
     std::string scene = o.scene.empty() ? setup.game.boot_scene : o.scene;
     if (!world.load_scene_now(scene)) return false;
     if (o.autoplay && setup.game.start_autoplay) setup.game.start_autoplay(world);

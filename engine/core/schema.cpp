@@ -124,7 +124,9 @@ nlohmann::json write_fields(const TypeInfo& type, const void* obj) {
 }
 
 void copy_fields(const TypeInfo& type, void* dst, const void* src, const Remap& remap) {
-    for (const FieldInfo* f : type.all_fields()) f->copy(dst, src, remap);
+    // Base class fields first, as all_fields() lists them, without making the list.
+    if (type.base) copy_fields(*type.base, dst, src, remap);
+    for (const FieldInfo& f : type.fields) f.copy(dst, src, remap);
 }
 
 std::string json_kind(const nlohmann::json& j) {

@@ -268,8 +268,17 @@ void World::destroy_now(Entity& e) {
             for (int k = 0; k < kHookLists; ++k)
                 if (size_t at = b.hook_slot_[k]; at < hooked_[k].size() && hooked_[k][at] == &b)
                     hooked_[k][at] = nullptr;
-            if (auto list = by_type_.find(&b.type()); list != by_type_.end())
-                std::erase(list->second, &b);
+            // Each list is in creation order, which is the order of slots: found by halving.
+            if (auto list = by_type_.find(&b.type()); list != by_type_.end()) {
+                std::vector<Behaviour*>& all = list->second;
+                auto at = std::lower_bound(
+                    all.begin(), all.end(), &b,
+                    [](const Behaviour* x, const Behaviour* y) { return x->slot_ < y->slot_; });
+                if (at != all.end() && *at == &b)
+                    all.erase(at);
+                else
+                    std::erase(all, &b);
+            }
             std::replace(pending_start_.begin(), pending_start_.end(), &b,
                          static_cast<Behaviour*>(nullptr));
             behaviours_dirty_ = true;

@@ -19,6 +19,7 @@ class ContentCache {
     static std::string default_folder();
 
     bool enabled() const { return !folder_.empty(); }
+    const std::string& folder() const { return folder_; }
     // The entry's file for a content file's path.
     std::string entry_path(const std::string& file) const;
     // The document kept for `file` when it was made from `text` and is whole.

@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -124,6 +125,8 @@ const nlohmann::json* Resources::json(const std::string& rel) {
 }
 
 void Resources::forget_files() {
+    prototypes_.clear();
+    shelf_.reset();
     json_cache_.clear();
     assets_.clear();
     texts_.clear();
@@ -264,7 +267,11 @@ Entity* Resources::place_template(Build& b, const nlohmann::json& o, const std::
 }
 
 Entity* Resources::create_object(Build& b, const std::string& name, Entity* parent) {
-    if (++built_objects_ <= kMaxObjectsPerBuild) return &world_.create(name, parent);
+    if (++built_objects_ <= kMaxObjectsPerBuild) {
+        Entity& e = world_.create(name, parent);
+        if (steps_) steps_->push_back({e.id(), false});
+        return &e;
+    }
     if (built_objects_ == kMaxObjectsPerBuild + 1) {
         // Said of the file that was asked for, through the templates that led here.
         std::string through;
@@ -364,6 +371,7 @@ void Resources::add_components(Build& b, const nlohmann::json& comps, Entity& e)
         if (c.contains("enabled") && c["enabled"].is_boolean())
             comp->enabled_ = c["enabled"].get<bool>();
         Behaviour& added = e.add(std::move(comp));
+        if (steps_) steps_->push_back({e.id(), true});
         if (c.contains("fields"))
             b.fields.push_back({&added, &c["fields"], e.name(), ctx.object_id});
     }
@@ -443,6 +451,162 @@ std::vector<Entity*> Resources::build_top(const nlohmann::json& doc, const std::
     return roots;
 }
 
+// ---------------------------------------------------------------- prototypes
+
+struct Resources::Prototype {
+    std::vector<EntityId> objects;  // on the shelf, in the order they were created
+    // The build's order of creations and additions: i >= 0 creates object i; -1 - i adds the
+    // next of object i's components.
+    std::vector<int32_t> steps;
+    std::vector<uint32_t> first_moves;  // objects in the order their transform first changed
+    std::vector<uint32_t> roots;        // what the build gave back
+};
+
+Resources& Resources::shelf_resources() {
+    if (!shelf_) {
+        WorldOptions o;
+        o.content_dir = dir_;
+        o.store_path = ":memory:";
+        o.content_cache = disk_cache_.folder();
+        o.seed = world_.seed();
+        o.log_to_stderr = false;
+        shelf_ = std::make_unique<World>(std::move(o));
+        shelf_->resources().set_prototypes(false);
+    }
+    return shelf_->resources();
+}
+
+std::vector<Entity*> Resources::build_file(const nlohmann::json& doc, const std::string& rel,
+                                           const std::string& template_name, int& errors) {
+    // A build inside another (a template's awake spawning while its file is being built)
+    // depends on the chain it is part of: made from the text, as it always was.
+    if (prototypes_on_ && chain_.empty())
+        if (const Prototype* p = prototype(doc, rel, template_name)) return copy_prototype(*p);
+    return build_top(doc, path(rel), template_name, errors);
+}
+
+const Resources::Prototype* Resources::prototype(const nlohmann::json& doc, const std::string& rel,
+                                                 const std::string& template_name) {
+    if (auto it = prototypes_.find(rel); it != prototypes_.end()) return it->second.get();
+    std::unique_ptr<Prototype>& slot = prototypes_[rel];
+    Resources& shelf = shelf_resources();
+    std::vector<std::pair<EntityId, bool>> steps;
+    shelf.steps_ = &steps;
+    shelf_->take_moved();  // from here on the shelf lists what moves
+    int errors = 0;
+    std::vector<Entity*> roots = shelf.build_top(doc, path(rel), template_name, errors);
+    shelf.steps_ = nullptr;
+    const std::vector<EntityId> moved = shelf_->take_moved();
+    if (errors) return nullptr;
+
+    auto p = std::make_unique<Prototype>();
+    std::unordered_map<EntityId, uint32_t> index;
+    std::vector<uint32_t> added;
+    for (auto [id, is_component] : steps) {
+        if (!is_component) {
+            index[id] = uint32_t(p->objects.size());
+            p->steps.push_back(int32_t(p->objects.size()));
+            p->objects.push_back(id);
+            added.push_back(0);
+            continue;
+        }
+        auto at = index.find(id);
+        if (at == index.end()) return nullptr;
+        p->steps.push_back(-1 - int32_t(at->second));
+        ++added[at->second];
+    }
+    // Everything the copy sets must be the build's own: every object's parent and children
+    // among its objects, and each object's components all added by the build.
+    for (size_t i = 0; i < p->objects.size(); ++i) {
+        const Entity* e = shelf_->get(p->objects[i]);
+        if (!e || e->components_.size() != added[i]) return nullptr;
+        if (e->parent_.valid() && !index.count(e->parent_)) return nullptr;
+        for (EntityId c : e->children_)
+            if (!index.count(c)) return nullptr;
+    }
+    for (EntityId id : moved)
+        if (auto at = index.find(id); at != index.end()) p->first_moves.push_back(at->second);
+    for (Entity* r : roots) p->roots.push_back(index.at(r->id()));
+    slot = std::move(p);
+    return slot.get();
+}
+
+std::vector<Entity*> Resources::copy_prototype(const Prototype& p) {
+    const size_t n = p.objects.size();
+    std::vector<Entity*> from(n), made(n);
+    std::vector<uint32_t> next(n, 0);
+    for (size_t i = 0; i < n; ++i) from[i] = shelf_->get(p.objects[i]);
+    Remap remap{&world_, {}};
+    remap.ids.reserve(n);
+    // Objects and components in the build's own order: the World's lists of them, and so
+    // every later pass over them, come out as a build from the text makes them.
+    for (int32_t step : p.steps) {
+        if (step >= 0) {
+            const Entity& s = *from[size_t(step)];
+            Entity& d = world_.create(s.name_, nullptr);
+            if (!s.tag_.empty()) d.set_tag(s.tag_);
+            d.layer_ = s.layer_;
+            d.active_self_ = s.active_self_;
+            d.keep_alive_ = s.keep_alive_;
+            d.local_position_ = s.local_position_;
+            d.local_rotation_ = s.local_rotation_;
+            d.local_scale_ = s.local_scale_;
+            remap.ids.emplace(s.id(), d.id());
+            made[size_t(step)] = &d;
+        } else {
+            const size_t i = size_t(-1 - step);
+            const Behaviour& c = *from[i]->components_[next[i]++];
+            std::unique_ptr<Behaviour> copy = c.type().create();
+            copy->enabled_ = c.enabled_;
+            made[i]->add(std::move(copy));
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Entity& s = *from[i];
+        Entity& d = *made[i];
+        if (s.parent_.valid()) d.parent_ = remap.ids.at(s.parent_);
+        d.children_.reserve(s.children_.size());
+        for (EntityId c : s.children_) d.children_.push_back(remap.ids.at(c));
+    }
+    // Each transform change the build made, with the first of each object's in its order.
+    for (uint32_t i : p.first_moves) made[i]->moved();
+    for (size_t i = 0; i < n; ++i)
+        while (made[i]->transform_version_ < from[i]->transform_version_) made[i]->moved();
+    for (size_t i = 0; i < n; ++i) {
+        const auto& src = from[i]->components_;
+        const auto& dst = made[i]->components_;
+        for (size_t k = 0; k < src.size(); ++k)
+            copy_fields(src[k]->type(), dst[k].get(), src[k].get(), remap);
+    }
+    std::vector<Entity*> roots;
+    roots.reserve(p.roots.size());
+    for (uint32_t r : p.roots) roots.push_back(made[r]);
+    return roots;
+}
+
+void Resources::make_prototypes() {
+    if (!prototypes_on_) return;
+    namespace fs = std::filesystem;
+    for (const char* folder : {"scenes", "resources"}) {
+        std::error_code ec;
+        const fs::path top = fs::path(dir_) / folder;
+        std::vector<std::string> files;
+        for (fs::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec) && it->path().extension() == ".json")
+                files.push_back(it->path().lexically_relative(top).generic_string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& f : files) {
+            std::string name = f.substr(0, f.size() - 5);
+            if (!safe_name(name)) continue;
+            std::string rel = std::string(folder) + "/" + f;
+            // Read on the shelf: a file nothing uses says nothing in this World's log.
+            const nlohmann::json* doc = shelf_resources().json(rel);
+            if (!doc || !doc->is_object() || !doc->contains("objects")) continue;
+            prototype(*doc, rel, folder == std::string("scenes") ? "" : name);
+        }
+    }
+}
+
 bool Resources::load_scene(const std::string& name) {
     std::string rel = "scenes/" + name + ".json";
     const nlohmann::json* doc = safe_name(name) ? json(rel) : nullptr;
@@ -451,7 +615,7 @@ bool Resources::load_scene(const std::string& name) {
         return false;
     }
     int errors = 0;
-    auto roots = build_top(*doc, path(rel), "", errors);
+    auto roots = build_file(*doc, rel, "", errors);
     // A file that is no list of objects ({} or []) is no scene: its line is said, and the load
     // fails as a missing scene does.
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array())
@@ -471,7 +635,7 @@ Entity* Resources::instantiate(const std::string& name, Vec3 position, const Qua
         return nullptr;
     }
     int errors = 0;
-    auto roots = build_top(*doc, path(rel), name, errors);
+    auto roots = build_file(*doc, rel, name, errors);
     if (roots.empty()) return nullptr;
     Entity* root = roots.front();
     for (size_t i = 1; i < roots.size(); ++i) roots[i]->set_parent(root, false);

@@ -60,6 +60,12 @@ class Resources {
     // Reads files afresh from now on (scenes, templates, assets, texts; pictures stay, since
     // the renderer holds them): for content edited while the game runs.
     void forget_files();
+    // Makes the prototypes of every scene and template file now (at start-up, before the first
+    // frame), so that no later load reads a file's text. What any build makes is the same
+    // either way.
+    void make_prototypes();
+    // Off: every build reads its text, as the content checker's and the prototypes' own do.
+    void set_prototypes(bool on) { prototypes_on_ = on; }
     const std::string& dir() const { return dir_; }
 
     // Reads a file of objects (a scene or a template) into the World without running hooks;
@@ -87,6 +93,17 @@ class Resources {
     std::shared_ptr<void> load_asset(const std::string& name, const TypeInfo& type,
                                      std::function<std::shared_ptr<void>()> make);
 
+    // A whole file's objects as build_top makes them: copied from the file's prototype when it
+    // has one (made on first use), built from the text otherwise (a file with errors, a build
+    // nested in another).
+    std::vector<Entity*> build_file(const nlohmann::json& doc, const std::string& rel,
+                                    const std::string& template_name, int& errors);
+    struct Prototype;
+    const Prototype* prototype(const nlohmann::json& doc, const std::string& rel,
+                               const std::string& template_name);
+    std::vector<Entity*> copy_prototype(const Prototype& p);
+    Resources& shelf_resources();
+
     World& world_;
     std::string dir_;
     ContentCache disk_cache_;
@@ -99,6 +116,17 @@ class Resources {
     std::set<std::string> refused_;   // "file\ntemplate" refusals already reported
     size_t built_objects_ = 0;        // in the current outermost file
     std::string top_file_;            // the outermost file being built
+
+    // Prototypes: each scene or template file built once, with no hooks run, in a World of
+    // their own that never plays (the shelf); a later build of the file copies the shelf's
+    // objects instead of reading the text again. Null for a file whose build reported errors:
+    // it is built from its text each time, so its error lines come each time.
+    bool prototypes_on_ = true;
+    std::unique_ptr<World> shelf_;
+    std::map<std::string, std::unique_ptr<Prototype>> prototypes_;
+    // On the shelf's own Resources while a prototype is made: each object created and each
+    // component added, in order (the component's object, flagged).
+    std::vector<std::pair<EntityId, bool>>* steps_ = nullptr;
 };
 
 template <class T>

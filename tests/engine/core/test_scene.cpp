@@ -7,6 +7,7 @@
 
 #include "engine/scene/resources.h"
 #include "fixtures.h"
+#include "tests/engine/core/world_dump.h"
 #include "tests/scratch_path.h"
 
 namespace recess::test {
@@ -103,6 +104,51 @@ TEST(Scene, LiveCopyRemapsReferencesInsideAndKeepsOutsideOnes) {
     EXPECT_EQ(c->target.get(), copy->find_child("Hand"));
     EXPECT_EQ(c->moves[0].inflictor.get(), copy->find_child("Hand"));
     EXPECT_NE(copy->find_child("Hand"), a->find_child("Hand"));
+}
+
+// A scene or template file is built from its text once per World; every later build copies
+// what that made. The copies are what builds from the text make: the same objects in the same
+// slots with the same links, components and fields (references inside the copy remapped, the
+// template's overrides and "parent" links kept), and the same transform changes.
+TEST(Scene, CopiesOfAFileAreWhatItsTextBuilds) {
+    auto from_text = make_world();
+    from_text->resources().set_prototypes(false);
+    auto copied = make_world();
+    for (World* w : {from_text.get(), copied.get()}) {
+        w->take_moved();
+        ASSERT_TRUE(w->load_scene_now("street"));
+        w->spawn("Pair", {1, 2, 3}, Quat::euler({0, 30, 0}));
+        ASSERT_TRUE(w->load_scene_now("street"));
+        w->spawn("Pair", {4, 5, 6});
+        w->spawn_at(TemplateRef{"Pair", {}}, {});
+    }
+    const std::string text = dump_world(*from_text);
+    EXPECT_EQ(dump_world(*copied), text);
+    EXPECT_NE(text.find("Linker"), std::string::npos);  // the dump holds the fields
+}
+
+// A file whose build reports errors is built from its text every time, so each build says them.
+TEST(Scene, AFileWithErrorsSaysThemAtEveryBuild) {
+    auto dir = scratch_path("recess_bad_template");
+    std::filesystem::create_directories(dir / "resources");
+    std::ofstream(dir / "resources" / "Bad.json")
+        << R"({"objects": [{"name": "A", "components": [{"type": "Linker", "fields": {"sped": 1}}]}]})";
+    std::ofstream(dir / "resources" / "Good.json")
+        << R"({"objects": [{"name": "B", "components": [{"type": "Linker", "fields": {"speed": 2}}]}]})";
+    auto w = make_world(dir.string());
+    LogCapture cap(w->log());
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(w->spawn("Bad", {}));
+        ASSERT_EQ(cap.errors.size(), size_t(i));
+        EXPECT_NE(cap.errors.back().find("Bad.json: object 'A': component 'Linker': field 'sped'"),
+                  std::string::npos)
+            << cap.errors.back();
+        Entity* good = w->spawn("Good", {});
+        ASSERT_TRUE(good);
+        EXPECT_FLOAT_EQ(good->get<Linker>()->speed, 2);
+    }
+    EXPECT_EQ(cap.errors.size(), 3u);
+    std::filesystem::remove_all(dir);
 }
 
 struct BadFile {
