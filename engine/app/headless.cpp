@@ -51,8 +51,11 @@ bool prepare_world(World& world, const RunSetup& setup, bool with_sound) {
         return false;
     if (!o.record_file.empty() && !(input && input->recording())) return false;
     if (setup.game.install) setup.game.install(world, o);
+#ifndef __EMSCRIPTEN__
     // Every scene and template file made once now, so that no load in a frame reads a text.
+    // (The page makes each at its first use instead: its start is the figure it is judged by.)
     world.resources().make_prototypes();
+#endif
     std::string scene = o.scene.empty() ? setup.game.boot_scene : o.scene;
     if (!world.load_scene_now(scene)) return false;
     if (o.autoplay && setup.game.start_autoplay) setup.game.start_autoplay(world);

@@ -26,7 +26,25 @@ constexpr size_t kMaxObjectsPerBuild = 5000;
 // Templates inside templates, deepest chain.
 constexpr size_t kMaxTemplateChain = 16;
 
-const std::set<std::string> kObjectKeys = {
+// The keys an object may have, each found once per object.
+enum ObjectKey {
+    kId,
+    kName,
+    kTag,
+    kLayer,
+    kActive,
+    kPosition,
+    kRotation,
+    kScale,
+    kComponents,
+    kChildren,
+    kParent,
+    kTemplate,
+    kOverrides,
+    kKeepAlive,
+    kObjectKeyCount
+};
+constexpr std::string_view kObjectKeyNames[kObjectKeyCount] = {
     "id",    "name",       "tag",      "layer",  "active",   "position",  "rotation",
     "scale", "components", "children", "parent", "template", "overrides", "keep_alive"};
 
@@ -44,6 +62,25 @@ struct PendingOverride {
 };
 
 }  // namespace
+
+// An object's known keys, found in one pass over it; `unknown` when it has any other.
+struct Resources::ObjectKeys {
+    const nlohmann::json* at[kObjectKeyCount] = {};
+    bool unknown = false;
+    explicit ObjectKeys(const nlohmann::json& o) {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string& key = it.key();
+            int found = -1;
+            for (int k = 0; k < kObjectKeyCount && found < 0; ++k)
+                if (key == kObjectKeyNames[k]) found = k;
+            if (found < 0)
+                unknown = true;
+            else
+                at[found] = &it.value();
+        }
+    }
+    const nlohmann::json* operator[](ObjectKey k) const { return at[k]; }
+};
 
 Resources::Resources(World& world, std::string content_dir, std::string cache_folder)
     : world_(world), dir_(std::move(content_dir)), disk_cache_(std::move(cache_folder)) {}
@@ -101,6 +138,11 @@ ParsedFiles& parsed_files() {
 const nlohmann::json* Resources::json(const std::string& rel) {
     auto it = json_cache_.find(rel);
     if (it != json_cache_.end()) return it->second.get();
+    // A file the prototypes' World has read is this World's as well (one read per World).
+    if (shelf_)
+        if (auto on_shelf = shelf_->resources().json_cache_.find(rel);
+            on_shelf != shelf_->resources().json_cache_.end() && on_shelf->second)
+            return (json_cache_[rel] = on_shelf->second).get();
     const std::string file = path(rel);
     std::string text;
     if (!read_whole_file(file, text)) return nullptr;
@@ -141,6 +183,13 @@ bool Resources::has_template(const std::string& name) const {
     return safe_name(name) && std::filesystem::exists(dir_ + "/resources/" + name + ".json");
 }
 
+bool Resources::template_file(const std::string& name) {
+    if (chain_.empty()) return has_template(name);
+    auto [at, fresh] = templates_seen_.try_emplace(name, false);
+    if (fresh) at->second = has_template(name);
+    return at->second;
+}
+
 // One file's objects while they are made: what later steps still have to do once every object
 // of the file exists (links by id, fields, template overrides).
 struct Resources::Build {
@@ -160,7 +209,7 @@ std::vector<Entity*> Resources::build(const nlohmann::json& doc, const std::stri
     ctx.world = &world_;
     ctx.log = &world_.log();
     ctx.file = file;
-    ctx.template_exists = [this](const std::string& n) { return has_template(n); };
+    ctx.template_exists = [this](const std::string& n) { return template_file(n); };
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         ctx.error("", "expected an object with a list \"objects\"");
         errors += ctx.errors;
@@ -192,34 +241,38 @@ void Resources::make_object(Build& b, const nlohmann::json& o, Entity* parent) {
         ctx.error("", "each entry of \"objects\" must be an object, got " + json_kind(o));
         return;
     }
+    const ObjectKeys keys(o);
     std::string name;
-    if (o.contains("name")) {
-        if (o["name"].is_string())
-            name = o["name"].get<std::string>();
+    if (const nlohmann::json* n = keys[kName]) {
+        if (n->is_string())
+            name = n->get<std::string>();
         else
-            ctx.error("name", "expected a string, got " + json_kind(o["name"]));
+            ctx.error("name", "expected a string, got " + json_kind(*n));
     }
     ctx.object = name;
-    ctx.object_id = o.contains("id") ? json_excerpt(o["id"]) : "";
+    ctx.object_id = keys[kId] ? json_excerpt(*keys[kId]) : "";
     ctx.component.clear();
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (!kObjectKeys.count(it.key())) ctx.error(it.key(), "unknown key on an object");
+    if (keys.unknown)
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (std::find(std::begin(kObjectKeyNames), std::end(kObjectKeyNames), it.key()) ==
+                std::end(kObjectKeyNames))
+                ctx.error(it.key(), "unknown key on an object");
 
-    Entity* e = o.contains("template") ? place_template(b, o, name, parent)
-                                       : create_object(b, name, parent);
+    Entity* e =
+        keys[kTemplate] ? place_template(b, keys, name, parent) : create_object(b, name, parent);
     if (!e) return;
     ctx.object = e->name();
-    read_object_keys(b, o, *e);
-    if (o.contains("components")) add_components(b, o["components"], *e);
-    if (o.contains("parent") && !parent) {
-        if (o["parent"].is_number_integer())
-            b.parent_links.push_back({e->id(), o["parent"].get<long long>()});
-        else if (!o["parent"].is_null())
+    read_object_keys(b, keys, *e);
+    if (keys[kComponents]) add_components(b, *keys[kComponents], *e);
+    if (const nlohmann::json* p = keys[kParent]; p && !parent) {
+        if (p->is_number_integer())
+            b.parent_links.push_back({e->id(), p->get<long long>()});
+        else if (!p->is_null())
             ctx.error("parent", "expected an object id");
     }
     if (!parent) b.created_roots.push_back(e->id());
-    if (o.contains("children")) {
-        const auto& kids = o["children"];
+    if (keys[kChildren]) {
+        const auto& kids = *keys[kChildren];
         if (!kids.is_array()) ctx.error("children", "expected a list of objects");
         EntityId self = e->id();
         for (size_t i = 0; kids.is_array() && i < kids.size(); ++i)
@@ -227,16 +280,17 @@ void Resources::make_object(Build& b, const nlohmann::json& o, Entity* parent) {
     }
 }
 
-Entity* Resources::place_template(Build& b, const nlohmann::json& o, const std::string& name,
+Entity* Resources::place_template(Build& b, const ObjectKeys& keys, const std::string& name,
                                   Entity* parent) {
     LoadContext& ctx = b.ctx;
-    if (!o["template"].is_string() || !safe_name(o["template"].get<std::string>())) {
+    const nlohmann::json& t = *keys[kTemplate];
+    if (!t.is_string() || !safe_name(t.get<std::string>())) {
         ctx.error("template", "expected a template name");
         return nullptr;
     }
-    std::string tname = o["template"].get<std::string>();
+    std::string tname = t.get<std::string>();
     const nlohmann::json* tdoc =
-        has_template(tname) ? json("resources/" + tname + ".json") : nullptr;
+        template_file(tname) ? json("resources/" + tname + ".json") : nullptr;
     if (!tdoc) {
         ctx.error("template", "no template named \"" + tname + "\"");
         return nullptr;
@@ -262,7 +316,7 @@ Entity* Resources::place_template(Build& b, const nlohmann::json& o, const std::
     for (size_t i = 1; i < troots.size(); ++i) troots[i]->set_parent(e, false);
     if (parent) e->set_parent(parent, false);
     if (!name.empty()) e->set_name(name);
-    if (o.contains("overrides")) b.overrides.push_back({e, &o["overrides"], e->name()});
+    if (keys[kOverrides]) b.overrides.push_back({e, keys[kOverrides], e->name()});
     return e;
 }
 
@@ -289,58 +343,57 @@ Entity* Resources::create_object(Build& b, const std::string& name, Entity* pare
     return nullptr;
 }
 
-void Resources::read_object_keys(Build& b, const nlohmann::json& o, Entity& e) {
+void Resources::read_object_keys(Build& b, const ObjectKeys& keys, Entity& e) {
     LoadContext& ctx = b.ctx;
-    if (o.contains("id")) {
-        if (!o["id"].is_number_integer()) {
+    if (const nlohmann::json* i = keys[kId]) {
+        if (!i->is_number_integer()) {
             ctx.error("id", "expected a whole number");
         } else {
-            long long id = o["id"].get<long long>();
+            long long id = i->get<long long>();
             if (b.ids.count(id))
                 ctx.error("id", "the id " + std::to_string(id) + " is used twice");
             else
                 b.ids[id] = e.id();
         }
     }
-    if (o.contains("tag")) {
-        if (o["tag"].is_string())
-            e.set_tag(o["tag"].get<std::string>());
+    if (const nlohmann::json* t = keys[kTag]) {
+        if (t->is_string())
+            e.set_tag(t->get<std::string>());
         else
             ctx.error("tag", "expected a string");
     }
-    if (o.contains("layer")) {
-        const auto& l = o["layer"];
+    if (const nlohmann::json* l = keys[kLayer]) {
         int idx = -1;
-        if (l.is_string())
-            idx = world_.project().layers.index_of(l.get<std::string>());
-        else if (!l.is_number_integer() || !json_to_int(l, idx))
+        if (l->is_string())
+            idx = world_.project().layers.index_of(l->get_ref<const std::string&>());
+        else if (!l->is_number_integer() || !json_to_int(*l, idx))
             idx = -1;
         if (idx < 0 || idx > 31)
-            ctx.error("layer", "unknown layer " + json_excerpt(l));
+            ctx.error("layer", "unknown layer " + json_excerpt(*l));
         else
             e.set_layer(idx);
     }
-    if (o.contains("active")) {
-        if (o["active"].is_boolean())
-            e.active_self_ = o["active"].get<bool>();
+    if (const nlohmann::json* a = keys[kActive]) {
+        if (a->is_boolean())
+            e.active_self_ = a->get<bool>();
         else
             ctx.error("active", "expected true or false");
     }
-    if (o.contains("keep_alive") && o["keep_alive"].is_boolean() && o["keep_alive"].get<bool>())
+    if (const nlohmann::json* k = keys[kKeepAlive]; k && k->is_boolean() && k->get<bool>())
         e.keep_alive_ = true;
-    if (o.contains("position")) {
+    if (keys[kPosition]) {
         Vec3 p = e.local_position();
-        Codec<Vec3>::read(p, o["position"], ctx, "position");
+        Codec<Vec3>::read(p, *keys[kPosition], ctx, "position");
         e.set_local_position(p);
     }
-    if (o.contains("rotation")) {
+    if (keys[kRotation]) {
         Quat q = e.local_rotation();
-        Codec<Quat>::read(q, o["rotation"], ctx, "rotation");
+        Codec<Quat>::read(q, *keys[kRotation], ctx, "rotation");
         e.set_local_rotation(q);
     }
-    if (o.contains("scale")) {
+    if (keys[kScale]) {
         Vec3 s = e.local_scale();
-        Codec<Vec3>::read(s, o["scale"], ctx, "scale");
+        Codec<Vec3>::read(s, *keys[kScale], ctx, "scale");
         e.set_local_scale(s);
     }
 }
@@ -351,29 +404,43 @@ void Resources::add_components(Build& b, const nlohmann::json& comps, Entity& e)
     for (size_t i = 0; comps.is_array() && i < comps.size(); ++i) {
         const auto& c = comps[i];
         ctx.component.clear();
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        // The three keys a component may have, each found once.
+        const nlohmann::json *type_key = nullptr, *fields = nullptr, *enabled = nullptr;
+        bool unknown = false;
+        if (c.is_object())
+            for (auto it = c.begin(); it != c.end(); ++it) {
+                const std::string& k = it.key();
+                if (k == "type")
+                    type_key = &it.value();
+                else if (k == "fields")
+                    fields = &it.value();
+                else if (k == "enabled")
+                    enabled = &it.value();
+                else
+                    unknown = true;
+            }
+        if (!type_key || !type_key->is_string()) {
             ctx.error("components[" + std::to_string(i) + "]",
                       "expected {\"type\": \"Name\", \"fields\": {...}}");
             continue;
         }
-        std::string type = c["type"].get<std::string>();
+        const std::string& type = type_key->get_ref<const std::string&>();
         const TypeInfo* info = TypeRegistry::global().find(type);
         if (!info || !info->create) {
             ctx.error("components[" + std::to_string(i) + "]", "unknown component '" + type + "'");
             continue;
         }
-        for (auto it = c.begin(); it != c.end(); ++it)
-            if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled") {
-                ctx.component = type;
-                ctx.error(it.key(), "unknown key on a component (fields go in \"fields\")");
-            }
+        if (unknown)
+            for (auto it = c.begin(); it != c.end(); ++it)
+                if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled") {
+                    ctx.component = type;
+                    ctx.error(it.key(), "unknown key on a component (fields go in \"fields\")");
+                }
         auto comp = info->create();
-        if (c.contains("enabled") && c["enabled"].is_boolean())
-            comp->enabled_ = c["enabled"].get<bool>();
+        if (enabled && enabled->is_boolean()) comp->enabled_ = enabled->get<bool>();
         Behaviour& added = e.add(std::move(comp));
         if (steps_) steps_->push_back({e.id(), true});
-        if (c.contains("fields"))
-            b.fields.push_back({&added, &c["fields"], e.name(), ctx.object_id});
+        if (fields) b.fields.push_back({&added, fields, e.name(), ctx.object_id});
     }
 }
 
@@ -444,6 +511,7 @@ std::vector<Entity*> Resources::build_top(const nlohmann::json& doc, const std::
     if (chain_.empty()) {
         built_objects_ = 0;
         top_file_ = file;
+        templates_seen_.clear();
     }
     chain_.push_back(template_name);
     auto roots = build(doc, file, errors);

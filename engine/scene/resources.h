@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -80,11 +81,12 @@ class Resources {
     // The steps of build(), in order: each object is made (a placed template or a new object,
     // its keys, its components, then its children); then links by id, fields and overrides.
     struct Build;
+    struct ObjectKeys;
     void make_object(Build& b, const nlohmann::json& o, Entity* parent);
-    Entity* place_template(Build& b, const nlohmann::json& o, const std::string& name,
+    Entity* place_template(Build& b, const ObjectKeys& keys, const std::string& name,
                            Entity* parent);
     Entity* create_object(Build& b, const std::string& name, Entity* parent);  // null past budget
-    void read_object_keys(Build& b, const nlohmann::json& o, Entity& e);
+    void read_object_keys(Build& b, const ObjectKeys& keys, Entity& e);
     void add_components(Build& b, const nlohmann::json& components, Entity& e);
     void link_parents(Build& b);
     void fill_fields(Build& b);
@@ -116,6 +118,9 @@ class Resources {
     std::set<std::string> refused_;   // "file\ntemplate" refusals already reported
     size_t built_objects_ = 0;        // in the current outermost file
     std::string top_file_;            // the outermost file being built
+    // Whether a template's file is there, asked once per outermost build.
+    std::unordered_map<std::string, bool> templates_seen_;
+    bool template_file(const std::string& name);
 
     // Prototypes: each scene or template file built once, with no hooks run, in a World of
     // their own that never plays (the shelf); a later build of the file copies the shelf's
