@@ -20,10 +20,6 @@ void Behaviour::set_enabled(bool on) {
     world_->update_activity(*entity_);
 }
 
-bool type_is_a(const Behaviour& b, const TypeInfo& type) {
-    return b.type().is_a(type);
-}
-
 bool Behaviour::is_active_and_enabled() const {
     return enabled_ && entity_->active_in_hierarchy() && entity_->live();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "engine/core/schema.h"
 #include "engine/core/value.h"
 
 namespace recess {
@@ -26,6 +27,13 @@ class Behaviour {
 
     virtual const TypeInfo& type() const = 0;
     const std::string& type_name() const;
+    // Whether this component's type is `t` or derives from it: the type is kept from when the
+    // component joined its object, so finding components by type makes no calls.
+    bool is_a(const TypeInfo& t) const {
+        for (const TypeInfo* k = type_ ? type_ : &type(); k; k = k->base)
+            if (k == &t) return true;
+        return false;
+    }
 
     Entity& entity() const { return *entity_; }
     World& world() const { return *world_; }
@@ -71,6 +79,7 @@ class Behaviour {
     friend class Entity;
     Entity* entity_ = nullptr;
     World* world_ = nullptr;
+    const TypeInfo* type_ = nullptr;  // type(), once on an object
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -123,9 +132,6 @@ constexpr unsigned hooks_filled_in(U, L, F) {
         return info;                                                                  \
     }
 
-// Whether the component's type is `type` or derives from it (walks the type table).
-bool type_is_a(const Behaviour& b, const TypeInfo& type);
-
 // The component as a T, or null. Component classes are told apart through the type table,
 // which is much cheaper than the language's cast; other classes (interfaces) use the cast.
 template <class T>
@@ -138,7 +144,7 @@ template <class T>
 T* component_cast(Behaviour* b) {
     using U = std::remove_cv_t<T>;
     if constexpr (DeclaredComponent<U>)
-        return type_is_a(*b, U::static_type()) ? static_cast<T*>(b) : nullptr;
+        return b->is_a(U::static_type()) ? static_cast<T*>(b) : nullptr;
     else
         return dynamic_cast<T*>(b);
 }

@@ -182,7 +182,7 @@ void Entity::collect_subtree(std::vector<Entity*>& out, bool include_inactive) {
 
 Behaviour* Entity::get(const TypeInfo& type) const {
     for (auto& c : components_)
-        if (c->type().is_a(type)) return c.get();
+        if (c->is_a(type)) return c.get();
     return nullptr;
 }
 
@@ -197,6 +197,7 @@ Behaviour& Entity::add(std::unique_ptr<Behaviour> component) {
     Behaviour& b = *component;
     b.entity_ = this;
     b.world_ = world_;
+    b.type_ = &b.type();
     components_.push_back(std::move(component));
     world_->component_added(b);
     return b;

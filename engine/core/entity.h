@@ -132,16 +132,30 @@ class Entity {
 
 template <class T>
 T* Entity::get() const {
-    for (auto& c : components_)
-        if (auto* t = component_cast<T>(c.get())) return t;
+    using U = std::remove_cv_t<T>;
+    if constexpr (DeclaredComponent<U>) {
+        const TypeInfo& want = U::static_type();
+        for (auto& c : components_)
+            if (c->is_a(want)) return static_cast<T*>(c.get());
+    } else {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> Entity::get_all() const {
+    using U = std::remove_cv_t<T>;
     std::vector<T*> out;
-    for (auto& c : components_)
-        if (auto* t = component_cast<T>(c.get())) out.push_back(t);
+    if constexpr (DeclaredComponent<U>) {
+        const TypeInfo& want = U::static_type();
+        for (auto& c : components_)
+            if (c->is_a(want)) out.push_back(static_cast<T*>(c.get()));
+    } else {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
     return out;
 }
 

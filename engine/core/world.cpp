@@ -263,8 +263,10 @@ void World::destroy_now(Entity& e) {
             if (b.awoken_) b.on_destroy();
             routines_.stop_all(&b);
             cancel_calls(&b, nullptr);
-            if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b)
+            if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b) {
                 behaviours_[b.slot_] = nullptr;
+                ++behaviour_gaps_;
+            }
             for (int k = 0; k < kHookLists; ++k)
                 if (size_t at = b.hook_slot_[k]; at < hooked_[k].size() && hooked_[k][at] == &b)
                     hooked_[k][at] = nullptr;
@@ -302,13 +304,18 @@ void World::destroy_now(Entity& e) {
 
 void World::compact_behaviours() {
     if (!behaviours_dirty_) return;
-    size_t w = 0;
-    for (size_t r = 0; r < behaviours_.size(); ++r) {
-        if (!behaviours_[r]) continue;
-        behaviours_[r]->slot_ = w;
-        behaviours_[w++] = behaviours_[r];
+    // The list of every component is long and walked only to find by a type of another class:
+    // its gaps are closed once they are a quarter of it, not after every removal.
+    if (behaviour_gaps_ * 4 > behaviours_.size()) {
+        size_t w = 0;
+        for (size_t r = 0; r < behaviours_.size(); ++r) {
+            if (!behaviours_[r]) continue;
+            behaviours_[r]->slot_ = w;
+            behaviours_[w++] = behaviours_[r];
+        }
+        behaviours_.resize(w);
+        behaviour_gaps_ = 0;
     }
-    behaviours_.resize(w);
     for (int k = 0; k < kHookLists; ++k) {
         std::vector<Behaviour*>& list = hooked_[k];
         size_t kept = 0;

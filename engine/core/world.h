@@ -195,6 +195,7 @@ class World {
     Entity* first_live(const std::vector<uint32_t>* slots) const;
     size_t live_count_ = 0;
     std::vector<Behaviour*> behaviours_;  // creation order; null once removed
+    size_t behaviour_gaps_ = 0;           // nulls in behaviours_
     // The same, for each per-frame hook, with only the components whose class fills it in.
     enum class HookList : uint8_t { Update, LateUpdate, FixedUpdate };
     static constexpr int kHookLists = 3;
