@@ -135,6 +135,7 @@ void ReplayWatch::step() {
     for (; next_screen_ < screens.size() && screens[next_screen_].frame <= next_; ++next_screen_)
         if (UiEventService* ui = world_->service<UiEventService>())
             ui->set_screen_size({screens[next_screen_].width, screens[next_screen_].height});
+    world_->set_unseen(next_ < first_);
     world_->frame(tape_->dt(next_));
     ++next_;
 }

@@ -106,6 +106,12 @@ class World {
     const std::string& scene_name() const { return scene_name_; }
     const std::string& pending_scene() const { return pending_scene_; }
 
+    // Frames no one sees: a replay running up to the part it shows. What only shows (and that
+    // nothing of the game reads) may be left out of them; it is set again from scratch on the
+    // first frame seen.
+    void set_unseen(bool on) { unseen_ = on; }
+    bool unseen() const { return unseen_; }
+
     // Asks the program to end after this frame (a bot that has finished, a quit button).
     void request_quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
@@ -227,6 +233,7 @@ class World {
     std::string scene_name_;
     std::string pending_scene_;
     bool quit_requested_ = false;
+    bool unseen_ = false;
     uint64_t transform_epoch_ = 0;
     bool tracking_moves_ = false;
     uint64_t move_round_ = 1;

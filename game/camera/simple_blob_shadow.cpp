@@ -43,6 +43,8 @@ void SimpleBlobShadow::show_mesh(bool on) {
 }
 
 void SimpleBlobShadow::late_update() {
+    // Only drawn: a frame no one sees needs no ray, and the next one seen places it anew.
+    if (world().unseen()) return;
     Entity* bone = FollowBone.get();
     if (!bone) return;
     const Vec3 from = bone->position();

@@ -169,19 +169,29 @@ void StoreValueLabel::update() {
     UiLabel* label = text.get();
     if (!label) return;
     const int v = world().store().get(key);
+    UiText* t = ui_text(world());
+    const uint64_t generation = t ? t->generation() : 0;
+    // The same value in the same language on a label nothing else has written since: it
+    // already reads right (building the text anew each frame was most of a HUD's frame).
+    if (shown_.label == label && shown_.value == v && shown_.generation == generation &&
+        shown_.key == key && label->key == format && label->text == shown_.text &&
+        (format.empty() || (label->args.size() == 1 && label->args[0] == shown_.arg)))
+        return;
     std::string n = compact_coins(v).value_or(std::to_string(v));
     if (format.empty()) {
         label->key.clear();
         label->text = std::move(n);
-        return;
+    } else {
+        // Keyed, so the label reads again after a switch of language (and in English to the
+        // bot).
+        label->key = format;
+        label->args.assign(1, "n=" + n);
+        if (t)
+            t->apply(*label);
+        else
+            label->text = fill_placeholders(format, {{"n", n}});
     }
-    // Keyed, so the label reads again after a switch of language (and in English to the bot).
-    label->key = format;
-    label->args.assign(1, "n=" + n);
-    if (UiText* t = ui_text(world()))
-        t->apply(*label);
-    else
-        label->text = fill_placeholders(format, {{"n", n}});
+    shown_ = {label, v, generation, key, label->text, format.empty() ? "" : label->args[0]};
 }
 
 }  // namespace recess

@@ -101,6 +101,16 @@ class StoreValueLabel : public Behaviour {
     static void describe(Schema<StoreValueLabel>& s);
     void on_enable() override;  // right on the first frame its screen shows
     void update() override;
+
+  private:
+    // What the label was last given, and for which value, language and store key.
+    struct Shown {
+        const UiLabel* label = nullptr;
+        int value = 0;
+        uint64_t generation = 0;
+        std::string key, text, arg;
+    };
+    Shown shown_;
 };
 
 }  // namespace recess

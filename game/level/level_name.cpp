@@ -29,8 +29,19 @@ void LevelName::update() {
         num = 1;
         store.set(keys::Num, 1);
     }
-    if (UiLabel* label = text.get())
-        label->text = tr(world(), "level_n", {{"n", std::to_string(num)}});
+    UiLabel* label = text.get();
+    if (!label) return;
+    const UiText* t = ui_text(world());
+    const uint64_t generation = t ? t->generation() : 0;
+    // The same number in the same language on a label nothing else has written since.
+    if (label == shown_label_ && num == shown_num_ && generation == shown_generation_ &&
+        label->text == shown_text_)
+        return;
+    label->text = tr(world(), "level_n", {{"n", std::to_string(num)}});
+    shown_label_ = label;
+    shown_num_ = num;
+    shown_generation_ = generation;
+    shown_text_ = label->text;
 }
 
 }  // namespace recess

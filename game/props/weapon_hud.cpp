@@ -43,19 +43,39 @@ void WeaponHUD::late_update() {
     if (!player_ || !screen_root_) look_up();
     Entity* player = player_.get();
     Entity* root = screen_root_.get();
-    IWeaponHolder* holder = player ? find_weapon_holder(*player) : nullptr;
-    const Weapon* w = holder ? holder->GetCurrentWeapon() : nullptr;
+    // A component stays on its object for the object's life and new ones come after it, so
+    // the holder found first stays the one a search would find.
+    if (!player || player != holder_of_.get()) {
+        holder_ = nullptr;
+        holder_of_ = {};
+    }
+    if (player && !holder_) {
+        holder_ = find_weapon_holder(*player);
+        if (holder_) holder_of_ = EntityRef(player);
+    }
+    const Weapon* w = holder_ ? holder_->GetCurrentWeapon() : nullptr;
     const bool show = w && root && root->active_in_hierarchy();
     if (shown->active_self() != show) shown->set_active(show);
     if (!show) return;
+    UiLabel* name = nameLabel.get();
+    UiLabel* uses = usesLabel.get();
+    const UiText* t = ui_text(world());
+    const bool by_hits = w->degenerateType == DEGENERATETYPE::DEGENERATEONHIT;
+    Shown now{name, uses, t ? t->generation() : 0, w->timesToUse, by_hits, w->weaponName};
+    // The same weapon, uses and language on labels nothing else has written since.
+    if (now.name == shown_.name && now.uses == shown_.uses && now.generation == shown_.generation &&
+        now.times == shown_.times && now.by_hits == shown_.by_hits && now.weapon == shown_.weapon &&
+        (!name || name->text == shown_.name_text) && (!uses || uses->text == shown_.uses_text))
+        return;
     // The weapon's shown name is the text of "weapon_" and its name in small letters.
     std::string key = "weapon_" + w->weaponName;
     std::transform(key.begin(), key.end(), key.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (UiLabel* l = nameLabel.get()) l->text = tr(world(), key);
-    if (UiLabel* l = usesLabel.get())
-        l->text =
-            uses_text(world(), w->timesToUse, w->degenerateType == DEGENERATETYPE::DEGENERATEONHIT);
+    if (name) name->text = tr(world(), key);
+    if (uses) uses->text = uses_text(world(), w->timesToUse, by_hits);
+    now.name_text = name ? name->text : "";
+    now.uses_text = uses ? uses->text : "";
+    shown_ = std::move(now);
 }
 
 }  // namespace recess

@@ -1,6 +1,7 @@
 #pragma once
 // The weapon in the fighter's hand and its remaining uses, shown beside the HUD while the HUD
 // screen is up and a weapon is carried.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -10,6 +11,7 @@ namespace recess {
 template <class T>
 class Schema;
 class UiLabel;
+class IWeaponHolder;
 
 class WeaponHUD : public Behaviour {
     RECESS_BEHAVIOUR(WeaponHUD, Behaviour)
@@ -33,6 +35,18 @@ class WeaponHUD : public Behaviour {
     EntityRef player_;
     EntityRef screen_root_;
     double next_look_ = 0;
+    IWeaponHolder* holder_ = nullptr;  // the player's, while holder_of_ lives
+    EntityRef holder_of_;
+    // What the labels were last given, and for what.
+    struct Shown {
+        const UiLabel* name = nullptr;
+        const UiLabel* uses = nullptr;
+        uint64_t generation = 0;
+        int times = 0;
+        bool by_hits = false;
+        std::string weapon, name_text, uses_text;
+    };
+    Shown shown_;
 };
 
 }  // namespace recess

@@ -266,6 +266,29 @@ TEST_F(ShadowWorld, LiesOnTheGroundAndGrowsWithHeight) {
     EXPECT_TRUE(s.entity().get<DiscRenderer>()->enabled());
 }
 
+// A replay running up to what it shows leaves the shadow be; the first frame seen places it
+// as if every frame had been.
+TEST_F(ShadowWorld, FramesNoOneSeesLeaveItAndTheFirstSeenPlacesIt) {
+    ground({0, -0.5f, 0});
+    Entity& b = bone({1, 4, 2});
+    auto& s = shadow(b);
+    run(1);
+    world->set_unseen(true);
+    b.set_position({50, 2, 0});  // no ground below: a seen frame would hide it
+    run(1);
+    EXPECT_NEAR(s.entity().position().x, 1, 1e-4);
+    EXPECT_TRUE(s.entity().get<DiscRenderer>()->enabled());
+    b.set_position({3, 2, 0});
+    run(1);
+    EXPECT_NEAR(s.entity().position().x, 1, 1e-4);
+    world->set_unseen(false);
+    run(1);
+    EXPECT_NEAR(s.entity().position().x, 3, 1e-4);
+    EXPECT_NEAR(s.entity().position().z, 0, 1e-4);
+    EXPECT_NEAR(s.entity().local_scale().x, 2, 1e-4);  // 1 + 2 / 2
+    EXPECT_TRUE(s.entity().get<DiscRenderer>()->enabled());
+}
+
 TEST_F(ShadowWorld, HidesWithoutGroundBelowAndShowsAgain) {
     ground({0, -0.5f, 0});
     Entity& b = bone({50, 4, 0});

@@ -116,6 +116,11 @@ TEST_F(Practice, TheFighterTakesThePipeAndStrikesTheDummyWithIt) {
     EXPECT_EQ(hud->usesLabel->text, "3 hits left");
     run(2.0);
     EXPECT_NEAR(dummy->position().x, home, 0.1f) << "the post pulls the dummy back";
+
+    // The fighter gone, the weapon it held goes with it: the panel hides.
+    world->remove(*fighter);
+    run(0.2);
+    EXPECT_FALSE(hud->panel->active_self());
 }
 
 }  // namespace
