@@ -287,11 +287,15 @@ void PhysicsService::Impl::follow(sim::PhysEntity& pe) {
 }
 
 // Brings the simulation up to date with the objects: new and edited colliders, bodies,
-// objects moved by code, layer changes.
+// objects moved by code, layer changes. Right after a step (carried_only) no code has run since
+// the full pass, so no field or body setting can differ: only the poses of what moves.
 void PhysicsService::Impl::sync(bool carried_only) {
     for (auto& p : entities) {
         PhysEntity& pe = *p;
-        if (carried_only && !pe.moving()) continue;
+        if (carried_only) {
+            if (pe.moving() && pose_changed(pe)) follow(pe);
+            continue;
+        }
         if (pe.dirty || fields_changed(pe) || (pe.body && pe.rigid && !refresh_body(pe))) {
             rebuild(pe);
             continue;
