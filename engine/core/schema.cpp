@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -79,6 +80,11 @@ bool TypeInfo::is_a(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (t == &other) return true;
     return false;
+}
+
+size_t type_info_number() {
+    static std::atomic<size_t> next{1};
+    return next++;
 }
 
 TypeRegistry& TypeRegistry::global() {

@@ -68,12 +68,17 @@ struct TypeInfo {
     // component of another class (one that names no type of its own) runs every hook.
     unsigned hooks = ~0u;
     const std::type_info* cpp_type = nullptr;
+    // A small number of its own (see type_info_number), for tables indexed by type.
+    size_t number = 0;
 
     const FieldInfo* find_field(std::string_view n) const;
     const OpInfo* find_op(std::string_view n) const;
     std::vector<const FieldInfo*> all_fields() const;  // base class fields first
     bool is_a(const TypeInfo& other) const;
 };
+
+// The next number for a TypeInfo, counted from 1 across the process.
+size_t type_info_number();
 
 class TypeRegistry {
   public:

@@ -394,6 +394,7 @@ template <class T>
 TypeInfo make_type_info(const char* name) {
     TypeInfo info;
     info.name = name;
+    info.number = type_info_number();
     if constexpr (std::is_base_of_v<Behaviour, T>) {
         if constexpr (!std::is_same_v<typename T::Base, Behaviour>)
             info.base = &T::Base::static_type();

@@ -144,12 +144,20 @@ std::vector<Entity*> World::find_all_with_tag(std::string_view tag) const {
 }
 
 const std::vector<const std::vector<Behaviour*>*>& World::kin(const TypeInfo& type) const {
+    const size_t k = type.number;
+    if (k != 0 && k < kin_by_number_.size() && kin_by_number_[k]) return *kin_by_number_[k];
     auto it = kin_.find(&type);
-    if (it != kin_.end()) return it->second;
-    auto& lists = kin_[&type];
-    for (auto& [t, list] : by_type_)
-        if (t->is_a(type)) lists.push_back(&list);
-    return lists;
+    if (it == kin_.end()) {
+        auto& lists = kin_[&type];
+        for (auto& [t, list] : by_type_)
+            if (t->is_a(type)) lists.push_back(&list);
+        it = kin_.find(&type);
+    }
+    if (k != 0) {
+        if (k >= kin_by_number_.size()) kin_by_number_.resize(k + 1, nullptr);
+        kin_by_number_[k] = &it->second;
+    }
+    return it->second;
 }
 
 Behaviour* World::first_of(const TypeInfo& type) const {
@@ -189,7 +197,10 @@ void World::component_added(Behaviour& b) {
         }
     auto [list, fresh] = by_type_.try_emplace(&b.type());
     list->second.push_back(&b);
-    if (fresh) kin_.clear();
+    if (fresh) {
+        kin_.clear();
+        kin_by_number_.clear();
+    }
     Entity& e = b.entity();
     if (e.live_ && e.active_in_hierarchy_) set_live(b, b.enabled_);
 }

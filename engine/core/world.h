@@ -220,6 +220,8 @@ class World {
     // from it, and is dropped when a type is seen for the first time.
     std::unordered_map<const TypeInfo*, std::vector<Behaviour*>> by_type_;
     mutable std::unordered_map<const TypeInfo*, std::vector<const std::vector<Behaviour*>*>> kin_;
+    // The same entries by the type's number, so the many finds a frame make no hash look-up.
+    mutable std::vector<const std::vector<const std::vector<Behaviour*>*>*> kin_by_number_;
     const std::vector<const std::vector<Behaviour*>*>& kin(const TypeInfo& type) const;
     Behaviour* first_of(const TypeInfo& type) const;
     void all_of(const TypeInfo& type, std::vector<Behaviour*>& out) const;

@@ -60,8 +60,9 @@ UIManager* AutoplayBot::ui() {
 bool AutoplayBot::screen_shown(const char* name) {
     UIManager* ui = this->ui();
     if (!ui) return false;
+    const std::string_view want = name;  // measured once, not at every screen
     for (const UI_Screen& s : ui->UIMenus)
-        if (s.UI_Name == name)
+        if (s.UI_Name == want)
             if (Entity* e = s.UI_Gameobject.get(); e && e->active_in_hierarchy()) return true;
     return false;
 }

@@ -1,6 +1,7 @@
 #include "game/autoplay/menu_bot.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/schema_codecs.h"
@@ -48,8 +49,15 @@ void MenuBot::update() {
     World& w = world();
     // Real time: a paused game's screens still take taps.
     const double now = w.real_time();
+    // The screens it answers, the first one up taking its turn; one look at the UI for all.
+    static constexpr const char* kScreens[] = {screens::Win,           screens::GameOver,
+                                               screens::LevelComplete, screens::Pause,
+                                               screens::Shop,          screens::FarstScren};
+    constexpr size_t kCount = std::size(kScreens);
+    Entity* shown[kCount];
+    shown_screens(w, kScreens, shown, kCount);
     // A new load brings a new first screen: that is when a player looks at the shop again.
-    if (Entity* first = shown_screen(w, screens::FarstScren); first && first != first_seen_.get()) {
+    if (Entity* first = shown[kCount - 1]; first && first != first_seen_.get()) {
         first_seen_ = first;
         ++loads_;
         errand_ = Errand::None;
@@ -57,11 +65,11 @@ void MenuBot::update() {
     if (now < wait_until_) return;
 
     const char* up = nullptr;
-    for (const char* name : {screens::Win, screens::GameOver, screens::LevelComplete,
-                             screens::Pause, screens::Shop, screens::FarstScren})
-        if (screen_shown(w, name)) {
-            up = name;
-            break;
+    Entity* root = nullptr;
+    for (size_t i = 0; i < kCount && !up; ++i)
+        if (shown[i]) {
+            up = kScreens[i];
+            root = shown[i];
         }
     const std::string now_up = up ? up : "";
     if (now_up != screen_) {
@@ -79,7 +87,6 @@ void MenuBot::update() {
         }
     }
     if (!up) return;
-    Entity* root = shown_screen(w, up);
     const double shown_for = now - screen_since_;
 
     if (screen_ == screens::Win && shown_for >= look_at_win) {

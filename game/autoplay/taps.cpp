@@ -40,6 +40,21 @@ Entity* shown_screen(World& world, const char* name) {
     return nullptr;
 }
 
+void shown_screens(World& world, const char* const* names, Entity** out, size_t count) {
+    std::fill(out, out + count, nullptr);
+    UIManager* ui = world.find_first<UIManager>();
+    if (!ui) return;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view want = names[i];
+        for (const UI_Screen& s : ui->UIMenus)
+            if (s.UI_Name == want)
+                if (Entity* e = s.UI_Gameobject.get(); e && e->active_in_hierarchy()) {
+                    out[i] = e;
+                    break;
+                }
+    }
+}
+
 bool screen_shown(World& world, const char* name) {
     return shown_screen(world, name) != nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the bot's thumb does on a screen: find a button by what is written on it, and tap it
 // where it is drawn.
+#include <cstddef>
 #include <string>
 
 namespace recess {
@@ -12,6 +13,8 @@ class Entity;
 bool screen_shown(World& world, const char* name);
 // The root object of the named screen, when it is up.
 Entity* shown_screen(World& world, const char* name);
+// The same for `count` screens at once (one look at the scene's UI): out[i] for names[i].
+void shown_screens(World& world, const char* const* names, Entity** out, size_t count);
 // The first usable button under `root` whose label holds `word` (any case).
 Entity* button_with_label(Entity& root, const std::string& word);
 // The first object under `root` whose label reads `text` exactly, then the nearest parent
