@@ -17,11 +17,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/app/browser_store.h"
 #include "engine/app/drivers.h"
 #include "engine/app/frame_pacer.h"
+#include "engine/app/replay_watch.h"
 #include "engine/core/app_events.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -57,6 +59,15 @@ struct BrowserRun {
     const InputRecording* replay = nullptr;
     std::optional<RecordedScreen> replay_screen;
     size_t replayed_frames = 0;
+    // WATCH: built after a defeat, shown when asked; while it shows, the run waits.
+    std::unique_ptr<WatchKeeper> keeper;
+    bool watch_asked = false;
+    std::unique_ptr<ReplayWatch> watch;
+    std::unique_ptr<RenderService> watch_picture;  // draws the watch's World: goes first
+    void end_watch() {
+        watch_picture.reset();
+        watch.reset();
+    }
 };
 
 // The page calls back into the program through plain C functions, so the one running game of
@@ -160,26 +171,48 @@ void frame(void*) {
             else if (w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_SHOWN)
                 set_focus(run, !run.hidden);
         }
+        // A press ends the watch and is not the run's; its release is, so nothing stays held.
+        if (run.watch && ends_watch(e)) {
+            run.end_watch();
+            continue;
+        }
         if (run.devices) run.devices->handle(e);
     }
     fit_canvas(run);
     // A tab brought back after minutes is one long frame, not a jump in the game.
     float dt = std::clamp(static_cast<float>((now - run.last_ms) / 1000.0), 0.0f, 0.1f);
     run.last_ms = now;
+    if (run.watch && !run.watch->advance(dt)) run.end_watch();
+    if (run.watch) {
+        run.watch_picture->draw(run.watch->world());
+        return;
+    }
     bool replay_over = false;
     if (run.replay) {
         // The recorded frames at their recorded lengths, a few for each frame of the page so a
         // replay does not take longer than its run; drawn once.
-        for (int i = 0; i < kReplayFramesPerDraw && !replay_over; ++i) {
+        for (int i = 0; i < kReplayFramesPerDraw && !replay_over && !run.watch_asked; ++i) {
             world.frame(run.replay->frames[run.replayed_frames++].dt);
+            run.keeper->after_frame(world);
             replay_over =
                 run.replayed_frames >= run.replay->frames.size() || world.quit_requested();
         }
         fit_canvas(run);  // the screen the replay turned to, before the picture is laid out
     } else {
         world.frame(dt);
+        run.keeper->after_frame(world);
+    }
+    if (std::exchange(run.watch_asked, false)) {
+        run.watch = run.keeper->take(world);
+        if (run.watch && !run.watch->over())
+            run.watch_picture = std::make_unique<RenderService>(run.watch->world(), *run.context,
+                                                                RenderServiceOptions{false});
+        else
+            run.watch.reset();
+        run.last_ms = emscripten_get_now();  // the time spent building it is not the show's
     }
     run.picture->draw(world);
+    WatchKeeper::note_screen(world);
     const AppOptions& o = run.setup.options;
     if (!run.shot_taken && world.time() >= *o.screenshot_at) {
         run.shot_taken = true;
@@ -283,6 +316,8 @@ int run_browser(const RunSetup& setup) {
                text.c_str());
     });
     if (!run->replay) restore_journal(world);
+    run->keeper = std::make_unique<WatchKeeper>(
+        run_start(world, run->setup.options, run->setup.game, run->setup.world));
     if (!prepare_world(world, run->setup, true)) {
         finish_world(world, run->setup);
         return 1;
@@ -293,6 +328,12 @@ int run_browser(const RunSetup& setup) {
             return EM_ASM_INT(
                        { return Module.recessSaveReplay ? Module.recessSaveReplay() : 0; }) != 0;
         };
+    app_events(world).watch_replay = [] {
+        const auto* input = g_run ? g_run->world->service<InputService>() : nullptr;
+        if (!input || input->tape().end_mark == 0) return false;
+        g_run->watch_asked = true;
+        return true;
+    };
     // A short buzz where the browser can (phones), nothing elsewhere.
     app_events(world).vibrate = [](int milliseconds) {
         EM_ASM(
