@@ -8,6 +8,7 @@
 
 #include "engine/app/content_names.h"
 #include "engine/app/options.h"
+#include "engine/input/key.h"
 
 namespace recess {
 
@@ -28,8 +29,9 @@ struct GameHooks {
     std::function<nlohmann::json(World&)> recording_header;
     // WATCH, the last moments before a defeat shown again: told on the replay's World as the
     // show starts and whenever its pace changes (1 real speed, 0.5 half speed), so the game can
-    // frame the fighter and say what is playing.
-    std::function<void(World&, double speed)> watch_shown;
+    // frame the fighter and say what is playing; `device` is the one in the watching player's
+    // hand (the replay's own input is the run's, whose last device may be another).
+    std::function<void(World&, double speed, InputDevice device)> watch_shown;
 };
 
 int run_app(int argc, char** argv, const GameHooks& game);

@@ -264,6 +264,10 @@ double browser_pixel_ratio() {
     return g_run ? g_run->pixel_ratio : 1.0;
 }
 
+ReplayWatch* browser_watch() {
+    return g_run ? g_run->watch.get() : nullptr;
+}
+
 int run_browser(const RunSetup& setup) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

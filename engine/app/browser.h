@@ -21,5 +21,8 @@ int run_browser(const RunSetup& setup);
 // for the page's probes.
 World* browser_world();
 double browser_pixel_ratio();
+// The WATCH replay showing now, or nullptr.
+class ReplayWatch;
+ReplayWatch* browser_watch();
 
 }  // namespace recess

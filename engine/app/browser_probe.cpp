@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/app/browser.h"
+#include "engine/app/replay_watch.h"
 #include "engine/core/world.h"
 #include "engine/render/render_service.h"
 #include "engine/store/progress_store.h"
@@ -136,6 +137,18 @@ std::string answer(World& world, const std::string& q) {
     }
     if (const char* tag = arg("screen:")) return screen_point_of(world, tag);
     if (q == "particles") return particles_of(world);
+    if (q == "watch") {
+        ReplayWatch* w = browser_watch();
+        if (!w) return "null";
+        Entity* line = w->world().find("Replay Skip Hint");
+        const auto* label = line ? line->get<UiLabel>() : nullptr;
+        const std::string hint = label ? json_text(label->text) : "null";
+        return "{\"next\":" + std::to_string(w->next_frame()) +
+               ",\"first\":" + std::to_string(w->first_frame()) +
+               ",\"slow\":" + std::to_string(w->slow_frame()) +
+               ",\"last\":" + std::to_string(w->last_frame()) + ",\"speed\":" + number(w->speed()) +
+               ",\"scene\":" + json_text(w->world().scene_name()) + ",\"hint\":" + hint + "}";
+    }
     if (const char* name = arg("text:")) {
         Entity* e = world.find(name);
         UiLabel* label = e ? e->get<UiLabel>() : nullptr;

@@ -140,10 +140,16 @@ void ReplayWatch::step() {
     ++next_;
 }
 
+void ReplayWatch::set_viewer_device(InputDevice device) {
+    viewer_ = device;
+    if (shown_speed_ != 0) show(speed());
+}
+
 void ReplayWatch::show(double speed) {
-    if (speed == shown_speed_) return;
+    if (speed == shown_speed_ && viewer_ == shown_viewer_) return;
     shown_speed_ = speed;
-    if (game_.watch_shown) game_.watch_shown(*world_, speed);
+    shown_viewer_ = viewer_;
+    if (game_.watch_shown) game_.watch_shown(*world_, speed, viewer_);
 }
 
 bool ReplayWatch::advance(double wall_seconds) {
@@ -188,6 +194,7 @@ std::unique_ptr<ReplayWatch> WatchKeeper::take(World& world) {
     if (!w) return nullptr;
     w->extend(tape);
     w->catch_up(1e9);
+    w->set_viewer_device(input->state().last_device);
     w->ready(world.log());
     return w;
 }

@@ -57,8 +57,11 @@ class ReplayWatch {
     void extend(std::shared_ptr<const InputTape> longer);
     // Caught up and extended: shows from its first frame (one line in `log`).
     void ready(Log& log);
+    // The device in the watching player's hand: what the replay's hints speak of.
+    void set_viewer_device(InputDevice device);
 
     World& world() { return *world_; }
+    const World& world() const { return *world_; }
     // Shows `wall_seconds` more of the watch; false once it is over.
     bool advance(double wall_seconds);
     bool over() const { return next_ > last_; }
@@ -91,6 +94,7 @@ class ReplayWatch {
     size_t next_focus_ = 0, next_screen_ = 0;
     double wall_ = 0, shown_ = 0;  // the watch's seconds asked for and run
     double shown_speed_ = 0;       // the pace the game was last told of
+    InputDevice viewer_ = InputDevice::None, shown_viewer_ = InputDevice::None;
     double prepared_in_ = 0;
 };
 

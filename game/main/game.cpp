@@ -59,9 +59,9 @@ GameHooks game_hooks() {
     };
     hooks.recording_header = [](World& world) { return recording_controls(world); };
     // The replay of a defeat: the camera comes in on the fighter, the banner says what plays.
-    hooks.watch_shown = [](World& world, double speed) {
+    hooks.watch_shown = [](World& world, double speed, InputDevice device) {
         put_watch_camera(world);
-        if (auto* banner = world.find_first<WatchBanner>()) banner->Show(speed);
+        if (auto* banner = world.find_first<WatchBanner>()) banner->Show(speed, device);
     };
     hooks.install = [](World& world, const AppOptions&) {
         AdPlatform::get(world);

@@ -21,7 +21,7 @@ void DeviceHint::late_update() {
     if (!l) l = entity().get<UiLabel>();
     if (!l) return;
     const std::vector<std::string>* want = &keys;
-    switch (input(world()).last_device()) {
+    switch (device.value_or(input(world()).last_device())) {
         case InputDevice::Touch:
         case InputDevice::Pointer:
             want = &touch;

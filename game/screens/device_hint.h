@@ -4,10 +4,12 @@
 // controller. The lists hold text keys; the label's text, whoever set it, is looked up among
 // their texts and replaced by the same entry of the list for the last device, in the current
 // language; a text in no list stays as it is.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/input/key.h"
 
 namespace recess {
 
@@ -22,6 +24,9 @@ class DeviceHint : public Behaviour {
     std::vector<std::string> keys;   // after a key (and before any device is used)
     std::vector<std::string> touch;  // after a touch or the mouse
     std::vector<std::string> pad;    // after a controller
+    // The device to speak of instead of the World's last used, when set (a replay's hints speak
+    // of the player watching it, not of the run's devices).
+    std::optional<InputDevice> device;
 
     static void describe(Schema<DeviceHint>& s);
     void late_update() override;

@@ -4,6 +4,7 @@
 #include "engine/core/schema_codecs.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_text.h"
+#include "game/screens/device_hint.h"
 
 namespace recess {
 
@@ -38,9 +39,10 @@ void WatchBanner::describe(Schema<WatchBanner>& s) {
         .field("TextSlow", &WatchBanner::TextSlow);
 }
 
-void WatchBanner::Show(double speed) {
+void WatchBanner::Show(double speed, InputDevice device) {
     if (Entity* b = banner.get()) b->set_active(true);
     if (UiLabel* l = line.get()) l->text = tr(world(), speed < 1 ? TextSlow : TextReplay);
+    for (DeviceHint* hint : world().find_all<DeviceHint>()) hint->device = device;
 }
 
 }  // namespace recess

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/input/key.h"
 
 namespace recess {
 
@@ -35,8 +36,9 @@ class WatchBanner : public Behaviour {
     std::string TextSlow = "replay_half_speed";
 
     static void describe(Schema<WatchBanner>& s);
-    // The pace now: 1 real speed, below 1 slowed.
-    void Show(double speed);
+    // The pace now: 1 real speed, below 1 slowed. Every hint of the replay speaks of `device`,
+    // the watching player's, not of the device last used in the run.
+    void Show(double speed, InputDevice device);
 };
 
 }  // namespace recess

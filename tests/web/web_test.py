@@ -164,6 +164,8 @@ def main():
             run.check("a run the desktop recorded replays the same in the page, from its own progress and screen",
                       lambda: desktop_run_replays_in_page(run, browser, a.desktop))
         play(run, browser, a)
+        run.check("WATCH on GAME OVER plays the last seconds in the page, and a key or a tap skips them",
+                  lambda: watch_in_the_page(run, browser))
         run.check("no WebGL error or warning and no script error in any page", lambda: page_logs_clean(run))
     finally:
         browser.close()
@@ -561,6 +563,88 @@ def game_over_fits_a_finger(run, browser):
     run.save(page.screenshot(), "game-over-844x390@3")
     fingers_fit(page, "GAME OVER")
     run.retire(page)
+
+
+def key(page, name, code, down=True):
+    """A key of the keyboard pressed or let go on the canvas (it takes the keys)."""
+    page.eval("document.getElementById('canvas').focus()")
+    page.send("Input.dispatchKeyEvent", {"type": "keyDown" if down else "keyUp", "key": name, "code": code,
+                                          "windowsVirtualKeyCode": KEY_CODES[code]})
+
+
+KEY_CODES = {"ArrowUp": 38, "Space": 32}
+
+
+def watch_in_the_page(run, browser):
+    """Shot on the course, GAME OVER's WATCH plays the last seconds again in the page: the replay
+    runs at real speed, then slows, and ends back on GAME OVER by itself; pressed again, a key
+    or a tap ends it at once, and neither restarts the level."""
+    page = open_phone_page(browser, run, fresh=True)
+    load(page, run.base + "?scene=COURSE%201")
+    wait_game_seconds(page, 1.0)
+    watch_button = "(recess.probe('rect:Watch Button') || {}).shown"
+    walking = False
+    deadline = time.time() + 120
+    while time.time() < deadline and not page.eval(watch_button):
+        for name in ("Accept", "Close", "Play Button"):
+            rect = probe(page, "rect:" + name)
+            if rect and rect["shown"]:
+                page.tap(*centre(rect))
+                time.sleep(0.8)
+                break
+        else:
+            if not walking and probe(page, "scene") == "COURSE 1":
+                key(page, "ArrowUp", "ArrowUp")  # on through the red light
+                walking = True
+        time.sleep(0.3)
+    key(page, "ArrowUp", "ArrowUp", down=False)
+    assert page.eval(watch_button), "no GAME OVER with WATCH: " + page.eval("recess.log.slice(-6).join(' | ')")
+    run.figures["shot on the course after (game s)"] = round(probe(page, "time"), 1)
+    time.sleep(1.5)  # GAME OVER takes a press
+    run.save(page.screenshot(), "watch-game-over")
+    button = probe(page, "rect:Watch Button")
+    page.tap(*centre(button))
+    first = page.wait_for("recess.probe('watch')", 15, "the replay to start")
+    assert log_has(page, "watch: frames"), "no replay built"
+    assert first["next"] <= first["slow"] < first["last"], first
+    assert game_time_stands(page), "the run goes on under the replay"
+    started, seen, slowed, shot_taken = time.time(), [], False, False
+    while time.time() < started + 120:
+        w = probe(page, "watch")
+        if not w:
+            break
+        seen.append(w["next"])
+        if w["speed"] < 1:
+            slowed = True
+            if not shot_taken:
+                run.save(page.screenshot(), "watch-half-speed")
+                shot_taken = True
+        elif len(seen) == 5:
+            run.save(page.screenshot(), "watch-real-speed")
+            # The run's last press was a key; the player watching tapped WATCH.
+            assert w["hint"] and "Tap" in w["hint"], f"the skip hint speaks of another device: {w['hint']!r}"
+        time.sleep(0.1)
+    assert not probe(page, "watch"), "the replay never ended"
+    run.figures["replay shown (frames, s wall clock)"] = [first["last"] - first["first"] + 1,
+                                                         round(time.time() - started, 1)]
+    assert len(seen) >= 3 and seen == sorted(seen) and seen[-1] > seen[0], f"the replay did not run: {seen}"
+    assert slowed, "the final blow was not at half speed"
+    assert page.eval(watch_button), "the replay did not end on GAME OVER"
+    assert "watch: frames" in page.eval("recess.log.filter(l => l.startsWith('watch:')).join(' | ')")
+    for skip in ("key", "tap"):
+        time.sleep(0.5)
+        page.tap(*centre(button))
+        page.wait_for("recess.probe('watch')", 15, f"the replay to start again (to skip by a {skip})")
+        time.sleep(0.5)
+        if skip == "key":
+            key(page, " ", "Space")
+            key(page, " ", "Space", down=False)
+        else:
+            page.tap(button["x"] - 40, button["y"] - 120)
+        page.wait_for("!recess.probe('watch')", 5, f"a {skip} to skip the replay")
+        time.sleep(0.5)
+        assert page.eval(watch_button) and probe(page, "scene") == "COURSE 1", f"a {skip} skipping restarted"
+        assert not page.eval("recess.failed"), page.eval("recess.failed")
 
 
 def phones(run, browser):

@@ -13,6 +13,7 @@
 #include "engine/core/app_events.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/input/input_service.h"
 #include "engine/store/progress_store.h"
 #include "engine/ui/ui.h"
@@ -26,6 +27,7 @@
 #include "game/frame/progress_keys.h"
 #include "game/game.h"
 #include "game/player/player_combat.h"
+#include "game/screens/device_hint.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/watch_replay.h"
 #include "tests/frame_step.h"
@@ -254,6 +256,35 @@ TEST(Watch, AReplayBesideTheLiveWorldIsTheSame) {
     });
     EXPECT_FALSE(run.dead()) << "the live World restarted and plays on";
     EXPECT_FALSE(keeper.pending()) << "nothing is built while the fighter plays";
+}
+
+// The replay's skip hint speaks of the device in the watching player's hand, whatever the run
+// was played with (here the keyboard, to its last press).
+TEST(Watch, TheSkipHintSpeaksOfTheWatchingPlayersDevice) {
+    LiveRun run(level_start("LEVEL 1", 3, 3));
+    ASSERT_TRUE(run.world);
+    lose_in_the_street(run);
+    run.world->log().set_stderr(false);
+    WatchKeeper keeper(run.start);
+    const InputDevice devices[] = {InputDevice::Touch, InputDevice::Pointer,
+                                   InputDevice::Controller, InputDevice::Keyboard};
+    for (InputDevice device : devices) {
+        SCOPED_TRACE(static_cast<int>(device));
+        run.world->service<InputService>()->state().last_device = device;
+        auto replay = keeper.take(*run.world);
+        ASSERT_TRUE(replay);
+        replay->step();
+        ASSERT_EQ(input(replay->world()).last_device(), InputDevice::Keyboard) << "the run's own";
+        Entity* line = replay->world().find("Replay Skip Hint");
+        ASSERT_TRUE(line && line->active_in_hierarchy());
+        const DeviceHint* hint = line->get<DeviceHint>();
+        ASSERT_TRUE(hint);
+        const std::vector<std::string>& want = device == InputDevice::Controller ? hint->pad
+                                               : device == InputDevice::Keyboard ? hint->keys
+                                                                                 : hint->touch;
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(line->get<UiLabel>()->text, want.front());
+    }
 }
 
 // WATCH beside RESTART, on every device: a tap or a click on it, the arrows or the pad's d-pad
