@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/replay_watch.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/ui_event_service.h"
 #include "engine/ui/ui_graphics.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
 #include "game/autoplay/taps.h"
 #include "game/body/health_system.h"
 #include "game/camera/camera.h"
@@ -27,7 +29,6 @@
 #include "game/frame/progress_keys.h"
 #include "game/game.h"
 #include "game/player/player_combat.h"
-#include "game/screens/device_hint.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/watch_replay.h"
 #include "tests/frame_step.h"
@@ -266,10 +267,14 @@ TEST(Watch, TheSkipHintSpeaksOfTheWatchingPlayersDevice) {
     lose_in_the_street(run);
     run.world->log().set_stderr(false);
     WatchKeeper keeper(run.start);
-    const InputDevice devices[] = {InputDevice::Touch, InputDevice::Pointer,
-                                   InputDevice::Controller, InputDevice::Keyboard};
-    for (InputDevice device : devices) {
-        SCOPED_TRACE(static_cast<int>(device));
+    const std::pair<InputDevice, const char*> cases[] = {
+        {InputDevice::Touch, "tap_to_skip"},
+        {InputDevice::Pointer, "tap_to_skip"},
+        {InputDevice::Controller, "press_any_button_to_skip"},
+        {InputDevice::Keyboard, "press_any_key_to_skip"},
+    };
+    for (const auto& [device, key] : cases) {
+        SCOPED_TRACE(key);
         run.world->service<InputService>()->state().last_device = device;
         auto replay = keeper.take(*run.world);
         ASSERT_TRUE(replay);
@@ -277,13 +282,7 @@ TEST(Watch, TheSkipHintSpeaksOfTheWatchingPlayersDevice) {
         ASSERT_EQ(input(replay->world()).last_device(), InputDevice::Keyboard) << "the run's own";
         Entity* line = replay->world().find("Replay Skip Hint");
         ASSERT_TRUE(line && line->active_in_hierarchy());
-        const DeviceHint* hint = line->get<DeviceHint>();
-        ASSERT_TRUE(hint);
-        const std::vector<std::string>& want = device == InputDevice::Controller ? hint->pad
-                                               : device == InputDevice::Keyboard ? hint->keys
-                                                                                 : hint->touch;
-        ASSERT_FALSE(want.empty());
-        EXPECT_EQ(line->get<UiLabel>()->text, want.front());
+        EXPECT_EQ(line->get<UiLabel>()->text, tr(replay->world(), key));
     }
 }
 
