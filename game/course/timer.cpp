@@ -82,6 +82,9 @@ void Timer::start() {
     store.set(keys::Death, 0);
     for (int n = 1; n <= 5; ++n) store.set(keys::DeathN(n), 0);
     store.set(keys::PlayerDeath, 0);
+    // The last race's shot, whoever fired it: the on-screen stick clears it too, but it is not
+    // started when a key or a pad restarts the race (the touch controls stay down).
+    UIJoystick::flags(world()).playAudio = false;
     store.set(keys::Player, 0);
     store.set(keys::redgreenLight(1), 1);
     for (int n = 2; n <= 12; ++n) store.set(keys::redgreenLight(n), 0);

@@ -221,6 +221,37 @@ TEST(CourseScene, WalkingOnThroughARedIsShotAndTheGameOverSaysWhy) {
     EXPECT_EQ(g.world->store().get(keys::Best), 0) << "the course takes no coins";
 }
 
+// Shot, then RESTART by any device: the next race shoots again. A key or a pad keeps the touch
+// controls down, so the rule must start afresh without the on-screen stick.
+TEST(CourseScene, ARaceRestartedByAnyDeviceShootsAgain) {
+    struct Restart {
+        const char* name;
+        Key key;  // Key::None: a tap on RESTART
+    };
+    for (const Restart& r :
+         {Restart{"Return", Key::Return}, Restart{"Pad A", Key::PadA}, Restart{"tap", Key::None}}) {
+        SCOPED_TRACE(r.name);
+        Game g;
+        ASSERT_TRUE(g.load(kCourse));
+        g.seconds(1.0);
+        g.press(Key::Return);
+        for (int race = 1; race <= 2; ++race) {
+            g.keys().push(InputEvent::key_change(Key::Up, true));
+            ASSERT_TRUE(g.run_until([&] { return g.shots() == race; }, 12)) << "race " << race;
+            g.keys().push(InputEvent::key_change(Key::Up, false));
+            ASSERT_TRUE(g.run_until([&] { return g.screen_up(screens::GameOver); }, 4));
+            if (race == 2) break;
+            g.seconds(1.0);  // GAME OVER takes a press
+            if (r.key == Key::None)
+                g.tap("Restart Button");
+            else
+                g.press(r.key);
+            ASSERT_TRUE(g.run_until([&] { return g.screen_up(screens::HUD); }, 3));
+        }
+        EXPECT_EQ(g.log->count("player 'Player' died"), 2);
+    }
+}
+
 // On a first launch the consent panel comes over the first screen; the rules card waits under
 // it and shows once the panel is answered.
 TEST(CourseScene, TheRulesWaitForTheConsentPanel) {
