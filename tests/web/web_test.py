@@ -578,8 +578,9 @@ KEY_CODES = {"ArrowUp": 38, "Space": 32}
 def watch_in_the_page(run, browser):
     """Shot on the course, GAME OVER's WATCH plays the last seconds again in the page: the replay
     runs at real speed, then slows, and ends back on GAME OVER by itself; pressed again, a key
-    or a tap ends it at once, and neither restarts the level."""
-    page = open_phone_page(browser, run, fresh=True)
+    or a tap ends it at once, and neither restarts the level. On a phone's screen, where the
+    page draws more frames a second than on a desktop's."""
+    page = open_phone_page(browser, run, *PHONE, 1, fresh=True)
     load(page, run.base + "?scene=COURSE%201")
     wait_game_seconds(page, 1.0)
     watch_button = "(recess.probe('rect:Watch Button') || {}).shown"
