@@ -108,6 +108,7 @@ void BM_TenLevelAutoplayFrames(benchmark::State& state) {
 // the cost of every later level's load frame (thread CPU time).
 void BM_LevelLoadFrame(benchmark::State& state) {
     auto world = make_game_world(WorldOptions{.seed = 1, .log_to_stderr = false});
+    world->resources().make_prototypes();
     world->load_scene_now("LEVEL 1");
     for (int i = 0; i < 30; ++i) world->frame(kDt);
     std::vector<double> all;

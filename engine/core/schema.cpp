@@ -47,10 +47,16 @@ void LoadContext::error(std::string_view field, std::string_view message) {
     if (log) log->error(line);
 }
 
+EntityId Remap::map(EntityId id) const {
+    if (id.generation == generation && id.index - first < dense.size())
+        return dense[id.index - first];
+    auto it = ids.find(id);
+    return it == ids.end() ? EntityId{} : it->second;
+}
+
 EntityRef Remap::map(const EntityRef& r) const {
-    auto it = ids.find(r.id());
-    if (it == ids.end()) return r;
-    return EntityRef(world, it->second);
+    const EntityId to = map(r.id());
+    return to.valid() ? EntityRef(world, to) : r;
 }
 
 const FieldInfo* TypeInfo::find_field(std::string_view n) const {

@@ -41,6 +41,12 @@ struct LoadContext {
 struct Remap {
     World* world = nullptr;
     std::unordered_map<EntityId, EntityId> ids;
+    // Or, for objects in consecutive slots of one generation (a prototype's): the object in
+    // slot `first + i` becomes `dense[i]`.
+    uint32_t first = 0;
+    uint32_t generation = 0;
+    std::vector<EntityId> dense;
+    EntityId map(EntityId id) const;
     EntityRef map(const EntityRef& r) const;
 };
 

@@ -97,7 +97,11 @@ void World::keep_alive(Entity& e) {
     e.root().keep_alive_ = true;
 }
 
+// The empty key (an object with no tag, most of them) is not listed: keeping its long list
+// sorted cost every object made and removed a move of half the list. Finding by it walks the
+// slots instead, in the same order.
 void World::SlotsByKey::add(const std::string& key, uint32_t slot) {
+    if (key.empty()) return;
     auto it = slots_.find(std::string_view(key));
     if (it == slots_.end()) it = slots_.emplace(key, std::vector<uint32_t>{}).first;
     std::vector<uint32_t>& list = it->second;
@@ -105,6 +109,7 @@ void World::SlotsByKey::add(const std::string& key, uint32_t slot) {
 }
 
 void World::SlotsByKey::remove(const std::string& key, uint32_t slot) {
+    if (key.empty()) return;
     auto it = slots_.find(std::string_view(key));
     if (it == slots_.end()) return;
     std::vector<uint32_t>& list = it->second;
@@ -126,17 +131,35 @@ Entity* World::first_live(const std::vector<uint32_t>* slots) const {
     return nullptr;
 }
 
+std::vector<uint32_t> World::slots_with(std::string Entity::*key) const {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (const Entity* e = slots_[i].entity.get(); e && (e->*key).empty())
+            out.push_back(uint32_t(i));
+    return out;
+}
+
 Entity* World::find(std::string_view name) const {
+    if (name.empty()) {
+        const auto slots = slots_with(&Entity::name_);
+        return first_live(&slots);
+    }
     return first_live(by_name_.find(name));
 }
 
 Entity* World::find_with_tag(std::string_view tag) const {
+    if (tag.empty()) {
+        const auto slots = slots_with(&Entity::tag_);
+        return first_live(&slots);
+    }
     return first_live(by_tag_.find(tag));
 }
 
 std::vector<Entity*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<Entity*> out;
-    if (const auto* slots = by_tag_.find(tag))
+    std::vector<uint32_t> untagged;
+    if (tag.empty()) untagged = slots_with(&Entity::tag_);
+    if (const auto* slots = tag.empty() ? &untagged : by_tag_.find(tag))
         for (uint32_t i : *slots)
             if (Entity* e = slots_[i].entity.get(); e && e->live_ && e->active_in_hierarchy_)
                 out.push_back(e);

@@ -199,6 +199,7 @@ class World {
     };
     SlotsByKey by_name_, by_tag_;
     Entity* first_live(const std::vector<uint32_t>* slots) const;
+    std::vector<uint32_t> slots_with(std::string Entity::*key) const;  // those with it empty
     size_t live_count_ = 0;
     std::vector<Behaviour*> behaviours_;  // creation order; null once removed
     size_t behaviour_gaps_ = 0;           // nulls in behaviours_

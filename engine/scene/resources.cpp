@@ -526,6 +526,7 @@ struct Resources::Prototype {
     // The build's order of creations and additions: i >= 0 creates object i; -1 - i adds the
     // next of object i's components.
     std::vector<int32_t> steps;
+    std::vector<uint32_t> components;   // each object's count
     std::vector<uint32_t> first_moves;  // objects in the order their transform first changed
     std::vector<uint32_t> roots;        // what the build gave back
 };
@@ -584,14 +585,19 @@ const Resources::Prototype* Resources::prototype(const nlohmann::json& doc, cons
         ++added[at->second];
     }
     // Everything the copy sets must be the build's own: every object's parent and children
-    // among its objects, and each object's components all added by the build.
+    // among its objects, and each object's components all added by the build. The shelf never
+    // removes an object, so a build's objects are in consecutive fresh slots.
     for (size_t i = 0; i < p->objects.size(); ++i) {
+        if (p->objects[i].index != p->objects[0].index + i ||
+            p->objects[i].generation != p->objects[0].generation)
+            return nullptr;
         const Entity* e = shelf_->get(p->objects[i]);
         if (!e || e->components_.size() != added[i]) return nullptr;
         if (e->parent_.valid() && !index.count(e->parent_)) return nullptr;
         for (EntityId c : e->children_)
             if (!index.count(c)) return nullptr;
     }
+    p->components = std::move(added);
     for (EntityId id : moved)
         if (auto at = index.find(id); at != index.end()) p->first_moves.push_back(at->second);
     for (Entity* r : roots) p->roots.push_back(index.at(r->id()));
@@ -605,7 +611,11 @@ std::vector<Entity*> Resources::copy_prototype(const Prototype& p) {
     std::vector<uint32_t> next(n, 0);
     for (size_t i = 0; i < n; ++i) from[i] = shelf_->get(p.objects[i]);
     Remap remap{&world_, {}};
-    remap.ids.reserve(n);
+    if (n) {
+        remap.first = p.objects[0].index;
+        remap.generation = p.objects[0].generation;
+        remap.dense.resize(n);
+    }
     // Objects and components in the build's own order: the World's lists of them, and so
     // every later pass over them, come out as a build from the text makes them.
     for (int32_t step : p.steps) {
@@ -619,7 +629,8 @@ std::vector<Entity*> Resources::copy_prototype(const Prototype& p) {
             d.local_position_ = s.local_position_;
             d.local_rotation_ = s.local_rotation_;
             d.local_scale_ = s.local_scale_;
-            remap.ids.emplace(s.id(), d.id());
+            d.components_.reserve(p.components[size_t(step)]);
+            remap.dense[size_t(step)] = d.id();
             made[size_t(step)] = &d;
         } else {
             const size_t i = size_t(-1 - step);
@@ -632,9 +643,9 @@ std::vector<Entity*> Resources::copy_prototype(const Prototype& p) {
     for (size_t i = 0; i < n; ++i) {
         const Entity& s = *from[i];
         Entity& d = *made[i];
-        if (s.parent_.valid()) d.parent_ = remap.ids.at(s.parent_);
+        if (s.parent_.valid()) d.parent_ = remap.map(s.parent_);
         d.children_.reserve(s.children_.size());
-        for (EntityId c : s.children_) d.children_.push_back(remap.ids.at(c));
+        for (EntityId c : s.children_) d.children_.push_back(remap.map(c));
     }
     // Each transform change the build made, with the first of each object's in its order.
     for (uint32_t i : p.first_moves) made[i]->moved();
