@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/frame_step.h"
+#include "engine/app/drivers.h"
 #include "engine/core/world.h"
-#include "engine/scene/resources.h"
 #include "engine/store/progress_store.h"
 #include "game/autoplay/autoplay.h"
 #include "game/frame/progress_keys.h"
@@ -53,7 +53,7 @@ void BM_TenLevelAutoplayFrames(benchmark::State& state) {
     long long wall_over = 0;
     for (auto _ : state) {
         auto world = make_game_world(WorldOptions{.seed = 1, .log_to_stderr = false});
-        world->resources().make_prototypes();  // as the program's start-up does
+        ready_content(*world);  // as the program's start-up does
         world->load_scene_now("boot");
         start_autoplay(*world);
         while (world->time() < kLimit && !world->quit_requested()) {
@@ -108,7 +108,7 @@ void BM_TenLevelAutoplayFrames(benchmark::State& state) {
 // the cost of every later level's load frame (thread CPU time).
 void BM_LevelLoadFrame(benchmark::State& state) {
     auto world = make_game_world(WorldOptions{.seed = 1, .log_to_stderr = false});
-    world->resources().make_prototypes();
+    ready_content(*world);
     world->load_scene_now("LEVEL 1");
     for (int i = 0; i < 30; ++i) world->frame(kDt);
     std::vector<double> all;

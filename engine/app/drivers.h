@@ -36,6 +36,9 @@ int run_bot_instead(const RunSetup& setup);
 // Shared by both: builds the World, its services and the first scene; false when the scene
 // could not be loaded.
 bool prepare_world(World& world, const RunSetup& setup, bool with_sound);
+// What prepare_world makes ready before the first scene, so that no load in a frame reads a
+// file's text: every scene's and template's prototype and every animation controller.
+void ready_content(World& world);
 // Saves the store and prints --dump-store; false (with a line) when an output asked for was
 // not written: the store's file, the recording.
 bool finish_world(World& world, const RunSetup& setup);

@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/anim/controller_loader.h"
 #include "engine/app/drivers.h"
 #include "engine/app/watch.h"
 #include "engine/core/log.h"
@@ -20,6 +22,18 @@
 #include "engine/store/progress_store.h"
 
 namespace recess {
+
+void ready_content(World& world) {
+    world.resources().make_prototypes();
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    const fs::path dir = fs::path(world.resources().dir()) / "resources" / "controllers";
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) load_controller(world, name);
+}
 
 bool prepare_world(World& world, const RunSetup& setup, bool with_sound) {
     const AppOptions& o = setup.options;
@@ -52,9 +66,9 @@ bool prepare_world(World& world, const RunSetup& setup, bool with_sound) {
     if (!o.record_file.empty() && !(input && input->recording())) return false;
     if (setup.game.install) setup.game.install(world, o);
 #ifndef __EMSCRIPTEN__
-    // Every scene and template file made once now, so that no load in a frame reads a text.
-    // (The page makes each at its first use instead: its start is the figure it is judged by.)
-    world.resources().make_prototypes();
+    // (The page makes each file ready at its first use instead: its start is the figure it is
+    // judged by.)
+    ready_content(world);
 #endif
     std::string scene = o.scene.empty() ? setup.game.boot_scene : o.scene;
     if (!world.load_scene_now(scene)) return false;
