@@ -1,6 +1,8 @@
 #include "engine/audio/audio_service.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/entity.h"
@@ -28,11 +30,16 @@ AudioService::~AudioService() {
 
 std::shared_ptr<const AudioClip> AudioService::clip(std::string_view name, const Entity* wanted_by,
                                                     std::string_view use) {
-    const std::string_view stem = sound_stem(name);
     // Looked up without building a string: sounds are asked for many times a second.
-    auto it = clips_.find(stem);
+    auto it = clips_.find(sound_stem(name));
     if (it != clips_.end()) return it->second;
+    std::string who;
+    if (wanted_by) who = " for '" + wanted_by->name() + "' AudioSource " + std::string(use);
+    return load(name, who);
+}
 
+std::shared_ptr<const AudioClip> AudioService::load(std::string_view name, const std::string& who) {
+    const std::string_view stem = sound_stem(name);
     std::string error;
     std::shared_ptr<const AudioClip> c;
     std::string key(stem);
@@ -42,17 +49,66 @@ std::shared_ptr<const AudioClip> AudioService::clip(std::string_view name, const
                 ", without ..)";
     else if (std::string file = sound_file(dir_ + "/" + key); file.empty())
         error = dir_ + "/" + key + ".ogg: cannot be opened (nor " + key + ".wav)";
-    else
-        // Kept at the file's own rate (the mixer plays any rate), so nothing is converted;
-        // a run nobody hears needs only how long each sound lasts.
-        c = AudioClip::read(file, audible() ? ClipDetail::samples : ClipDetail::length_only, error);
-    if (!c) {
-        std::string who;
-        if (wanted_by) who = " for '" + wanted_by->name() + "' AudioSource " + std::string(use);
-        world_.log().error("sound clip '" + std::string(name) + "'" + who + ": " + error);
+    else if (!audible())
+        // A run nobody hears needs only how long each sound lasts.
+        c = AudioClip::read(file, ClipDetail::length_only, error);
+    else if (auto length = AudioClip::read(file, ClipDetail::length_only, error);
+             length && length->length() > kStreamAboveSeconds) {
+        // Kept at the file's own rate (the mixer plays any rate), so nothing is converted.
+        if (auto stream = ClipStream::open(file, error)) {
+            c = stream->clip();
+            if (!stream->step(size_t(kStreamSliceSeconds * c->sample_rate), error)) c = nullptr;
+            if (c && !stream->done()) streams_.push_back(std::move(stream));
+        }
+    } else if (length) {
+        c = AudioClip::read(file, ClipDetail::samples, error);
     }
+    if (!c) world_.log().error("sound clip '" + std::string(name) + "'" + who + ": " + error);
+    std::erase_if(soon_, [&](const Soon& s) { return sound_stem(s.name) == stem; });
     clips_.emplace(std::move(key), c);  // a failure is remembered too: one line per name
     return c;
+}
+
+void AudioService::decode_soon(std::string_view name, const Entity* wanted_by,
+                               std::string_view use) {
+    if (!audible() || name.empty() || has_clip(name)) return;
+    for (const Soon& s : soon_)
+        if (sound_stem(s.name) == sound_stem(name)) return;
+    Soon s{std::string(name), "", 0};
+    if (wanted_by) s.who = " for '" + wanted_by->name() + "' AudioSource " + std::string(use);
+    soon_.push_back(std::move(s));
+    soon_sorted_ = false;
+}
+
+// A slice of every long clip that is decoding, then the clips asked for ahead, shortest first,
+// while the frame's share lasts.
+void AudioService::decode_some() {
+    std::string error;
+    std::erase_if(streams_, [&](const std::unique_ptr<ClipStream>& s) {
+        if (!s->step(size_t(kStreamSliceSeconds * s->clip()->sample_rate), error))
+            world_.log().error("sound clip: " + error);
+        return s->done();
+    });
+    if (soon_.empty()) return;
+    if (!soon_sorted_) {
+        // The file's size stands for the clip's length: the short clicks of a tap come first.
+        for (Soon& s : soon_) {
+            std::error_code ec;
+            const std::string file = sound_file(dir_ + "/" + std::string(sound_stem(s.name)));
+            s.bytes = file.empty() ? 0 : std::filesystem::file_size(file, ec);
+            if (ec) s.bytes = 0;
+        }
+        std::stable_sort(soon_.begin(), soon_.end(),
+                         [](const Soon& a, const Soon& b) { return a.bytes > b.bytes; });
+        soon_sorted_ = true;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::microseconds(2000);
+    do {
+        Soon next = std::move(soon_.back());
+        soon_.pop_back();
+        if (!has_clip(next.name)) load(next.name, next.who);
+    } while (!soon_.empty() && Clock::now() < until);
 }
 
 void AudioService::start_offline_mix() {
@@ -61,6 +117,7 @@ void AudioService::start_offline_mix() {
     sound_wanted_ = true;
     output_.start_offline_mix();
     clips_.clear();
+    streams_.clear();
 }
 
 bool AudioService::has_clip(std::string_view name) const {
@@ -141,6 +198,8 @@ void AudioService::on_frame_end(World& world) {
         m.set_listener(ears, right);
         for (AudioSource* s : sources_) refresh(m, *s);
     });
+    // The first frame's picture is drawn after its end: nothing is decoded before it is shown.
+    if (frames_ended_++ > 0 && audible()) decode_some();
     // Sound runs on real time: a paused game still finishes its clicks.
     output_.pump(world.clock().real_delta_time);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The World's sound: owns the mixer and its output, loads clips by name from content/sounds,
 // and each frame moves the voices of every AudioSource with its object and the listener.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,14 @@ class AudioService : public Service {
     // clips are worth decoding before they are first played.
     bool sound_wanted() const { return sound_wanted_; }
     bool has_clip(std::string_view name) const;  // read already (or failed to read)
+    // Asks for a clip to be decoded in the frames to come, so its first play finds it ready:
+    // from the second frame on (the first screen waits for none), shortest first (the taps'
+    // clicks before the music), within a couple of milliseconds a frame and at least one a
+    // frame. A clip played before its turn is decoded then. A silent run decodes nothing.
+    void decode_soon(std::string_view name, const Entity* wanted_by = nullptr,
+                     std::string_view use = "");
+    // Clips asked for by decode_soon and not decoded yet, and long clips still decoding.
+    size_t decodes_waiting() const { return soon_.size() + streams_.size(); }
     int group(const std::string& name);
     void set_group_volume(const std::string& name, float volume);
     float group_volume(const std::string& name);
@@ -70,7 +79,19 @@ class AudioService : public Service {
     void attach(AudioListener& listener);
     void detach(AudioListener& listener);
 
+    // A clip longer than this is decoded a slice a frame while it plays, so its first play (the
+    // music, as the first scene starts) waits for no more than a slice.
+    static constexpr double kStreamAboveSeconds = 2.0;
+    static constexpr double kStreamSliceSeconds = 0.25;
+
   private:
+    struct Soon {
+        std::string name;
+        std::string who;  // " for 'Object' AudioSource use", for the error line
+        uintmax_t bytes = 0;
+    };
+    std::shared_ptr<const AudioClip> load(std::string_view name, const std::string& who);
+    void decode_some();
     void refresh(Mixer& mixer, AudioSource& source);
 
     World& world_;
@@ -79,6 +100,10 @@ class AudioService : public Service {
     std::string dir_;
     AudioOutput output_;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+    std::vector<Soon> soon_;  // shortest last
+    bool soon_sorted_ = true;
+    std::vector<std::unique_ptr<ClipStream>> streams_;
+    uint64_t frames_ended_ = 0;
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;
 };

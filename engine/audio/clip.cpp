@@ -156,14 +156,17 @@ void fold_frame(const float* in, int channels, float* out) {
 }
 
 // A file may carry NaN or huge values; one such sample would poison the whole mix.
+void make_safe(float* from, float* to) {
+    for (float* s = from; s != to; ++s)
+        if (!std::isfinite(*s))
+            *s = 0;
+        else if (*s > 4.f)
+            *s = 4.f;
+        else if (*s < -4.f)
+            *s = -4.f;
+}
 void make_safe(std::vector<float>& samples) {
-    for (float& s : samples)
-        if (!std::isfinite(s))
-            s = 0;
-        else if (s > 4.f)
-            s = 4.f;
-        else if (s < -4.f)
-            s = -4.f;
+    make_safe(samples.data(), samples.data() + samples.size());
 }
 
 std::vector<float> decode(const uint8_t* data, const WavFormat& w, int out_channels) {
@@ -240,16 +243,16 @@ std::string read_vorbis_id(const uint8_t* bytes, size_t size, int& channels, uin
     return "";
 }
 
-std::string read_vorbis(const uint8_t* bytes, size_t size, AudioClip& clip, ClipDetail detail) {
+// The checks every read makes, and the channels, rate and length (from the last page): a
+// length-only read needs no decoder.
+std::string check_vorbis(const uint8_t* bytes, size_t size, AudioClip& clip, int& channels) {
     if (size > size_t(std::numeric_limits<int>::max())) return "is too large for an Ogg file";
     if (std::string why = check_ogg_pages(bytes, size); !why.empty()) return why;
     if (std::string why = check_vorbis_comments(bytes, size); !why.empty()) return why;
-    int channels = 0;
     uint32_t rate = 0;
     if (std::string why = read_vorbis_id(bytes, size, channels, rate); !why.empty()) return why;
     // The last page's granule position is the number of frames the stream holds (the decoder
-    // takes the first frame as frame 0, so no start offset is taken off): a length-only read
-    // needs no decoder.
+    // takes the first frame as frame 0, so no start offset is taken off).
     const int64_t granule = ogg_last_granule(bytes, size);
     if (granule < 0) return "gives no length on its last page";
     if (granule == 0) return "holds no sound data";
@@ -257,42 +260,73 @@ std::string read_vorbis(const uint8_t* bytes, size_t size, AudioClip& clip, Clip
     if (seconds > ClipBounds::kMaxSeconds)
         return "lasts " + std::to_string(int64_t(seconds)) + " s (a sound lasts at most " +
                std::to_string(int(ClipBounds::kMaxSeconds)) + " s)";
-    const size_t frames = size_t(granule);
     clip.channels = channels >= 2 ? 2 : 1;
     clip.sample_rate = int(rate);
-    clip.length_frames = frames;
+    clip.length_frames = size_t(granule);
+    return "";
+}
+
+// stb_vorbis over a checked file, decoding into a clip's samples from the start on.
+class VorbisDecoder {
+  public:
+    std::string open(const uint8_t* bytes, size_t size, const AudioClip& clip, int channels) {
+        channels_ = channels;
+        memory_.reset(new char[kVorbisMemory]);
+        stb_vorbis_alloc alloc{memory_.get(), kVorbisMemory};
+        int code = 0;
+        v_.reset(stb_vorbis_open_memory(bytes, int(size), &code, &alloc));
+        if (!v_)
+            return "is not a readable Ogg Vorbis file (" +
+                   std::string(code == VORBIS_outofmem ? "its tables need too much memory"
+                                                       : "decoder error " + std::to_string(code)) +
+                   ")";
+        const stb_vorbis_info info = stb_vorbis_get_info(v_.get());
+        if (info.channels != channels || int(info.sample_rate) != clip.sample_rate)
+            return "is not a readable Ogg Vorbis file (its identification header reads two ways)";
+        return "";
+    }
+    // Decodes into `out` (the clip's frames, interleaved) from frame `done` until at least
+    // `until` (or the clip's end); `done` moves on. "" or why the stream stopped early.
+    std::string decode(float* out, int out_channels, size_t frames, size_t& done, size_t until) {
+        float frame[ClipBounds::kMaxChannels];
+        const size_t first = done;
+        until = std::min(until, frames);
+        while (done < until) {
+            int got = 0;
+            float** pcm = nullptr;
+            const int n = stb_vorbis_get_frame_float(v_.get(), &got, &pcm);
+            if (n <= 0) break;
+            if (got != channels_) return "changes its channels mid-stream";
+            for (int i = 0; i < n && done < frames; ++i, ++done) {
+                for (int c = 0; c < got; ++c) frame[c] = pcm[c][i];
+                fold_frame(frame, got, &out[done * size_t(out_channels)]);
+            }
+        }
+        make_safe(out + first * size_t(out_channels), out + done * size_t(out_channels));
+        if (done < until)
+            return "is cut short or damaged (its samples end after " + std::to_string(done) +
+                   " of " + std::to_string(frames) + " frames)";
+        return "";
+    }
+
+  private:
+    int channels_ = 0;
+    std::unique_ptr<char[]> memory_;
+    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> v_{nullptr, stb_vorbis_close};
+};
+
+std::string read_vorbis(const uint8_t* bytes, size_t size, AudioClip& clip, ClipDetail detail) {
+    int channels = 0;
+    if (std::string why = check_vorbis(bytes, size, clip, channels); !why.empty()) return why;
     if (detail == ClipDetail::length_only) return "";
-    std::unique_ptr<char[]> memory(new char[kVorbisMemory]);
-    stb_vorbis_alloc alloc{memory.get(), kVorbisMemory};
-    int code = 0;
-    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> v(
-        stb_vorbis_open_memory(bytes, int(size), &code, &alloc), stb_vorbis_close);
-    if (!v)
-        return "is not a readable Ogg Vorbis file (" +
-               std::string(code == VORBIS_outofmem ? "its tables need too much memory"
-                                                   : "decoder error " + std::to_string(code)) +
-               ")";
-    const stb_vorbis_info info = stb_vorbis_get_info(v.get());
-    if (info.channels != channels || info.sample_rate != rate)
-        return "is not a readable Ogg Vorbis file (its identification header reads two ways)";
+    VorbisDecoder decoder;
+    if (std::string why = decoder.open(bytes, size, clip, channels); !why.empty()) return why;
+    const size_t frames = clip.length_frames;
     std::vector<float> out(frames * size_t(clip.channels));
     size_t done = 0;
-    float frame[ClipBounds::kMaxChannels];
-    while (done < frames) {
-        int got = 0;
-        float** pcm = nullptr;
-        const int n = stb_vorbis_get_frame_float(v.get(), &got, &pcm);
-        if (n <= 0) break;
-        if (got != channels) return "changes its channels mid-stream";
-        for (int i = 0; i < n && done < frames; ++i, ++done) {
-            for (int c = 0; c < got; ++c) frame[c] = pcm[c][i];
-            fold_frame(frame, got, &out[done * size_t(clip.channels)]);
-        }
-    }
-    if (done < frames)
-        return "is cut short or damaged (its samples end after " + std::to_string(done) + " of " +
-               std::to_string(frames) + " frames)";
-    make_safe(out);
+    if (std::string why = decoder.decode(out.data(), clip.channels, frames, done, frames);
+        !why.empty())
+        return why;
     clip.samples = std::move(out);
     return "";
 }
@@ -484,6 +518,82 @@ std::shared_ptr<const AudioClip> AudioClip::read_memory(const void* data, size_t
                                                         const std::string& name, ClipDetail detail,
                                                         std::string& error) {
     return parse(static_cast<const uint8_t*>(data), size, size, name, detail, 0, error);
+}
+
+// ---------------------------------------------------------------- ClipStream
+
+struct ClipStream::Decoder {
+    VorbisDecoder vorbis;
+};
+
+ClipStream::ClipStream() = default;
+ClipStream::~ClipStream() = default;
+
+std::unique_ptr<ClipStream> ClipStream::open(const std::string& path, std::string& error) {
+    std::unique_ptr<ClipStream> s(new ClipStream());
+    {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (!in) {
+            error = path + ": cannot be opened";
+            return nullptr;
+        }
+        const std::streamoff size = in.tellg();
+        if (size < 0 || size > kMaxFileBytes) {
+            error =
+                path + ": is " + std::to_string(size) + " bytes, more than a sound clip may hold";
+            return nullptr;
+        }
+        s->bytes_.resize(size_t(size));
+        in.seekg(0);
+        if (size > 0 && !in.read(reinterpret_cast<char*>(s->bytes_.data()), size)) {
+            error = path + ": cannot be read";
+            return nullptr;
+        }
+    }
+    if (!is_ogg(s->bytes_.data(), s->bytes_.size())) {
+        auto whole = read_file(path, ClipDetail::samples, 0, error);
+        if (!whole) return nullptr;
+        s->clip_ = std::move(whole);
+        s->bytes_.clear();
+        s->done_ = true;
+        return s;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = path;
+    int channels = 0;
+    std::string why = check_vorbis(s->bytes_.data(), s->bytes_.size(), *clip, channels);
+    s->decoder_ = std::make_unique<Decoder>();
+    if (why.empty())
+        why = s->decoder_->vorbis.open(s->bytes_.data(), s->bytes_.size(), *clip, channels);
+    if (!why.empty()) {
+        error = path + ": " + why;
+        return nullptr;
+    }
+    clip->samples.assign(clip->length_frames * size_t(clip->channels), 0.f);
+    clip->ready_.store(0, std::memory_order_release);
+    s->filling_ = clip.get();
+    s->clip_ = std::move(clip);
+    return s;
+}
+
+bool ClipStream::step(size_t frames, std::string& error) {
+    if (done_) return true;
+    AudioClip& c = *filling_;
+    const size_t total = c.length_frames;
+    std::string why = decoder_->vorbis.decode(c.samples.data(), c.channels, total, decoded_,
+                                              decoded_ + std::max<size_t>(frames, 1));
+    const bool ok = why.empty();
+    if (!ok) {
+        error = c.name + ": " + why;
+        decoded_ = total;  // what could not be decoded stays silent
+    }
+    c.ready_.store(decoded_, std::memory_order_release);
+    if (decoded_ >= total) {
+        done_ = true;
+        decoder_.reset();
+        bytes_ = {};
+    }
+    return ok;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::from_samples(std::string name, int channels,

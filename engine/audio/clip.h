@@ -1,6 +1,8 @@
 #pragma once
 // A sound held in memory as float samples, mono or interleaved stereo, ready for the mixer.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +41,12 @@ struct AudioClip {
     }
     float length() const { return sample_rate > 0 ? float(frames()) / float(sample_rate) : 0.f; }
     bool has_samples() const { return !samples.empty(); }
+    // The frames whose samples are in: all of them, but for a clip a ClipStream still decodes
+    // (its samples are silence past this point, and the mixer plays no further).
+    size_t ready_frames() const {
+        const size_t ready = ready_.load(std::memory_order_acquire);
+        return ready < frames() ? ready : frames();
+    }
 
     // Reads a sound file — Ogg Vorbis (what the game ships) or WAV (8, 16, 24 or 32-bit
     // integer or 32/64-bit float PCM), told apart by their first bytes — and converts it to
@@ -61,6 +69,38 @@ struct AudioClip {
     static std::shared_ptr<const AudioClip> from_samples(std::string name, int channels,
                                                          int sample_rate,
                                                          std::vector<float> samples);
+
+  private:
+    friend class ClipStream;
+    std::atomic<size_t> ready_{SIZE_MAX};
+};
+
+// A sound decoded a slice at a time, so a long one (the music) is not a long wait: its length,
+// rate and channels are known once it is opened, and its clip fills from the start while it may
+// already play. Decoding writes only past the clip's ready frames, which is all another thread's
+// mixer reads.
+class ClipStream {
+  public:
+    // The checks of AudioClip::read; nullptr and `error` naming the file when they fail. A WAV
+    // file is read whole at once (it needs no decoding).
+    static std::unique_ptr<ClipStream> open(const std::string& path, std::string& error);
+    ~ClipStream();
+
+    std::shared_ptr<const AudioClip> clip() const { return clip_; }
+    bool done() const { return done_; }
+    // Decodes about `frames` more. A file found damaged on the way gives false and `error`
+    // naming it; the rest of its clip stays silent and the stream is done.
+    bool step(size_t frames, std::string& error);
+
+  private:
+    ClipStream();
+    struct Decoder;
+    std::shared_ptr<const AudioClip> clip_;
+    AudioClip* filling_ = nullptr;  // clip_, while its samples are being written
+    std::vector<uint8_t> bytes_;
+    std::unique_ptr<Decoder> decoder_;
+    size_t decoded_ = 0;
+    bool done_ = false;
 };
 
 }  // namespace recess

@@ -214,10 +214,13 @@ void Mixer::mix_voice(Voice& v, float* out, int frames) {
     const float* s = clip->samples.data();
     const bool stereo = clip->channels == 2;
     const uint64_t step = step_of(v);
+    // A clip still being decoded plays as far as its samples are in; there the voice waits.
+    const size_t ready = clip->ready_frames();
     uint64_t pos = v.cursor;
     bool finished = false;
     for (int i = 0; i < frames; ++i) {
         size_t idx = size_t(pos >> 32);
+        if (ready < n && idx + 1 >= ready) break;
         float frac = float(uint32_t(pos)) * kFracScale;
         size_t next = idx + 1 < n ? idx + 1 : (loop ? 0 : idx);
         float l, r;

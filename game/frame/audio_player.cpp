@@ -55,14 +55,15 @@ void AudioPlayer::awake() {
     }
 }
 
-// With sound on, every clip of the list is decoded now, while the scene loads, so that no
-// effect's first play stalls a frame in the fight; silent runs read them when first played.
+// With sound on, every clip of the list is decoded in the frames after the first screen is
+// shown, the short ones first, so that neither the first screen nor an effect's first play in
+// the fight waits for it; silent runs read them when first played.
 void AudioPlayer::start() {
     AudioService* audio = world().service<AudioService>();
     if (!audio || !audio->audible()) return;
     for (const AudioItem& item : AudioList)
         for (const ResourceRef& c : item.clip)
-            if (!c.name.empty()) audio->clip(c.name, &entity(), "field 'AudioList'");
+            if (!c.name.empty()) audio->decode_soon(c.name, &entity(), "field 'AudioList'");
 }
 
 int AudioPlayer::pick_clip(AudioItem& item) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/audio/clip.h"
+#include "engine/audio/mixer.h"
 #include "engine/audio/ogg_pages.h"
 #include "fixtures.h"
 #include "tools/soundmaker/ogg_file.h"
@@ -435,6 +436,65 @@ TEST(AudioClip, ALengthOnlyReadDecodesNothing) {
     EXPECT_FLOAT_EQ(length->length(), 1.f);
     EXPECT_EQ(full->sample_rate, 22050);  // kept at the file's own rate: nothing converted
     EXPECT_NEAR(full->samples[100], tone[100], 1e-4f);
+}
+
+// A long sound decoded a slice at a time ends with the very samples of a whole read; until then
+// the samples past what is decoded are silence, and a voice playing it waits there rather than
+// skipping ahead, then goes on from where it waited.
+TEST(ClipStream, FillsSliceBySliceAndAVoiceWaitsForIt) {
+    TempDir dir;
+    const size_t frames = 100001;
+    write_bytes(dir.file("long.ogg"), ogg_tone(frames));
+    std::string error;
+    auto whole = AudioClip::read(dir.file("long.ogg"), ClipDetail::samples, error);
+    auto stream = ClipStream::open(dir.file("long.ogg"), error);
+    ASSERT_TRUE(whole && stream) << error;
+    auto clip = stream->clip();
+    EXPECT_EQ(clip->frames(), frames);  // the length is known before anything is decoded
+    EXPECT_EQ(clip->ready_frames(), 0u);
+    ASSERT_TRUE(stream->step(4000, error)) << error;
+    const size_t ready = clip->ready_frames();
+    EXPECT_GE(ready, 4000u);
+    EXPECT_LT(ready, 4000u + 4096u);  // a slice is what was asked for and the rest of a block
+    EXPECT_FALSE(stream->done());
+    EXPECT_EQ(clip->samples[ready], 0.f);
+
+    Mixer m(22050);
+    VoiceSettings v;
+    v.clip = clip;
+    const VoiceHandle h = m.play(v);
+    std::vector<float> out(2 * 8192);
+    m.mix(out.data(), 8192);  // more than is decoded
+    const double waited_at = m.playhead(h);
+    EXPECT_TRUE(m.playing(h));
+    EXPECT_NEAR(waited_at * 22050, double(ready - 1), 1.0);
+    EXPECT_EQ(out[2 * 8191], 0.f);
+    EXPECT_NE(out[2 * 100], 0.f);
+
+    int steps = 1;
+    for (; !stream->done() && steps < 100; ++steps) ASSERT_TRUE(stream->step(4000, error)) << error;
+    EXPECT_TRUE(stream->done());
+    EXPECT_GT(steps, 20);
+    EXPECT_EQ(clip->ready_frames(), frames);
+    EXPECT_EQ(clip->samples, whole->samples);
+    m.mix(out.data(), 64);
+    EXPECT_NEAR(m.playhead(h), waited_at + 64.0 / 22050, 1e-6);
+    EXPECT_FLOAT_EQ(out[0], clip->samples[ready - 1]);
+
+    // What a stream cannot open is refused as a read is, naming the file; a WAV file is in whole.
+    auto damaged = ogg_tone(22050);
+    damaged[damaged.size() - 500] ^= 0x5a;
+    write_bytes(dir.file("damaged.ogg"), damaged);
+    for (const char* name : {"damaged.ogg", "missing.ogg"}) {
+        error.clear();
+        EXPECT_EQ(ClipStream::open(dir.file(name), error), nullptr) << name;
+        EXPECT_EQ(error.rfind(dir.file(name) + ": ", 0), 0u) << error;
+    }
+    write_wav(dir.file("tone.wav"), tone(22050), 22050);
+    auto wav = ClipStream::open(dir.file("tone.wav"), error);
+    ASSERT_TRUE(wav) << error;
+    EXPECT_TRUE(wav->done());
+    EXPECT_EQ(wav->clip()->ready_frames(), 22050u);
 }
 
 }  // namespace

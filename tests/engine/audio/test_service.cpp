@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/audio/audio.h"
@@ -195,6 +197,49 @@ TEST(AudioSource, ReadFromASceneFile) {
     s.audio->set_group_volume("Music", 0.5f);
     s.frames(1);
     EXPECT_FLOAT_EQ(s.gains(*radio).left, 0.5f * 0.5f * (1.f - 0.6f));
+}
+
+// A long clip (the music) is heard from its first play while the rest of it is decoded a slice a
+// frame: the sound runs on without a gap to the clip's end, and no decoding is left after it.
+TEST(AudioSource, ALongClipPlaysWhileItIsDecoded) {
+    Stage s;
+    s.audio->start_offline_mix();
+    std::vector<float> mix;
+    s.audio->record(&mix);
+    const size_t frames = 3 * 22050;
+    std::vector<float> tone(frames);
+    for (size_t i = 0; i < frames; ++i) tone[i] = 0.5f * std::sin(float(i) * 0.05f);
+    std::string error;
+    write_bytes(s.dir.file("sounds/song.ogg"), soundmaker::ogg_bytes(tone, 22050, 0.3f, 3, error));
+    AudioSource& src = s.speaker("Music", "song");
+    auto clip = s.audio->clip("song");
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->frames(), frames);
+    EXPECT_GT(clip->ready_frames(), 0u);
+    EXPECT_LT(clip->ready_frames(), frames / 4);
+    EXPECT_EQ(s.audio->decodes_waiting(), 1u);
+    s.frames(int(3.2 / kDt));
+    EXPECT_EQ(clip->ready_frames(), frames);
+    EXPECT_EQ(s.audio->decodes_waiting(), 0u);
+    EXPECT_FALSE(src.is_playing());
+    s.audio->record(nullptr);
+    // From the first sample heard to the last, never more than a few samples of silence.
+    size_t first = 0, last = 0, longest_quiet = 0, quiet = 0;
+    bool heard = false;
+    for (size_t i = 0; i < mix.size() / 2; ++i) {
+        if (std::fabs(mix[2 * i]) < 1e-3f) {
+            ++quiet;
+            continue;
+        }
+        if (!heard) first = i;
+        if (heard) longest_quiet = std::max(longest_quiet, quiet);
+        heard = true;
+        quiet = 0;
+        last = i;
+    }
+    EXPECT_NEAR(double(last - first), 3.0 * 44100, 44100 * 0.05);
+    EXPECT_LT(longest_quiet, 20u);
+    EXPECT_TRUE(s.capture->errors.empty());
 }
 
 }  // namespace

@@ -74,25 +74,44 @@ struct AudioPlayerTest : ::testing::Test {
     }
 };
 
-// With sound on, the list's clips are decoded when the player starts, not at their first play in
-// a fight; a silent run (tests, headless) leaves them until they are played.
-TEST_F(AudioPlayerTest, WithSoundTheListIsDecodedAtStart) {
+// With sound on, the list's clips are decoded in the frames after the first (whose picture is
+// the first screen), the shortest first, not at their first play in a fight; one played before
+// its turn is decoded and heard at once. A silent run (tests, headless) decodes none of them.
+TEST_F(AudioPlayerTest, WithSoundTheListIsDecodedAfterTheFirstFrameShortestFirst) {
     make_player({item("Hit", {"Short", "VarA"}), item("Music", {"Long"})});
-    world->frame(0.05f);
+    for (int i = 0; i < 10; ++i) world->frame(0.05f);
     EXPECT_FALSE(audio->has_clip("Short"));
     EXPECT_FALSE(audio->has_clip("Long"));
+    EXPECT_EQ(audio->decodes_waiting(), 0u);
 
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real device from a test
-    world.reset();
-    world = std::make_unique<World>(
-        WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
-    audio = &world->add_service<AudioService>(
-        *world, AudioOptions{.open_device = true, .sounds_dir = sounds.path.string()});
-    make_player({item("Hit", {"Short", "VarA"}), item("Music", {"Long"})});
+    auto heard_world = [&] {
+        world.reset();
+        world = std::make_unique<World>(
+            WorldOptions{.content_dir = TEST_CONTENT_DIR, .log_to_stderr = false});
+        audio = &world->add_service<AudioService>(
+            *world, AudioOptions{.open_device = true, .sounds_dir = sounds.path.string()});
+    };
+    heard_world();
+    make_player({item("Music", {"Long"}), item("Hit", {"VarA", "Short"})});
     world->frame(0.05f);
+    for (const char* name : {"Short", "VarA", "Long"}) EXPECT_FALSE(audio->has_clip(name)) << name;
+    EXPECT_EQ(audio->decodes_waiting(), 3u);
+    world->frame(0.05f);
+    EXPECT_TRUE(audio->has_clip("Short"));
+    for (int i = 0; i < 3; ++i) world->frame(0.05f);  // one clip a frame at the least
     for (const char* name : {"Short", "VarA", "Long"}) EXPECT_TRUE(audio->has_clip(name)) << name;
     EXPECT_FALSE(audio->has_clip("VarB"));
+    EXPECT_EQ(audio->decodes_waiting(), 0u);
     EXPECT_EQ(voices(), 0);  // read, not played
+
+    heard_world();
+    AudioPlayer& p = make_player({item("Music", {"Long"}), item("Hit", {"Short"})});
+    world->frame(0.05f);
+    p.playSFX("Hit");
+    EXPECT_TRUE(audio->has_clip("Short"));
+    EXPECT_EQ(voices(), 1);
+    EXPECT_EQ(audio->decodes_waiting(), 1u);  // only the music is left
 }
 
 // The throttle of positional requests: per entry, game time since its last positional play
