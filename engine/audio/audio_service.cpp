@@ -20,6 +20,7 @@ AudioService::AudioService(World& world, AudioOptions options)
                                  .sample_rate = options.sample_rate,
                                  .mix_offline = options.mix_offline,
                                  .max_voices = options.max_voices,
+                                 .open_later = options.open_after_first_frame,
                                  .info = [&world](const std::string& l) { world.log().info(l); }}) {
 }
 
@@ -198,8 +199,12 @@ void AudioService::on_frame_end(World& world) {
         m.set_listener(ears, right);
         for (AudioSource* s : sources_) refresh(m, *s);
     });
-    // The first frame's picture is drawn after its end: nothing is decoded before it is shown.
-    if (frames_ended_++ > 0 && audible()) decode_some();
+    // The first frame's picture is drawn after its end: the device is opened and clips decoded
+    // from the next frame on, so the first screen waits for neither.
+    if (frames_ended_++ > 0) {
+        output_.open_device();
+        if (audible()) decode_some();
+    }
     // Sound runs on real time: a paused game still finishes its clicks.
     output_.pump(world.clock().real_delta_time);
 }

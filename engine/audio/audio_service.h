@@ -21,6 +21,9 @@ class AudioListener;
 
 struct AudioOptions {
     bool open_device = false;  // headless runs and tests stay silent
+    // The device is opened once the first frame is out (the first screen waits for no sound
+    // system), and the voices played before wait for it.
+    bool open_after_first_frame = true;
     // Decode and mix without a device (the mix goes nowhere unless read through the mixer):
     // what an offline render of the game's sound asks for.
     bool mix_offline = false;
@@ -41,9 +44,11 @@ class AudioService : public Service {
                                           std::string_view use = "");
 
     bool has_device() const { return output_.has_device(); }
-    // Whether anything is heard or rendered: a device opened, or an offline mix. Otherwise clips
-    // are read for their length only and nothing is decoded or mixed.
-    bool audible() const { return output_.has_device() || mix_offline_; }
+    // Whether anything is heard or rendered: a device opened or about to open, or an offline
+    // mix. Otherwise clips are read for their length only and nothing is decoded or mixed.
+    bool audible() const {
+        return output_.has_device() || output_.device_waiting() || mix_offline_;
+    }
     // Whether the run asked for sound (a window, the browser), device or not: what decides if
     // clips are worth decoding before they are first played.
     bool sound_wanted() const { return sound_wanted_; }

@@ -17,19 +17,29 @@ void SDLCALL feed(void* self, Uint8* stream, int len) {
 }  // namespace
 
 AudioOutput::AudioOutput(AudioOutputOptions options)
-    : mixer_(options.sample_rate, options.max_voices), mix_offline_(options.mix_offline) {
+    : mixer_(options.sample_rate, options.max_voices),
+      options_(std::move(options)),
+      mix_offline_(options_.mix_offline) {
     mixer_.set_limiter({});
-    auto say = [&](const std::string& line) {
-        if (options.info) options.info(line);
-    };
     if (mix_offline_) {
         say("audio: mixing offline, without an output device");
         return;
     }
-    if (!options.open_device) {
+    if (!options_.open_device) {
         say("audio: no output device asked for; sounds are mixed silently");
         return;
     }
+    waiting_ = true;
+    if (!options_.open_later) open_device();
+}
+
+void AudioOutput::say(const std::string& line) {
+    if (options_.info) options_.info(line);
+}
+
+void AudioOutput::open_device() {
+    if (!waiting_) return;
+    waiting_ = false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         say(std::string("audio: no sound system (") + SDL_GetError() +
             "); sounds are mixed silently");
@@ -40,19 +50,21 @@ AudioOutput::AudioOutput(AudioOutputOptions options)
     want.freq = mixer_.sample_rate();
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = Uint16(
-        options.buffer_frames > 0 && options.buffer_frames <= 8192 ? options.buffer_frames : 1024);
+    want.samples =
+        Uint16(options_.buffer_frames > 0 && options_.buffer_frames <= 8192 ? options_.buffer_frames
+                                                                            : 1024);
     want.callback = feed;
     want.userdata = this;
     // No changes allowed: SDL converts to the hardware's format, so the mixer's rate holds.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
+    const uint32_t device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
         say(std::string("audio: no output device (") + SDL_GetError() +
             "); sounds are mixed silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
         return;
     }
+    device_ = device;
     const char* name = SDL_GetCurrentAudioDriver();
     driver_ = name ? name : "?";
     say("audio: output through '" + driver_ + "' at " + std::to_string(mixer_.sample_rate()) +
@@ -67,7 +79,8 @@ AudioOutput::~AudioOutput() {
 }
 
 void AudioOutput::pump(double seconds) {
-    if (device_ || !(seconds > 0)) return;
+    // A device on its way keeps the voices where they are: they start when it is heard.
+    if (device_ || waiting_ || !(seconds > 0)) return;
     pending_frames_ += seconds * mixer_.sample_rate();
     double whole = std::floor(pending_frames_);
     pending_frames_ -= whole;

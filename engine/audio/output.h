@@ -25,6 +25,8 @@ struct AudioOutputOptions {
     // read with record()), instead of only moving its voices on.
     bool mix_offline = false;
     int max_voices = 64;
+    // With open_device: wait for open_device() before opening it; until then no voice moves on.
+    bool open_later = false;
     std::function<void(const std::string&)> info;  // one line saying where the sound goes
 };
 
@@ -36,6 +38,10 @@ class AudioOutput {
     AudioOutput& operator=(const AudioOutput&) = delete;
 
     bool has_device() const { return device_ != 0; }
+    // A device asked for with open_later and not opened yet.
+    bool device_waiting() const { return waiting_; }
+    // Opens the device asked for with open_later (once; a failure is told as at construction).
+    void open_device();
     const std::string& driver() const { return driver_; }  // "" when silent
     int sample_rate() const { return mixer_.sample_rate(); }
 
@@ -53,13 +59,19 @@ class AudioOutput {
     void record(std::vector<float>* into);
     // Without a device: mix from now on instead of only moving the voices on.
     void start_offline_mix() {
-        if (!device_) mix_offline_ = true;
+        if (device_) return;
+        mix_offline_ = true;
+        waiting_ = false;
     }
 
   private:
+    void say(const std::string& line);
+
     std::mutex mutex_;
     Mixer mixer_;
+    AudioOutputOptions options_;
     uint32_t device_ = 0;
+    bool waiting_ = false;
     bool subsystem_ = false;
     std::string driver_;
     double pending_frames_ = 0;

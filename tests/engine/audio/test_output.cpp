@@ -114,5 +114,38 @@ TEST(AudioOutput, AskedForSilenceItDoesNotTouchTheDevice) {
     EXPECT_EQ(lines.size(), 1u);
 }
 
+// A device asked for later is not touched until then, and the voices played meanwhile wait for
+// it: a game's first screen shows before any sound system starts, and nothing it played is lost.
+TEST(AudioOutput, ADeviceOpenedLaterHoldsTheVoicesTillThen) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::vector<std::string> lines;
+    AudioOutput out(
+        {.open_later = true, .info = [&](const std::string& l) { lines.push_back(l); }});
+    EXPECT_TRUE(out.device_waiting());
+    EXPECT_TRUE(lines.empty());
+    VoiceHandle h = out.with_mixer([](Mixer& m) {
+        VoiceSettings s;
+        s.clip = constant_clip(0.25f, 4410);  // 0.1 s
+        return m.play(s);
+    });
+    out.pump(2.0);
+    EXPECT_TRUE(out.with_mixer([&](Mixer& m) { return m.playing(h); }));
+    out.open_device();  // fails here: silence on the game's clock from now on
+    out.open_device();
+    EXPECT_FALSE(out.device_waiting());
+    EXPECT_FALSE(out.has_device());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("silently"), std::string::npos) << lines[0];
+    out.pump(0.2);
+    EXPECT_FALSE(out.with_mixer([&](Mixer& m) { return m.playing(h); }));
+
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioOutput later({.open_later = true});
+    EXPECT_FALSE(later.has_device());
+    later.open_device();
+    EXPECT_TRUE(later.has_device());
+    EXPECT_FALSE(later.device_waiting());
+}
+
 }  // namespace
 }  // namespace recess::test

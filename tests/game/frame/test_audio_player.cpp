@@ -75,8 +75,9 @@ struct AudioPlayerTest : ::testing::Test {
 };
 
 // With sound on, the list's clips are decoded in the frames after the first (whose picture is
-// the first screen), the shortest first, not at their first play in a fight; one played before
-// its turn is decoded and heard at once. A silent run (tests, headless) decodes none of them.
+// the first screen), when the device is opened too; the shortest first, and not at their first
+// play in a fight; one played before its turn is decoded and heard at once. A silent run (tests,
+// headless) decodes none of them.
 TEST_F(AudioPlayerTest, WithSoundTheListIsDecodedAfterTheFirstFrameShortestFirst) {
     make_player({item("Hit", {"Short", "VarA"}), item("Music", {"Long"})});
     for (int i = 0; i < 10; ++i) world->frame(0.05f);
@@ -97,7 +98,9 @@ TEST_F(AudioPlayerTest, WithSoundTheListIsDecodedAfterTheFirstFrameShortestFirst
     world->frame(0.05f);
     for (const char* name : {"Short", "VarA", "Long"}) EXPECT_FALSE(audio->has_clip(name)) << name;
     EXPECT_EQ(audio->decodes_waiting(), 3u);
+    EXPECT_FALSE(audio->has_device());  // nor is the sound system started before the picture
     world->frame(0.05f);
+    EXPECT_TRUE(audio->has_device());
     EXPECT_TRUE(audio->has_clip("Short"));
     for (int i = 0; i < 3; ++i) world->frame(0.05f);  // one clip a frame at the least
     for (const char* name : {"Short", "VarA", "Long"}) EXPECT_TRUE(audio->has_clip(name)) << name;
