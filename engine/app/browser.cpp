@@ -160,7 +160,8 @@ void frame(void*) {
     World& world = *run.world;
     // The player's frame cap: a display faster than it has the frames in between let go.
     const double now = emscripten_get_now();
-    if (!frame_due(world.clock().target_frame_rate, (now - run.last_ms) / 1000.0)) return;
+    if (run.drew && !frame_due(world.clock().target_frame_rate, (now - run.last_ms) / 1000.0))
+        return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT) {
@@ -382,6 +383,9 @@ int run_browser(const RunSetup& setup) {
     EM_ASM({
         if (Module.recessStarted) Module.recessStarted();
     });
+    // The first frame at once rather than at the display's next one: the page does not sit idle
+    // before the first screen is made, and the browser shows it at its next paint.
+    frame(nullptr);
     return 0;
 }
 
