@@ -24,19 +24,24 @@ PAIRS.append(("a course frame with the best run's ghost against one without",
               "BM_CourseFrameNearTheEnd/ghost:1", "BM_CourseFrameNearTheEnd/ghost:0", 1.1))
 
 
-# (what, benchmark, figure, unit, goal, judged on): the whole program as a process, over its
-# repetitions; "real_time" is each run's wall time, any other figure a counter of the run.
+# (what, benchmark, figure, unit, goal, judged on[, "at least"]): the whole program as a
+# process, over its repetitions; "real_time" is each run's wall time, any other figure a counter
+# of the run. A goal is a most unless the row says "at least".
 PROCESS = [
     ("boot to the first screen headless", "BM_BootToFirstScreen", "real_time", "ms", 20.0,
      "median"),
     ("peak memory over a ten-level autoplay", "BM_PeakMemoryTenLevels", "peak_MiB", "MiB", 24.0,
      "max"),
+    ("the bot clearing LEVEL 1 (93.93 s of game), times real time", "BM_BotClearsLevel1",
+     "x_real", "x", 1500.0, "median", "at least"),
 ]
 
 # (what, benchmark, figure, unit, goal, judged on): figures of one run inside a benchmark
 # program; "real_time" is the benchmark's time, any other figure a counter.
 FIGURES = [
     ("a LEVEL 1 frame mid-wave", "BM_Level1FrameMidWave", "real_time", "us", 7.0, "median"),
+    ("preparing the WATCH replay after a five-minute run (CPU time)",
+     "BM_PrepareWatch/minutes:5", "cpu_time", "ms", 150.0, "median"),
     ("the worst frame of a ten-level autoplay headless (thread CPU time)",
      "BM_TenLevelAutoplayFrames", "worst_ms", "ms", 1.0, "max"),
     ("the worst drawn frame of a five-level autoplay with sound on, the game's side (thread CPU "
@@ -72,13 +77,14 @@ def medians(folder):
 
 def print_process(folder, table=PROCESS):
     found = aggregates(folder)
-    for what, name, figure, unit, goal, judged in table:
+    for what, name, figure, unit, goal, judged, *how in table:
         runs = {agg: found.get((name, agg), {}).get(figure) for agg in ("min", "median", "max")}
         if any(v is None for v in runs.values()):
             continue
-        met = "met" if runs[judged] <= goal else "not met"
+        at_least = how == ["at least"]
+        met = "met" if (runs[judged] >= goal if at_least else runs[judged] <= goal) else "not met"
         print(f"{what}: min {runs['min']:.1f} / median {runs['median']:.1f} / max {runs['max']:.1f} "
-              f"{unit} (goal <= {goal:g} {unit} at the {judged}, {met})")
+              f"{unit} (goal {'>=' if at_least else '<='} {goal:g} {unit} at the {judged}, {met})")
 
 
 def main():

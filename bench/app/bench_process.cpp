@@ -96,6 +96,30 @@ BENCHMARK(BM_BootToFirstScreen)
     ->ComputeStatistics("min", minimum)
     ->ComputeStatistics("max", maximum);
 
+// The bot clearing LEVEL 1 from its scene, as `recess --headless --scene "LEVEL 1" --autoplay`
+// plays it: 93.93 s of game time, boot and exit included; "x_real" is how many times faster than
+// real time each run was.
+void BM_BotClearsLevel1(benchmark::State& state) {
+    constexpr double kGameSeconds = 93.93;
+    for (auto _ : state) {
+        if (!run_game({"--headless", "--scene", "LEVEL 1", "--autoplay", "--seconds", "93.93",
+                       "--store", ":memory:"})
+                 .ok) {
+            state.SkipWithError("the bot's run failed");
+            return;
+        }
+    }
+    state.counters["x_real"] = benchmark::Counter(
+        kGameSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BotClearsLevel1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->UseRealTime()
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum);
+
 // Levels 1 to 10 won by the bot (seed 1, about 1,400 s of game time); the run ends at the
 // tenth win.
 void BM_PeakMemoryTenLevels(benchmark::State& state) {

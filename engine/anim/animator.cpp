@@ -403,6 +403,35 @@ const FigurePose* Animator::pose() const {
     return &pose_;
 }
 
+bool Animator::pose_of(const size_t* bones, size_t count, FigurePose& out) const {
+    if (!controller_ || state_ < 0) return false;
+    if (!pose_dirty_) {
+        for (size_t k = 0; k < count; ++k) out.rotation[bones[k]] = pose_.rotation[bones[k]];
+        out.hips_offset = pose_.hips_offset;
+        return true;
+    }
+    // evaluate_pose's steps, bone by bone.
+    const AnimState& st = controller_->states[state_];
+    const Clip& clip = *st.clip;
+    double local = st.loop ? time_ - loop_start_ : time_;
+    float t = static_cast<float>(std::clamp(local, 0.0, static_cast<double>(clip.length)));
+    const bool posed = clip.has_pose();
+    const bool fading = fade_duration_ > 0 && fade_elapsed_ < fade_duration_;
+    float w = 0;
+    if (fading) {
+        float u = fade_elapsed_ / fade_duration_;
+        w = u * u * (3.0f - 2.0f * u);
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const size_t b = bones[k];
+        Quat q = posed ? clip.sample_bone(t, b) : Quat::identity();
+        out.rotation[b] = fading ? blend_bone(from_pose_.rotation[b], q, w) : q;
+    }
+    const Vec3 h = posed ? clip.sample_hips(t) : Vec3{};
+    out.hips_offset = fading ? blend_hips(from_pose_.hips_offset, h, w) : h;
+    return true;
+}
+
 void Animator::evaluate_pose() const {
     if (!pose_dirty_ || !controller_ || state_ < 0) return;
     pose_dirty_ = false;

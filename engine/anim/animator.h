@@ -66,6 +66,9 @@ class Animator : public Behaviour {
     bool is_in_transition() const { return fade_duration_ > 0 && fade_elapsed_ < fade_duration_; }
     // The figure's pose now; null without a usable controller.
     const FigurePose* pose() const;
+    // Only the listed bones of that pose (and the hips' offset) into `out`, the same figures as
+    // pose() gives, without working out the others; false without a usable controller.
+    bool pose_of(const size_t* bones, size_t count, FigurePose& out) const;
     Vec3 last_root_motion() const { return last_motion_; }  // in the parent's frame
     const Controller* loaded_controller() const { return controller_.get(); }
 

@@ -58,22 +58,23 @@ bool Clip::has_pose() const {
     return false;
 }
 
-void Clip::sample_pose(float t, FigurePose& out) const {
-    for (size_t i = 0; i < kBoneCount; ++i) {
-        const RotationKey *a, *b;
-        float u;
-        if (bracket(bones[i], t, length, loop, a, b, u))
-            out.rotation[i] =
-                a == b ? a->rotation : nlerp(a->rotation, b->rotation, ease(u, smooth));
-        else
-            out.rotation[i] = Quat::identity();
-    }
+Quat Clip::sample_bone(float t, size_t bone) const {
+    const RotationKey *a, *b;
+    float u;
+    if (!bracket(bones[bone], t, length, loop, a, b, u)) return Quat::identity();
+    return a == b ? a->rotation : nlerp(a->rotation, b->rotation, ease(u, smooth));
+}
+
+Vec3 Clip::sample_hips(float t) const {
     const PositionKey *a, *b;
     float u;
-    if (bracket(hips, t, length, loop, a, b, u))
-        out.hips_offset = lerp(a->position, b->position, ease(u, smooth));
-    else
-        out.hips_offset = {};
+    if (!bracket(hips, t, length, loop, a, b, u)) return {};
+    return lerp(a->position, b->position, ease(u, smooth));
+}
+
+void Clip::sample_pose(float t, FigurePose& out) const {
+    for (size_t i = 0; i < kBoneCount; ++i) out.rotation[i] = sample_bone(t, i);
+    out.hips_offset = sample_hips(t);
 }
 
 Vec3 Clip::root_position(float t) const {
@@ -83,11 +84,18 @@ Vec3 Clip::root_position(float t) const {
     return lerp(a->position, b->position, u);
 }
 
+Quat blend_bone(Quat a, Quat b, float weight) {
+    return nlerp(a, b, clamp01(weight));
+}
+
+Vec3 blend_hips(Vec3 a, Vec3 b, float weight) {
+    return lerp(a, b, clamp01(weight));
+}
+
 void blend_poses(const FigurePose& a, const FigurePose& b, float weight, FigurePose& out) {
-    float w = clamp01(weight);
     for (size_t i = 0; i < kBoneCount; ++i)
-        out.rotation[i] = nlerp(a.rotation[i], b.rotation[i], w);
-    out.hips_offset = lerp(a.hips_offset, b.hips_offset, w);
+        out.rotation[i] = blend_bone(a.rotation[i], b.rotation[i], weight);
+    out.hips_offset = blend_hips(a.hips_offset, b.hips_offset, weight);
 }
 
 }  // namespace recess

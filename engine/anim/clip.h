@@ -43,10 +43,15 @@ struct Clip {
     bool has_root_motion() const { return root_motion.size() > 1; }
     // `t` in 0..length. A looping clip's pose wraps from its last key round to its first.
     void sample_pose(float t, FigurePose& out) const;
+    // One bone of that pose, and the hips' offset, worked out alone (the same figures).
+    Quat sample_bone(float t, size_t bone) const;
+    Vec3 sample_hips(float t) const;
     Vec3 root_position(float t) const;  // held at the ends, never wrapped
 };
 
-// Blends two poses (0 gives a, 1 gives b).
+// Blends two poses (0 gives a, 1 gives b); and one bone's turn or the hips' offset alone.
 void blend_poses(const FigurePose& a, const FigurePose& b, float weight, FigurePose& out);
+Quat blend_bone(Quat a, Quat b, float weight);
+Vec3 blend_hips(Vec3 a, Vec3 b, float weight);
 
 }  // namespace recess

@@ -67,14 +67,19 @@ std::array<BoneFrame, kBoneCount> pose_bones(const FigureItem& f) {
     return out;
 }
 
-BoneFrame pose_bone(const FigureItem& f, Bone bone) {
-    // The chain from the hips down to the bone, root first; no figure is four deep.
-    size_t chain[kBoneCount];
+size_t bone_chain(Bone bone, size_t (&out)[kBoneCount]) {
     size_t n = 0;
     for (size_t i = idx(bone);; i = idx(kFigureRest[i].parent)) {
-        chain[n++] = i;
+        out[n++] = i;
         if (i == idx(Bone::Hips)) break;
     }
+    return n;
+}
+
+BoneFrame pose_bone(const FigureItem& f, Bone bone) {
+    // The chain from the hips down to the bone, root last.
+    size_t chain[kBoneCount];
+    const size_t n = bone_chain(bone, chain);
     BoneFrame frame = place_bone(f, chain[n - 1], nullptr);
     for (size_t k = n - 1; k-- > 0;) frame = place_bone(f, chain[k], &frame);
     return frame;

@@ -17,6 +17,8 @@ struct BoneFrame {
 std::array<BoneFrame, kBoneCount> pose_bones(const FigureItem& figure);
 // The same for one bone, placing only the bones between it and the hips.
 BoneFrame pose_bone(const FigureItem& figure, Bone bone);
+// The bones from `bone` up to the hips (the bone first) into `out`; how many.
+size_t bone_chain(Bone bone, size_t (&out)[kBoneCount]);
 
 // Appends the figure's shapes to `out`.
 void figure_parts(const FigureItem& figure, std::vector<ShapeItem>& out);

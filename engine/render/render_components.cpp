@@ -50,11 +50,16 @@ void FigureRenderer::describe(Schema<FigureRenderer>& s) {
         .field("visible", &FigureRenderer::visible);
 }
 
-const FigurePose* FigureRenderer::pose() const {
+const Animator* FigureRenderer::animator() const {
     // The animator sits on the same object or on one above it. Looked up each time: objects
     // can be moved under another parent, and a held pointer would outlive it.
     const Animator* a = entity().get_in_parent<Animator>();
-    return a && a->enabled() ? a->pose() : nullptr;
+    return a && a->enabled() ? a : nullptr;
+}
+
+const FigurePose* FigureRenderer::pose() const {
+    const Animator* a = animator();
+    return a ? a->pose() : nullptr;
 }
 
 void ClearView::describe(Schema<ClearView>& s) {

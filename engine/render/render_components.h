@@ -10,6 +10,8 @@
 
 namespace recess {
 
+class Animator;
+
 // Whether a component draws: the runtime names those "...Renderer" (ShapeRenderer,
 // FigureRenderer, ...), by their own type or a base's.
 bool is_renderer(const Behaviour& b);
@@ -79,7 +81,8 @@ class FigureRenderer : public Behaviour {
     bool visible = true;
 
     static void describe(Schema<FigureRenderer>& s);
-    const FigurePose* pose() const;  // the animator's, or null
+    const FigurePose* pose() const;    // the animator's, or null
+    const Animator* animator() const;  // the one that poses it, when enabled
 };
 
 // A soft dark disc lying on the object's ground plane (its up axis), widened by its scale.

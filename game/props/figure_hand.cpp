@@ -1,5 +1,6 @@
 #include "game/props/figure_hand.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/schema_codecs.h"
 #include "engine/core/world.h"
 #include "engine/render/figure_parts.h"
@@ -19,7 +20,10 @@ void FigureHand::late_update() {
     item.position = model.position();
     item.rotation = model.rotation();
     item.scale = model.world_scale().y;
-    if (const FigurePose* p = figure->pose()) item.pose = *p;
+    // Only the bones from the hips down the arm: the rest of the pose is the drawing's.
+    size_t chain[kBoneCount];
+    const size_t n = bone_chain(Bone::LowerArmR, chain);
+    if (const Animator* a = figure->animator()) a->pose_of(chain, n, item.pose);
     const auto arm = static_cast<size_t>(Bone::LowerArmR);
     const BoneFrame forearm = pose_bone(item, Bone::LowerArmR);
     // The forearm hangs along its local -y; the fist is at its end.

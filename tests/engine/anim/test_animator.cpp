@@ -319,6 +319,38 @@ TEST_F(AnimTest, PosesInterpolateAndCrossFade) {
                 1.0);  // blends stay within a degree
 }
 
+// A few bones of the pose, worked out alone, are the whole pose's to the bit: in a clip and in
+// the middle of a cross-fade, asked before the whole pose (worked out anew) and after it.
+TEST_F(AnimTest, SomeBonesOfThePoseAreTheWholePosesFigures) {
+    make("basic");
+    const size_t bones[] = {static_cast<size_t>(Bone::Hips), static_cast<size_t>(Bone::UpperArmR)};
+    auto same_as_whole = [&](const char* when) {
+        FigurePose some;
+        ASSERT_TRUE(anim->pose_of(bones, 2, some)) << when;
+        const FigurePose* whole = anim->pose();
+        ASSERT_NE(whole, nullptr) << when;
+        FigurePose again;
+        ASSERT_TRUE(anim->pose_of(bones, 2, again)) << when;
+        for (size_t b : bones)
+            for (const FigurePose* p : {&some, &again}) {
+                EXPECT_EQ(p->rotation[b].x, whole->rotation[b].x) << when << " bone " << b;
+                EXPECT_EQ(p->rotation[b].y, whole->rotation[b].y) << when << " bone " << b;
+                EXPECT_EQ(p->rotation[b].z, whole->rotation[b].z) << when << " bone " << b;
+                EXPECT_EQ(p->rotation[b].w, whole->rotation[b].w) << when << " bone " << b;
+                EXPECT_EQ(p->hips_offset, whole->hips_offset) << when;
+            }
+    };
+    anim->play("Raise");
+    run(3, 0.1f);
+    same_as_whole("in a clip");
+    anim->set_bool("Flag", true);
+    anim->play("Loop");
+    anim->set_trigger("Later");
+    run(2, 0.05f);
+    ASSERT_TRUE(anim->is_in_transition());
+    same_as_whole("in a cross-fade");
+}
+
 TEST_F(AnimTest, LoopingPoseRunsFromItsLastKeyBackToItsFirst) {
     make("basic");
     anim->play("Walk");  // UpperLegL -30 at 0, +30 at 0.25, clip 0.5 s
