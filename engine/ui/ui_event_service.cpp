@@ -159,6 +159,10 @@ void UiEventService::pointer_up(int pointer, Vec2 at) {
     deliver(*target, Notice::Up, pointer, at, at - press.last, inside);
 }
 
+Entity* UiEventService::drawn_on_top() const {
+    return drawn_on_top_.get();
+}
+
 Entity* UiEventService::selected() const {
     Entity* e = selected_.get();
     return e && e->active_in_hierarchy() ? e : nullptr;

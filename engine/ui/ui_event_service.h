@@ -51,6 +51,11 @@ class UiEventService : public Service {
     bool submit();                       // false when nothing took it
     // Something drawn over the element's middle takes a tap there (a lock over an entry).
     bool covered(Entity& e);
+    // An element drawn after everything else of its canvas, whatever lies over it in the
+    // hierarchy (the selection frame, so a lock over the selected entry does not hide it); null
+    // for none. Drawing only: what catches the pointer is unchanged.
+    void set_drawn_on_top(Entity* e) { drawn_on_top_ = e; }
+    Entity* drawn_on_top() const;
 
     // Panels over the screens (an ad, a consent panel, an editor) stack up: the topmost one that
     // is shown owns the keys, the pad, the pointer and the selection, and the screens behind
@@ -99,7 +104,8 @@ class UiEventService : public Service {
     EntityRef selected_;
     std::vector<Modal> modals_;
     EntityRef own_modal_;  // the one set_modal keeps
-    EntityRef last_top_;   // the topmost shown last frame
+    EntityRef drawn_on_top_;
+    EntityRef last_top_;  // the topmost shown last frame
     Vec2 mouse_{};
     uint64_t consumed_frame_ = 0;
 };

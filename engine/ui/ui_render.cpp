@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/world.h"
+#include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_component.h"
 #include "engine/ui/ui_event_service.h"
 #include "engine/ui/ui_graphics.h"
@@ -123,7 +124,8 @@ void build_ui_draw_list(World& world, int width, int height, UiDrawList& out) {
     out.clear();
     Vec2 screen{float(width), float(height)};
     const Entity* selected = nullptr;
-    if (auto* ui = world.service<UiEventService>()) {
+    UiEventService* ui = world.service<UiEventService>();
+    if (ui) {
         ui->set_screen_size(screen);
         selected = ui->selected();
     }
@@ -139,7 +141,7 @@ void build_ui_draw_list(World& world, int width, int height, UiDrawList& out) {
     std::sort(tints.begin(), tints.end(), [](const auto& a, const auto& b) {
         return std::less<const UiGraphic*>()(a.first, b.first);
     });
-    for (const UiNode& node : nodes) {
+    auto draw = [&](const UiNode& node) {
         Drawer d{out, node, tints, selected};
         for (auto& c : node.entity->components()) {
             if (!c->is_active_and_enabled()) continue;
@@ -153,7 +155,32 @@ void build_ui_draw_list(World& world, int width, int height, UiDrawList& out) {
             else if (ui_is<UiScrollbar>(b))
                 d.scrollbar(static_cast<const UiScrollbar&>(b));
         }
+    };
+    // The element drawn on top (and what it holds) waits for the end of its canvas: the
+    // layout lists each top-level canvas whole, one after another, from its canvas object.
+    const Entity* on_top = ui ? ui->drawn_on_top() : nullptr;
+    static thread_local std::vector<const UiNode*> later;
+    later.clear();
+    auto top_level_canvas = [](const Entity& e) {
+        if (!ui_component<UiCanvas>(e)) return false;
+        for (const Entity* p = e.parent(); p; p = p->parent())
+            if (ui_component<UiCanvas>(*p)) return false;
+        return true;
+    };
+    for (const UiNode& node : nodes) {
+        if (on_top) {
+            if (!later.empty() && top_level_canvas(*node.entity)) {
+                for (const UiNode* n : later) draw(*n);
+                later.clear();
+            }
+            if (node.entity == on_top || node.entity->is_descendant_of(*on_top)) {
+                later.push_back(&node);
+                continue;
+            }
+        }
+        draw(node);
     }
+    for (const UiNode* n : later) draw(*n);
 }
 
 UiDrawList build_ui_draw_list(World& world, int width, int height) {

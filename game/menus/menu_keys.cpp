@@ -77,6 +77,8 @@ void SelectionFrame::late_update() {
         }
     }
     for (Entity* bar : f->children()) bar->set_active(selected != nullptr);
+    // Over whatever covers the selected entry (a locked card's cover), never under it.
+    if (UiEventService* ui = ui_events(world())) ui->set_drawn_on_top(selected ? f : nullptr);
 }
 
 // ---- MenuNavigator ----

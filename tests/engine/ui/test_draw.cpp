@@ -63,6 +63,37 @@ TEST(UiDrawList, ItemsInDrawOrderScaledToTheScreen) {
     EXPECT_TRUE(build_ui_draw_list(*s.world, 2560, 1440).empty());
 }
 
+// The selection frame sits under the selected entry, and a cover drawn after the entry (a
+// locked card's) would hide it: the element drawn on top waits for the end of its canvas, but
+// not past it, so a canvas above (an ad) still covers it.
+TEST(UiDrawList, TheElementOnTopIsDrawnLastInItsCanvas) {
+    UiScene s;
+    Entity& entry = s.box("Entry", {200, 200}, {100, 50});
+    entry.add<UiPicture>().color = {0, 1, 0, 1};
+    Entity& frame = s.box("Frame", {50, 25}, {110, 60}, &entry);
+    auto& ring = frame.add<UiPicture>();
+    ring.shape = UiShape::Ring;
+    s.box("Cover", {200, 200}, {300, 300}).add<UiPicture>().color = {0, 0, 0, 0.85f};
+    Entity& above = s.world->create("Above");
+    above.add<UiCanvas>().sort_order = 5;
+    s.world->activate_new(above);
+    s.box("Ad", {640, 360}, {1280, 720}, &above).add<UiPicture>().color = {1, 0, 1, 1};
+
+    auto kinds = [&] {
+        std::vector<Kind> k;
+        for (const UiDrawItem& item : build_ui_draw_list(*s.world, 1280, 720))
+            k.push_back(item.kind);
+        return k;
+    };
+    // Entry, frame, cover, ad: the cover hides the frame.
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::Rect, Kind::Ring, Kind::Rect, Kind::Rect}));
+    s.ui->set_drawn_on_top(&frame);
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::Rect, Kind::Rect, Kind::Ring, Kind::Rect}));
+    // Cleared: drawn in its place again.
+    s.ui->set_drawn_on_top(nullptr);
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::Rect, Kind::Ring, Kind::Rect, Kind::Rect}));
+}
+
 TEST(UiDrawList, SliderIsTrackFillAndHandle) {
     UiScene s;
     auto& slider = s.box("Health", {400, 360}, {200, 20}).add<UiSlider>();
