@@ -115,7 +115,9 @@ void World::SlotsByKey::remove(const std::string& key, uint32_t slot) {
     std::vector<uint32_t>& list = it->second;
     auto at = std::lower_bound(list.begin(), list.end(), slot);
     if (at != list.end() && *at == slot) list.erase(at);
-    if (list.empty()) slots_.erase(it);
+    // An emptied list is kept: the next scene's objects of the same name or tag take it again
+    // without a new key and list being allocated (the names come from the content, a few
+    // hundred of them).
 }
 
 const std::vector<uint32_t>* World::SlotsByKey::find(std::string_view key) const {
