@@ -19,6 +19,7 @@
 
 #include "bench/frame_step.h"
 #include "engine/app/app.h"
+#include "engine/app/drivers.h"
 #include "engine/core/world.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_frame.h"
@@ -87,6 +88,7 @@ void BM_FiveLevelAutoplayDrawnFrames(benchmark::State& state) {
         {
             RenderService picture(*world, *context, RenderServiceOptions{false});
             RenderFrame built;
+            ready_content(*world);  // as the program's start-up does
             world->load_scene_now("boot");
             start_autoplay(*world);
             while (world->time() < kLimit && !world->quit_requested()) {
