@@ -86,6 +86,10 @@ class World {
     Entity* find(std::string_view name) const;  // active objects only
     Entity* find_with_tag(std::string_view tag) const;
     std::vector<Entity*> find_all_with_tag(std::string_view tag) const;
+    // The same objects as find_all_with_tag, in its order, without building a list; `f` must
+    // not add, remove or retag objects.
+    template <class F>
+    void each_with_tag(std::string_view tag, F&& f) const;
     template <class T>
     T* find_first() const;  // active components on active objects
     template <class T>
@@ -275,6 +279,17 @@ template <class F>
 void World::each_entity(F&& f) const {
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].entity) f(*slots_[i].entity);
+}
+
+template <class F>
+void World::each_with_tag(std::string_view tag, F&& f) const {
+    if (tag.empty()) {
+        for (Entity* e : find_all_with_tag(tag)) f(e);
+        return;
+    }
+    if (const auto* slots = by_tag_.find(tag))
+        for (uint32_t i : *slots)
+            if (Entity* e = slots_[i].entity.get(); e && e->live_ && e->active_in_hierarchy_) f(e);
 }
 
 template <class T>

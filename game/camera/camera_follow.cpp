@@ -37,22 +37,22 @@ void CameraFollow::describe(Schema<CameraFollow>& s) {
 
 void CameraFollow::UpdatePlayerTargets() {
     targets.clear();
-    for (Entity* e : world().find_all_with_tag(tags::Player)) targets.emplace_back(e);
+    world().each_with_tag(tags::Player, [&](Entity* e) { targets.emplace_back(e); });
 }
 
 float CameraFollow::nearest_enemy_x(float from) const {
     const int layer = world().project().layers.index_of(layers::Enemy);
     float best = frameEnemyReach, x = from;
-    for (Entity* e : world().find_all_with_tag(tags::Enemy)) {
+    world().each_with_tag(tags::Enemy, [&](Entity* e) {
         // The fallen leave the enemy layer, and the waves not begun are hidden: nobody frames
         // them.
-        if (e->layer() != layer || !e->active_in_hierarchy()) continue;
+        if (e->layer() != layer || !e->active_in_hierarchy()) return;
         const float d = std::fabs(e->position().x - from);
         if (d < best) {
             best = d;
             x = e->position().x;
         }
-    }
+    });
     return x;
 }
 
