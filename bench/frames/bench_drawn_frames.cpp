@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/frame_step.h"
+#include "bench/thread_time.h"
 #include "engine/app/app.h"
 #include "engine/app/drivers.h"
 #include "engine/core/world.h"
@@ -33,15 +33,10 @@ namespace recess {
 namespace {
 
 using bench::kDt;
+using bench::thread_ms;
 constexpr int kLevels = 5;
 constexpr double kLimit = 1500;  // game seconds; the bot takes about 600
 constexpr int kWidth = 640, kHeight = 360;
-
-double thread_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 struct Worst {
     double ms = 0;

@@ -11,11 +11,11 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "bench/frame_step.h"
+#include "bench/thread_time.h"
 #include "engine/app/drivers.h"
 #include "engine/core/world.h"
 #include "engine/store/progress_store.h"
@@ -27,17 +27,12 @@ namespace recess {
 namespace {
 
 using bench::kDt;
+using bench::thread_ms;
 constexpr int kLevels = 10;
 constexpr double kLimit = 3000;  // game seconds; the bot takes about 1350
 
 // Upper edges of the histogram's bins, in milliseconds; the last bin is everything above.
 constexpr std::array<double, 8> kBins{0.025, 0.05, 0.1, 0.25, 0.5, 1, 2, 4};
-
-double thread_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 struct Level {
     double worst_ms = 0;
